@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace sonarch {
+
+// The parameter block the operator windows fill (each change in one section
+// under EngineLock) and the processing step reads. Flags are bytes, 0 = off;
+// bins are 0..1023.
+struct EngineParameters {
+  // Receive.
+  uint8_t rxAgcOn = 0;
+  uint8_t expanderOn = 0;  // carried with presets; no block reads it
+  uint8_t rxEqOn = 0;
+  uint8_t autoNotchOn = 0;
+  uint8_t autoPeakOn = 0;
+  uint8_t lmsOn = 0;
+  uint8_t lmsTaps = 24;   // noise-reduction stages, 3..75
+  uint8_t lmsDelay = 6;   // decorrelation delay in samples, 1..50
+  uint8_t lmsReset = 0;
+  uint8_t adaptiveReset = 0;
+  uint8_t squelchOn = 0;
+  uint8_t squelchCut = 1;  // 1..10
+  uint8_t rejectAboveOn = 0;
+  uint16_t rejectAboveBin = 0;
+  uint8_t rejectBelowOn = 0;
+  uint16_t rejectBelowBin = 0;
+  uint8_t bandPass1On = 0;
+  uint16_t bandPass1Lo = 0;
+  uint16_t bandPass1Hi = 0;
+  uint8_t bandPass2On = 0;
+  uint16_t bandPass2Lo = 0;
+  uint16_t bandPass2Hi = 0;
+  uint8_t rejectBandOn = 0;
+  uint16_t rejectBandLo = 0;
+  uint16_t rejectBandHi = 0;
+  uint8_t dtmfDecodeOn = 0;
+  uint8_t ctcssDecodeOn = 0;
+
+  // Transmit.
+  uint8_t txMode = 0;
+  uint8_t txEqOn = 0;
+  std::array<float, 7> txEqGain{1, 1, 1, 1, 1, 1, 1};  // (slider + 0.1) * 10, lowest band first
+  uint8_t txAgcOn = 0;
+  uint8_t noiseGateOn = 0;
+  uint8_t noiseGateCut = 1;  // 1..10
+  uint8_t compressorOn = 0;
+  uint8_t compressorCut = 1;    // 1..10
+  uint8_t compressorRatio = 1;  // 1..10
+  uint8_t limiterOn = 0;
+  uint8_t limiterCut = 1;  // 1..10
+  uint8_t txDynamicsReset = 0;
+  uint8_t allowTx = 0;
+
+  // Stream and file state.
+  uint8_t suspendState = 0;  // 0 running, 1 suspended, 2 halted after a recording overrun
+  uint8_t restarting = 0;
+  uint8_t fileInputMode = 0;
+  uint8_t dspOutputToFile = 0;
+  uint8_t fileIoActive = 0;
+  uint8_t recordOn = 0;
+  uint16_t inputVolume = 0;  // mixer input level, 0..65535
+};
+
+// The persistent settings the engine reads. The settings store fills them at
+// start; the wizard and the frame change them.
+struct EngineSettings {
+  uint32_t sampleRate = 11024;  // Hz, 2000..48000
+  uint8_t record16 = 1;         // capture width: 1 = 16-bit, 0 = 8-bit unsigned
+  uint8_t recordEvent = 1;      // capture notification the driver accepted
+  float bufferTime = 1.5f;      // seconds of silent playback queued ahead
+  uint8_t displaySpeed = 6;     // 1..10
+  uint8_t displayWindow = 6;    // DisplayCode, 0..7
+};
+
+}  // namespace sonarch
