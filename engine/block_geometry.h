@@ -8,10 +8,10 @@ namespace sonarch {
 // The spectral engine works on 2048-point blocks; consecutive receive and
 // transmit blocks overlap by the length of the fixed filter response.
 inline constexpr int kBlockSize = 2048;
-inline constexpr int kBins = 1024;         // usable bins 0..1023
-inline constexpr int kHistory = 289;       // samples kept from the previous block
-inline constexpr int kNewSamples = 1759;   // kBlockSize - kHistory
-inline constexpr int kCwBlockSize = 512;   // CW analysis sub-block
+inline constexpr int kBins = 1024;        // usable bins 0..1023
+inline constexpr int kHistory = 289;      // samples kept from the previous block
+inline constexpr int kNewSamples = 1759;  // kBlockSize - kHistory
+inline constexpr int kCwBlockSize = 512;  // CW analysis sub-block
 inline constexpr int kCwProfileColumns = 150;
 inline constexpr uint32_t kCwSampleRate = 44100;  // CW mode always runs the devices at this rate
 
@@ -36,6 +36,8 @@ int FrequencyToBin(float hz, uint32_t sampleRate);
 int PrequeueCount(uint32_t sampleRate, float bufferTime);
 
 // More completed capture buffers than this waiting for processing is an overrun.
-inline int OverrunThreshold(int prequeueCount) { return (kRingSize - prequeueCount) / 2; }
+inline int OverrunThreshold(int prequeueCount) {
+  return (kRingSize - prequeueCount) / 2;
+}
 
 }  // namespace sonarch

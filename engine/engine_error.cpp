@@ -33,7 +33,8 @@ void EngineError::Clear() {
 std::string FormatErrorBox(const EngineErrorState& error) {
   std::string text;
   const auto code = static_cast<unsigned>(error.kind);
-  if (error.kind == ErrorKind::kCallOrder) text += "INTERNAL ERROR!\n\nPlease report this error!!!\n";
+  if (error.kind == ErrorKind::kCallOrder)
+    text += "INTERNAL ERROR!\n\nPlease report this error!!!\n";
   char number[48];
   std::snprintf(number, sizeof number, "%02u", code);
   text += "Veltrane Sonarch Error code # ";

@@ -11,8 +11,8 @@ namespace sonarch {
 // Engine error codes; the numbers appear in the error box the operator sees.
 enum class ErrorKind : uint8_t {
   kNone = 0,
-  kDeviceOpen = 1,      // device open, rate probe
-  kStreamStart = 2,     // capture start, wave file set-up
+  kDeviceOpen = 1,   // device open, rate probe
+  kStreamStart = 2,  // capture start, wave file set-up
   kCaptureClose = 4,
   kPlaybackClose = 5,
   kTimer = 9,

@@ -16,8 +16,8 @@ struct EngineParameters {
   uint8_t autoNotchOn = 0;
   uint8_t autoPeakOn = 0;
   uint8_t lmsOn = 0;
-  uint8_t lmsTaps = 24;   // noise-reduction stages, 3..75
-  uint8_t lmsDelay = 6;   // decorrelation delay in samples, 1..50
+  uint8_t lmsTaps = 24;  // noise-reduction stages, 3..75
+  uint8_t lmsDelay = 6;  // decorrelation delay in samples, 1..50
   uint8_t lmsReset = 0;
   uint8_t adaptiveReset = 0;
   uint8_t squelchOn = 0;

@@ -1,0 +1,47 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/audio_engine.h"
+#include "platform/audio/signal_source.h"
+#include "platform/audio/virtual_sound_card.h"
+
+namespace sonarch {
+namespace {
+
+class QuietHost final : public EngineHost {
+  void ShowEngineError(const std::string&) override {}
+  void ShowInputFileDone() override {}
+  void NotifyEngineError() override {}
+  void RefreshDisplay(uint8_t) override {}
+};
+
+class Ignore final : public EventTarget {
+  void PostEvent(int, uint8_t) override {}
+};
+
+// One receive block in mode D, from a completed capture buffer to a queued
+// playback buffer, on the stepped virtual card (its step is included).
+void BM_ProcessStepReceive(benchmark::State& state) {
+  VirtualSoundCard card(VirtualSoundCard::Pacing::kStepped);
+  card.SetSource(std::make_unique<ToneSource>(700, 8000, 11024));
+  card.SetCollectPlayback(false);
+  ClientSlots clients;
+  QuietHost host;
+  Ignore window;
+  clients.Fill(Client::DspControl, &window);
+  AudioEngine engine(card, clients, host);
+  if (!engine.InitEngine()) {
+    state.SkipWithError("engine did not start");
+    return;
+  }
+  for (auto _ : state) {
+    card.Step(kNewSamples);
+    auto lock = engine.Lock();
+    while (engine.ProcessStep()) {
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kNewSamples);
+}
+BENCHMARK(BM_ProcessStepReceive);
+
+}  // namespace
+}  // namespace sonarch

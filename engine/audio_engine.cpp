@@ -1,0 +1,413 @@
+#include "engine/audio_engine.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
+#include "engine/engine_events.h"
+
+namespace sonarch {
+
+namespace {
+// The processing thread runs below the GUI thread so painting never waits on
+// it; the buffer ring absorbs the scheduling delay.
+constexpr int kProcessingNice = 10;
+constexpr auto kThreadStartTimeout = std::chrono::milliseconds(500);
+}  // namespace
+
+AudioEngine::AudioEngine(WaveDevices& devices, ClientSlots& clients, EngineHost& host)
+    : devices_(devices), clients_(clients), host_(host) {
+  for (int i = 0; i < kRingSize; ++i) {
+    capture_[i].data = captureData_[i];
+    playback_[i].data = playbackData_[i];
+  }
+}
+
+AudioEngine::~AudioEngine() {
+  ShutdownEngine();
+}
+
+bool AudioEngine::HasStreamClient() const {
+  return Has(Client::DspControl) || Has(Client::CwControl) || Has(Client::Recorder) ||
+         Has(Client::WizardLevel);
+}
+
+uint32_t AudioEngine::DeviceRate() const {
+  return Has(Client::CwControl) ? kCwSampleRate : settings_.sampleRate;
+}
+
+void AudioEngine::RecordError(ErrorKind kind, std::string_view text, const WaveStatus& status) {
+  error_.Record(kind, text, static_cast<int32_t>(status.code), status.hostCode);
+}
+
+void AudioEngine::PostEngineError() {
+  host_.NotifyEngineError();
+}
+
+bool AudioEngine::InitEngine() {
+  if (Running()) return StartStreams(2);
+  error_.Clear();
+  stopRequested_ = false;
+  outputStopped_ = false;
+  // Blocks of 2048 new samples when recording, analysing CW or levelling; else 1759.
+  const bool wholeBlocks =
+      Has(Client::Recorder) || Has(Client::CwControl) || Has(Client::WizardLevel);
+  const std::size_t width = settings_.record16 ? 2 : 1;
+  captureBytes_ = (wholeBlocks ? kBlockSize : kNewSamples) * width;
+  playbackBytes_ = (wholeBlocks ? kBlockSize : kNewSamples) * 2;
+  params_.fileIoActive = params_.fileInputMode || params_.dspOutputToFile;
+  completedCount_ = 0;
+  params_.restarting = 0;
+  results_.audioLevel = 0;
+
+  std::promise<void> started;
+  std::future<void> startedFuture = started.get_future();
+  try {
+    thread_ = std::thread([this, &started] {
+      started.set_value();
+      ThreadMain();
+    });
+  } catch (const std::system_error&) {
+    RecordError(ErrorKind::kThreadCreate, "Error creating audio processing thread!");
+    return false;
+  }
+  if (startedFuture.wait_for(kThreadStartTimeout) != std::future_status::ready) {
+    RecordError(ErrorKind::kThreadCreate, "Error creating audio processing thread!");
+    StopThread();
+    return false;
+  }
+  return StartStreams(2);
+}
+
+void AudioEngine::ThreadMain() {
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kProcessingNice);
+  clients_.Post(Client::MainFrame, kEventDecoderChanged);  // DTMF readout cleared
+  clients_.Post(Client::MainFrame, kEventDecoderChanged);  // CTCSS readout cleared
+  while (!captureStarted_ && !playbackStarted_ && !stopRequested_ && !error_.IsSet())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (;;) {
+    dataEvent_.Wait();
+    std::lock_guard lock(lock_);
+    if (stopRequested_ || error_.IsSet()) return;
+    while (ProcessStep() && !stopRequested_ && !error_.IsSet()) {
+    }
+  }
+}
+
+void AudioEngine::StopThread() {
+  if (!thread_.joinable()) return;
+  dataEvent_.Set();
+  thread_.join();
+}
+
+bool AudioEngine::OpenCapture() {
+  if (captureOpen_) {
+    RecordError(ErrorKind::kCallOrder, "Input already open!");
+    return false;
+  }
+  if (params_.fileInputMode && !Has(Client::WizardLevel) && !Has(Client::Recorder)) {
+    captureOpen_ = true;
+    return true;
+  }
+  WaveFormat format{DeviceRate(), static_cast<uint16_t>(settings_.record16 ? 16 : 8),
+                    settings_.recordEvent ? CaptureNotify::kEvent : CaptureNotify::kCallback};
+  auto onDone = [this](WaveBuffer&) {
+    if (!stopRequested_) dataEvent_.Set();
+  };
+  WaveStatus status;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    status = devices_.Open(device_, WaveDirection::kCapture, format, onDone, captureStream_);
+    if (status.Ok()) break;
+  }
+  if (!status.Ok()) {
+    RecordError(ErrorKind::kDeviceOpen, status.text, status);
+    return false;
+  }
+  captureOpen_ = true;
+  return true;
+}
+
+bool AudioEngine::OpenPlayback() {
+  if (playbackOpen_) {
+    RecordError(ErrorKind::kCallOrder, "Output already open!");
+    PostEngineError();
+    return false;
+  }
+  const WaveFormat format{DeviceRate(), 16, CaptureNotify::kEvent};
+  auto onDone = [this](WaveBuffer& buffer) {
+    WaveBuffer* marked = &buffer;
+    if (!markerDone_ && markerHeader_.compare_exchange_strong(marked, nullptr)) markerDone_ = true;
+  };
+  WaveStatus status;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    status = devices_.Open(device_, WaveDirection::kPlayback, format, onDone, playbackStream_);
+    if (status.Ok()) break;
+  }
+  if (!status.Ok()) {
+    RecordError(ErrorKind::kDeviceOpen, status.text, status);
+    PostEngineError();
+    return false;
+  }
+  playbackOpen_ = true;
+  return true;
+}
+
+bool AudioEngine::StartPlayback() {
+  if (error_.IsSet() || playbackStarted_ || !captureOpen_ || !playbackOpen_) {
+    RecordError(ErrorKind::kCallOrder, "Cannot start playback!");
+    PostEngineError();
+    ClosePlayback();
+    return false;
+  }
+  playbackIndex_ = 0;
+  playbackStarted_ = true;
+  return true;
+}
+
+void AudioEngine::ResetBlockState() {
+  history_.fill(0);
+  re_.fill(0);
+  im_.fill(0);
+}
+
+bool AudioEngine::StartCapture() {
+  const bool fileInput =
+      params_.fileInputMode && !Has(Client::WizardLevel) && !Has(Client::Recorder);
+  if (!params_.fileInputMode &&
+      (error_.IsSet() || captureStarted_ || !captureOpen_ || !captureStream_)) {
+    RecordError(ErrorKind::kCallOrder, "Cannot start record!");
+    PostEngineError();
+    return false;
+  }
+  const bool cw = Has(Client::CwControl);
+  if (!cw) ResetBlockState();
+  captureIndex_ = 0;
+  prequeueCount_ = sonarch::PrequeueCount(settings_.sampleRate, settings_.bufferTime);
+  overrunThreshold_ = sonarch::OverrunThreshold(prequeueCount_);
+  if (fileInput) {
+    captureStarted_ = true;
+    return true;
+  }
+  for (int i = 0; i < kRingSize; ++i) {
+    WaveBuffer& buffer = capture_[i];
+    std::ranges::fill(captureData_[i], uint8_t{0});
+    buffer.length = captureBytes_;
+    buffer.done = false;
+    WaveStatus status = captureStream_->Add(buffer);
+    if (status.Ok() && playbackStarted_ && i < prequeueCount_ && !cw) {
+      std::ranges::fill(playbackData_[i], uint8_t{0});
+      playback_[i].length = playbackBytes_;
+      status = playbackStream_->Add(playback_[i]);
+    }
+    if (!status.Ok()) {
+      RecordError(ErrorKind::kStreamStart, status.text, status);
+      PostEngineError();
+      return false;
+    }
+  }
+  captureIndex_ = 0;
+  playbackIndex_ = 0;
+  if (WaveStatus status = captureStream_->Start(); !status.Ok()) {
+    CloseCapture();
+    RecordError(ErrorKind::kStreamStart, status.text, status);
+    PostEngineError();
+    return false;
+  }
+  captureStarted_ = true;
+  return true;
+}
+
+void AudioEngine::CloseCapture() {
+  if (captureStream_) {
+    captureStream_->Reset();
+    captureStream_.reset();
+  }
+  for (WaveBuffer& buffer : capture_) {
+    buffer.done = false;
+    buffer.queued = false;
+  }
+  captureOpen_ = false;
+  captureStarted_ = false;
+}
+
+void AudioEngine::ClosePlayback() {
+  if (playbackStream_) {
+    playbackStream_->Reset();
+    playbackStream_.reset();
+  }
+  for (WaveBuffer& buffer : playback_) {
+    buffer.done = false;
+    buffer.queued = false;
+  }
+  playbackOpen_ = false;
+  playbackStarted_ = false;
+}
+
+bool AudioEngine::StartStreams(int kind) {
+  if (!HasStreamClient() || stopRequested_) {
+    // ApplyAudioRouting
+    return false;
+  }
+  if (kind == 1) {
+    {
+      std::lock_guard lock(lock_);
+      params_.restarting = 1;
+      CloseCapture();
+      ClosePlayback();
+    }
+    // ApplyAudioRouting
+    displayCountdown_ = 0;
+    UpdateDisplays();
+    return true;
+  }
+  if (kind == 0) {
+    // ApplyAudioRouting
+    if (!params_.restarting) return false;
+  }
+  {
+    std::lock_guard lock(lock_);
+    outputStopped_ = true;
+    CloseCapture();
+    ClosePlayback();
+  }
+  displayCountdown_ = 0;
+  completedCount_ = 0;
+  params_.restarting = 0;
+  outputStopped_ = false;
+  bool ok = false;
+  if (Has(Client::CwControl)) {
+    ok = OpenCapture() && StartCapture();
+  } else {
+    ok = OpenCapture() && OpenPlayback() && StartPlayback() && StartCapture();
+  }
+  if (!ok) {
+    // RestoreMixer
+    return false;
+  }
+  if (params_.suspendState != 0) SetSuspend(params_.suspendState);
+  return true;
+}
+
+void AudioEngine::QueueSilence(int count) {
+  for (int i = 0; i < count; ++i) {
+    playbackIndex_ = (playbackIndex_ + 1) % kRingSize;
+    WaveBuffer& buffer = playback_[playbackIndex_];
+    std::ranges::fill(playbackData_[playbackIndex_], uint8_t{0});
+    buffer.length = playbackBytes_;
+    (void)playbackStream_->Add(buffer);
+  }
+}
+
+void AudioEngine::SetSuspend(uint8_t state) {
+  if (!HasStreamClient() || !captureStream_ || stopRequested_) {
+    params_.suspendState = state;
+    return;
+  }
+  if (state != 0) {
+    params_.suspendState = state;
+    captureStream_->Reset();
+    if (playbackStream_) playbackStream_->Reset();
+  } else {
+    captureStream_->Reset();
+    if (playbackStream_) playbackStream_->Reset();
+    if (!Has(Client::CwControl)) ResetBlockState();
+    params_.lmsReset = 1;
+    params_.adaptiveReset = 1;
+    for (WaveBuffer& buffer : capture_) {
+      buffer.length = captureBytes_;
+      (void)captureStream_->Add(buffer);
+    }
+    captureIndex_ = playbackIndex_ = completedCount_ = 0;
+    params_.suspendState = 0;
+    if (playbackStream_) {
+      playbackStream_->Stop();
+      QueueSilence(prequeueCount_);
+      playbackStream_->Start();
+    }
+    captureStream_->Start();
+  }
+  displayCountdown_ = 0;
+  UpdateDisplays();
+  // ApplyAudioRouting
+}
+
+bool AudioEngine::RestartForWizard() {
+  goodBlocks_ = badBlocks_ = 0;
+  results_.audioLevel = 0;
+  if (params_.inputVolume == 0) params_.inputVolume = 16384;
+  // RestoreMixer
+  if (stopRequested_) return InitEngine();
+  // OpenMixer
+  return StartStreams(0);
+}
+
+void AudioEngine::ShutdownEngine() {
+  if (stopRequested_) return;
+  outputStopped_ = true;
+  stopRequested_ = true;
+  params_.recordOn = 0;
+  // CloseWaveFiles
+  results_.audioLevel = 0;
+  // RestoreMixer
+  {
+    std::lock_guard lock(lock_);
+    CloseCapture();
+    ClosePlayback();
+  }
+  StopThread();
+  if (error_.IsSet()) host_.ShowEngineError(FormatErrorBox(error_.Get()));
+  error_.Clear();
+}
+
+uint32_t AudioEngine::ProbeSampleRate(int step) {
+  if (captureOpen_ || playbackOpen_) return step == 2 ? 1 : settings_.sampleRate;
+  error_.Clear();
+  uint32_t rate = settings_.sampleRate;
+  if (step != 2) rate = std::clamp(rate, kMinSampleRate, kMaxSampleRate);
+  WaveStatus failure;
+  for (;;) {
+    std::unique_ptr<WaveStream> playback;
+    failure = devices_.Open(device_, WaveDirection::kPlayback, {rate, 16, CaptureNotify::kCallback},
+                            {}, playback);
+    bool works = false;
+    if (failure.Ok()) {
+      for (CaptureNotify notify : {CaptureNotify::kEvent, CaptureNotify::kCallback}) {
+        for (uint16_t bits : {16, 8}) {
+          std::unique_ptr<WaveStream> capture;
+          failure =
+              devices_.Open(device_, WaveDirection::kCapture, {rate, bits, notify}, {}, capture);
+          if (failure.Ok()) {
+            settings_.record16 = bits == 16;
+            settings_.recordEvent = notify == CaptureNotify::kEvent;
+            works = true;
+            break;
+          }
+        }
+        if (works) break;
+      }
+    }
+    if (step == 2) return works ? 1 : 0;
+    if (works) {
+      settings_.sampleRate = rate;
+      return rate;
+    }
+    const int64_t next = static_cast<int64_t>(rate) + step;
+    if (next < kMinSampleRate || next > kMaxSampleRate) break;
+    rate = static_cast<uint32_t>(next);
+  }
+  RecordError(ErrorKind::kDeviceOpen,
+              failure.code == WaveResult::kBadFormat
+                  ? "Sound card drivers cannot support selected sample rate"
+                  : std::string_view(failure.text),
+              failure);
+  return 0;
+}
+
+void AudioEngine::MarkLastPlayback() {
+  markerDone_ = false;
+  markerHeader_ = &playback_[playbackIndex_];
+}
+
+}  // namespace sonarch

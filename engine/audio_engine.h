@@ -1,0 +1,157 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/auto_reset_event.h"
+#include "engine/block_geometry.h"
+#include "engine/client_slots.h"
+#include "engine/engine_error.h"
+#include "engine/engine_host.h"
+#include "engine/engine_parameters.h"
+#include "engine/engine_results.h"
+#include "platform/audio/wave_device.h"
+
+namespace sonarch {
+
+// The one audio engine of the program: the capture and playback streams, the
+// ring of device buffers, the processing thread and the processing step.
+//
+// Windows change `Parameters()` while holding `Lock()`; the processing thread
+// holds the same lock for each batch of blocks. The engine never calls into a
+// window: it posts numbered events to its client slots.
+class AudioEngine {
+ public:
+  AudioEngine(WaveDevices& devices, ClientSlots& clients, EngineHost& host);
+  ~AudioEngine();
+  AudioEngine(const AudioEngine&) = delete;
+  AudioEngine& operator=(const AudioEngine&) = delete;
+
+  // EngineLock.
+  [[nodiscard]] std::unique_lock<std::mutex> Lock() { return std::unique_lock(lock_); }
+  EngineParameters& Parameters() { return params_; }
+  EngineSettings& Settings() { return settings_; }
+  const EngineResults& Results() const { return results_; }
+  EngineError& Error() { return error_; }
+  // The sound card the streams open (empty: the default card).
+  void SetDevice(std::string name) { device_ = std::move(name); }
+  // The audio wizard's automatic level switch.
+  void SetAutoLevel(bool on) { autoLevelOn_ = on; }
+  // The transmitter keying line, switched when the marked playback buffer has played.
+  void SetKeyingLine(std::function<void(bool on)> keying) { keying_ = std::move(keying); }
+
+  bool InitEngine();
+  // 0: restart after a kind-1 stop; 1: stop both devices; 2: (re)open and start them.
+  bool StartStreams(int kind);
+  void SetSuspend(uint8_t state);
+  bool RestartForWizard();
+  void ShutdownEngine();
+  // step +1/-1 searches from SampleRate; step 2 only tests it. Returns the rate
+  // found (0 when none) or, for step 2, 1 when the rate works.
+  uint32_t ProbeSampleRate(int step);
+
+  // Runs one block if a capture buffer is complete. Lock held.
+  bool ProcessStep();
+  // The file-driven step, from the frame's idle callback.
+  void PumpFileInput();
+  void UpdateDisplays();
+
+  [[nodiscard]] bool Running() const { return thread_.joinable(); }
+  [[nodiscard]] int PrequeueCount() const { return prequeueCount_; }
+  [[nodiscard]] int OverrunThreshold() const { return overrunThreshold_; }
+  [[nodiscard]] std::size_t CaptureBufferBytes() const { return captureBytes_; }
+  [[nodiscard]] std::size_t PlaybackBufferBytes() const { return playbackBytes_; }
+  // Marks the playback buffer queued last; the keying line switches when it has played.
+  void MarkLastPlayback();
+
+ private:
+  bool Has(Client client) const { return clients_.IsFilled(client); }
+  bool HasStreamClient() const;
+  uint32_t DeviceRate() const;
+  void RecordError(ErrorKind kind, std::string_view text, const WaveStatus& status = {});
+  void PostEngineError();
+
+  bool OpenCapture();
+  bool OpenPlayback();
+  bool StartPlayback();
+  bool StartCapture();
+  void CloseCapture();
+  void ClosePlayback();
+  void ResetBlockState();
+  void QueueSilence(int count);
+  void StopThread();
+  void ThreadMain();
+
+  // Processing step pieces.
+  WaveBuffer* FindCompletedCapture();
+  void GiveBack(WaveBuffer& capture);
+  void ConvertCapture(const WaveBuffer& capture, float* target, int count) const;
+  WaveBuffer* NextFreePlayback();
+  void QueuePlayback(WaveBuffer& buffer, const float* samples, int count);
+  void ReadBlock(WaveBuffer& capture);
+  void WriteBlock();
+  void WriteRecorderBlock();
+  void Overrun();
+  bool ModeWizardLevel(WaveBuffer& capture);
+  bool ModeCw(WaveBuffer& capture);
+  bool ModeDsp(WaveBuffer& capture);
+  bool ModeRecord(WaveBuffer& capture);
+  void Analyze(int length);
+  void FinishInputFile();
+
+  WaveDevices& devices_;
+  ClientSlots& clients_;
+  EngineHost& host_;
+  std::mutex lock_;
+  EngineParameters params_;
+  EngineSettings settings_;
+  EngineResults results_;
+  EngineError error_;
+  std::string device_;
+  std::function<void(bool)> keying_;
+
+  // Work buffers of the processing step.
+  alignas(64) std::array<float, kBlockSize> re_{};
+  alignas(64) std::array<float, kBlockSize> im_{};
+  std::array<float, kHistory> history_{};
+
+  // The device buffer ring, allocated with the engine and kept for its life.
+  std::array<std::array<uint8_t, kRingBufferBytes>, kRingSize> captureData_{};
+  std::array<std::array<uint8_t, kRingBufferBytes>, kRingSize> playbackData_{};
+  std::array<WaveBuffer, kRingSize> capture_;
+  std::array<WaveBuffer, kRingSize> playback_;
+  std::size_t captureBytes_ = 2 * kNewSamples;
+  std::size_t playbackBytes_ = 2 * kNewSamples;
+  int captureIndex_ = 0;
+  int playbackIndex_ = 0;
+  int completedCount_ = 0;
+  int prequeueCount_ = 0;
+  int overrunThreshold_ = 0;
+
+  std::unique_ptr<WaveStream> captureStream_;
+  std::unique_ptr<WaveStream> playbackStream_;
+  std::atomic<bool> captureOpen_{false};
+  std::atomic<bool> captureStarted_{false};
+  std::atomic<bool> playbackOpen_{false};
+  std::atomic<bool> playbackStarted_{false};
+  std::atomic<bool> stopRequested_{true};  // not running until InitEngine
+  std::atomic<bool> outputStopped_{false};
+  std::atomic<WaveBuffer*> markerHeader_{nullptr};
+  std::atomic<bool> markerDone_{false};
+
+  int displayCountdown_ = 0;
+  uint16_t goodBlocks_ = 0;
+  uint16_t badBlocks_ = 0;
+  std::atomic<bool> autoLevelOn_{false};
+
+  AutoResetEvent dataEvent_;
+  std::thread thread_;
+};
+
+}  // namespace sonarch

@@ -1,0 +1,260 @@
+// The processing step: one block per completed capture buffer, in the mode
+// chosen by the registered clients.
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/audio_engine.h"
+#include "engine/engine_events.h"
+
+namespace sonarch {
+
+namespace {
+
+// Float to 16-bit sample: truncation toward zero, held to the 16-bit range.
+int16_t ToSample(float value) {
+  const float held = std::clamp(value, -32768.0f, 32767.0f);
+  return static_cast<int16_t>(held);
+}
+
+}  // namespace
+
+WaveBuffer* AudioEngine::FindCompletedCapture() {
+  if (!captureStream_ || stopRequested_) return nullptr;
+  completedCount_ = static_cast<int>(std::ranges::count_if(
+      capture_, [](const WaveBuffer& b) { return b.done.load(std::memory_order_acquire); }));
+  for (int n = 0; n < kRingSize; ++n) {
+    const int i = (captureIndex_ + n) % kRingSize;
+    if (capture_[i].done.load(std::memory_order_acquire)) {
+      captureIndex_ = i;
+      return &capture_[i];
+    }
+  }
+  completedCount_ = 0;
+  return nullptr;
+}
+
+void AudioEngine::GiveBack(WaveBuffer& capture) {
+  capture.done = false;
+  if (params_.fileInputMode || !captureStream_) return;
+  capture.length = captureBytes_;
+  (void)captureStream_->Add(capture);
+}
+
+void AudioEngine::ConvertCapture(const WaveBuffer& capture, float* target, int count) const {
+  const uint8_t* bytes = capture.data.data();
+  if (settings_.record16) {
+    for (int i = 0; i < count; ++i) {
+      int16_t sample;
+      std::memcpy(&sample, bytes + 2 * i, 2);
+      target[i] = static_cast<float>(sample);
+    }
+  } else {
+    for (int i = 0; i < count; ++i) target[i] = static_cast<float>((bytes[i] - 128) * 256);
+  }
+}
+
+WaveBuffer* AudioEngine::NextFreePlayback() {
+  for (int n = 0; n < kRingSize; ++n) {
+    playbackIndex_ = (playbackIndex_ + 1) % kRingSize;
+    if (!playback_[playbackIndex_].queued.load(std::memory_order_acquire))
+      return &playback_[playbackIndex_];
+  }
+  return nullptr;  // every buffer is still playing: the block is dropped
+}
+
+void AudioEngine::QueuePlayback(WaveBuffer& buffer, const float* samples, int count) {
+  auto* out = reinterpret_cast<int16_t*>(buffer.data.data());
+  for (int i = 0; i < count; ++i) out[i] = ToSample(samples[i]);
+  buffer.length = static_cast<std::size_t>(count) * 2;
+  if (playbackStream_) (void)playbackStream_->Add(buffer);
+}
+
+void AudioEngine::Analyze(int /*length*/) {}
+
+bool AudioEngine::ProcessStep() {
+  const bool recorder = Has(Client::Recorder);
+  if ((params_.suspendState != 0 && !recorder) || (recorder && params_.suspendState == 2) ||
+      params_.restarting)
+    return false;
+  WaveBuffer* capture = FindCompletedCapture();
+  if (capture == nullptr) return false;
+  if (HasStreamClient() && !outputStopped_ && completedCount_ > overrunThreshold_) {
+    Overrun();
+    return false;
+  }
+  if (Has(Client::WizardLevel)) return ModeWizardLevel(*capture);
+  if (Has(Client::CwControl)) return ModeCw(*capture);
+  if (Has(Client::DspControl)) return ModeDsp(*capture);
+  if (recorder) return ModeRecord(*capture);
+  return true;
+}
+
+void AudioEngine::Overrun() {
+  SetSuspend(1);
+  if (Has(Client::WizardCheck)) {
+    clients_.Post(Client::WizardCheck, kEventCheckOverrun, 1);
+  } else if (Has(Client::DspControl)) {
+    clients_.Post(params_.txMode ? Client::SpeechControl : Client::DspControl, kEventLevel, 1);
+  } else if (Has(Client::CwControl)) {
+    clients_.Post(Client::CwControl, kEventLevel, 1);
+  } else if (Has(Client::Recorder)) {
+    params_.recordOn = 0;
+    params_.suspendState = 2;
+    clients_.Post(Client::Recorder, kEventRecordStopped, 1);
+  }
+}
+
+bool AudioEngine::ModeWizardLevel(WaveBuffer& capture) {
+  const int length = Has(Client::CwControl) ? kCwBlockSize : kBlockSize;
+  WaveBuffer* out = NextFreePlayback();
+  const int available = static_cast<int>(capture.length / (settings_.record16 ? 2 : 1));
+  im_.fill(0);
+  ConvertCapture(capture, im_.data(), std::min(available, kBlockSize));
+  std::ranges::copy(im_, results_.inputSnapshot.begin());
+  GiveBack(capture);
+  re_.fill(0);
+  Analyze(length);
+  if (out != nullptr) QueuePlayback(*out, results_.inputSnapshot.data(), length);
+
+  if (outputStopped_ || params_.suspendState != 0 || params_.restarting) return true;
+  if ((goodBlocks_ + badBlocks_) % 5 == 0) clients_.Post(Client::WizardLevel, kEventLevel, 0);
+  if (!autoLevelOn_) return true;
+
+  const int patience = static_cast<int>(settings_.sampleRate) / length + 1;
+  int level = static_cast<int>(results_.audioLevel);
+  if (level >= 35 && level <= 65) {
+    ++goodBlocks_;
+  } else {
+    ++badBlocks_;
+    if (level >= 110 || badBlocks_ > patience) {
+      goodBlocks_ = badBlocks_ = 0;
+      int volume = params_.inputVolume;
+      if (level > 65) {
+        volume -= std::min(level, 100);
+      } else {
+        volume += 100 - std::max(level, 10);
+      }
+      params_.inputVolume = static_cast<uint16_t>(std::clamp(volume, 0, 65534));
+      // ApplyAudioRouting
+    }
+  }
+  if (goodBlocks_ + badBlocks_ >= patience && goodBlocks_ > badBlocks_ / 3 &&
+      Has(Client::WizardLevel)) {
+    outputStopped_ = true;
+    clients_.Post(Client::WizardLevel, kEventLevelFound, 0);
+    clients_.Clear(Client::WizardLevel);
+    goodBlocks_ = badBlocks_ = 0;
+  }
+  return true;
+}
+
+void AudioEngine::ReadBlock(WaveBuffer& capture) {
+  im_.fill(0);
+  std::ranges::copy(history_, re_.begin());
+  ConvertCapture(capture, re_.data() + kHistory, kNewSamples);
+  std::copy(re_.end() - kHistory, re_.end(), history_.begin());
+  GiveBack(capture);
+}
+
+bool AudioEngine::ModeCw(WaveBuffer& capture) {
+  ReadBlock(capture);
+  // The CW pre-filter, the 512-point analyses and the decoder ticks run here.
+  return true;
+}
+
+bool AudioEngine::ModeDsp(WaveBuffer& capture) {
+  if (markerDone_.exchange(false) && keying_) keying_(params_.txMode && params_.suspendState == 0);
+  ReadBlock(capture);
+  std::ranges::copy(re_, results_.inputSnapshot.begin());
+  Analyze(kBlockSize);
+  std::ranges::copy(results_.inputSnapshot, im_.begin());
+  std::ranges::copy(im_, results_.outputSnapshot.begin());
+  WriteBlock();
+  return true;
+}
+
+void AudioEngine::WriteBlock() {
+  if (outputStopped_) return;
+  WaveBuffer* out = NextFreePlayback();
+  if (out == nullptr) return;
+  QueuePlayback(*out, im_.data() + kHistory, kNewSamples);
+}
+
+bool AudioEngine::ModeRecord(WaveBuffer& capture) {
+  if (!outputStopped_) {
+    ConvertCapture(capture, im_.data(), kBlockSize);
+    GiveBack(capture);
+  }
+  std::ranges::copy(im_, results_.inputSnapshot.begin());
+  re_.fill(0);
+  Analyze(kBlockSize);
+  if (displayCountdown_ == 0) {
+    displayCountdown_ = 5;
+    clients_.Post(Client::Recorder, kEventLevel, 0);
+  }
+  --displayCountdown_;
+  WriteRecorderBlock();
+  return true;
+}
+
+void AudioEngine::WriteRecorderBlock() {
+  if (outputStopped_) return;
+  WaveBuffer* out = NextFreePlayback();
+  if (out == nullptr) return;
+  QueuePlayback(*out, results_.inputSnapshot.data(), kBlockSize);
+}
+
+void AudioEngine::PumpFileInput() {
+  const auto queuedPlayback = [this] {
+    return std::ranges::count_if(playback_, [](const WaveBuffer& b) { return b.queued.load(); });
+  };
+  if (outputStopped_ && captureStarted_ && params_.fileInputMode && queuedPlayback() == 0) {
+    FinishInputFile();
+    return;
+  }
+  if (outputStopped_ || !captureStarted_) return;
+  if (queuedPlayback() >= prequeueCount_) return;
+  {
+    std::lock_guard lock(lock_);
+    captureIndex_ = (captureIndex_ + 1) % kRingSize;
+    WaveBuffer& capture = capture_[captureIndex_];
+    if (Has(Client::CwControl)) {
+      ModeCw(capture);
+    } else if (Has(Client::DspControl)) {
+      ModeDsp(capture);
+    }
+  }
+  if (Has(Client::DspControl) || Has(Client::CwControl)) UpdateDisplays();
+}
+
+void AudioEngine::FinishInputFile() {
+  {
+    std::lock_guard lock(lock_);
+    outputStopped_ = true;
+    // CloseWaveFiles
+    clients_.Post(Client::MainFrame, kEventInputDone, 0);
+  }
+  // Shown outside EngineLock so the windows can still change parameters meanwhile.
+  host_.ShowInputFileDone();
+  re_.fill(0);
+  im_.fill(0);
+  displayCountdown_ = 0;
+  UpdateDisplays();
+}
+
+void AudioEngine::UpdateDisplays() {
+  if ((params_.suspendState != 0 || params_.restarting) && displayCountdown_ == 0) {
+    results_.Clear();
+  } else if (params_.suspendState != 0 && !params_.fileInputMode) {
+    return;
+  }
+  if (displayCountdown_ > 0) {
+    --displayCountdown_;
+    return;
+  }
+  host_.RefreshDisplay(settings_.displayWindow);
+  displayCountdown_ = settings_.displayWindow == 7 ? 1 : 11 - settings_.displaySpeed;
+}
+
+}  // namespace sonarch

@@ -1,0 +1,169 @@
+#include "platform/audio/portaudio_devices.h"
+
+#include <portaudio.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace sonarch {
+
+namespace {
+
+WaveStatus StatusOf(PaError error) {
+  if (error == paNoError) return {};
+  WaveResult code = WaveResult::kError;
+  switch (error) {
+    case paInvalidSampleRate:
+    case paSampleFormatNotSupported:
+    case paInvalidChannelCount:
+      code = WaveResult::kBadFormat;
+      break;
+    case paInvalidDevice:
+      code = WaveResult::kBadDevice;
+      break;
+    case paDeviceUnavailable:
+      code = WaveResult::kAllocated;
+      break;
+    default:
+      break;
+  }
+  int32_t hostCode = 0;
+  if (error == paUnanticipatedHostError) {
+    const PaHostErrorInfo* info = Pa_GetLastHostErrorInfo();
+    hostCode = static_cast<int32_t>(info->errorCode);
+    if (info->errorText != nullptr && *info->errorText != '\0')
+      return {code, info->errorText, hostCode};
+  }
+  return {code, Pa_GetErrorText(error), hostCode};
+}
+
+PaDeviceIndex FindDevice(std::string_view name, WaveDirection direction) {
+  const bool capture = direction == WaveDirection::kCapture;
+  if (name.empty()) return capture ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
+  for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+    const int channels = capture ? info->maxInputChannels : info->maxOutputChannels;
+    if (channels > 0 && name == info->name) return i;
+  }
+  return paNoDevice;
+}
+
+class PortAudioStream final : public WaveStream {
+ public:
+  PortAudioStream(WaveDirection direction, const WaveFormat& format,
+                  BufferQueue::DoneHandler onDone)
+      : direction_(direction), bytesPerFrame_(format.BytesPerSample()) {
+    queue_.SetDoneHandler(std::move(onDone));
+    silence_ = format.bitsPerSample == 8 ? 128 : 0;
+  }
+  ~PortAudioStream() override {
+    if (stream_ != nullptr) {
+      Pa_AbortStream(stream_);
+      Pa_CloseStream(stream_);
+    }
+  }
+
+  WaveStatus OpenOn(PaDeviceIndex device, const WaveFormat& format) {
+    PaStreamParameters parameters{};
+    parameters.device = device;
+    parameters.channelCount = 1;
+    parameters.sampleFormat = format.bitsPerSample == 8 ? paUInt8 : paInt16;
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    const bool capture = direction_ == WaveDirection::kCapture;
+    parameters.suggestedLatency =
+        capture ? info->defaultLowInputLatency : info->defaultLowOutputLatency;
+    const PaStreamParameters* in = capture ? &parameters : nullptr;
+    const PaStreamParameters* out = capture ? nullptr : &parameters;
+    if (const PaError e = Pa_IsFormatSupported(in, out, format.sampleRate);
+        e != paFormatIsSupported)
+      return StatusOf(e);
+    WaveStatus status =
+        StatusOf(Pa_OpenStream(&stream_, in, out, format.sampleRate, paFramesPerBufferUnspecified,
+                               paNoFlag, &PortAudioStream::Callback, this));
+    if (!status.Ok()) {
+      stream_ = nullptr;
+      return status;
+    }
+    // Playback plays what is queued as soon as it is open, like a wave-out device.
+    if (!capture) status = StatusOf(Pa_StartStream(stream_));
+    return status;
+  }
+
+  WaveStatus Start() override {
+    paused_ = false;
+    return EnsureRunning();
+  }
+
+  WaveStatus Stop() override {
+    if (direction_ == WaveDirection::kPlayback) {
+      paused_ = true;
+      return {};
+    }
+    return Pa_IsStreamActive(stream_) == 1 ? StatusOf(Pa_StopStream(stream_)) : WaveStatus{};
+  }
+
+  WaveStatus Reset() override {
+    if (Pa_IsStreamStopped(stream_) == 0) {
+      if (WaveStatus s = StatusOf(Pa_AbortStream(stream_)); !s.Ok()) return s;
+    }
+    queue_.ReturnAll();
+    // A reset playback device keeps accepting buffers; a reset capture device stays stopped.
+    return direction_ == WaveDirection::kPlayback ? EnsureRunning() : WaveStatus{};
+  }
+
+ private:
+  WaveStatus EnsureRunning() {
+    if (Pa_IsStreamStopped(stream_) == 1) return StatusOf(Pa_StartStream(stream_));
+    return {};
+  }
+
+  static int Callback(const void* input, void* output, unsigned long frames,
+                      const PaStreamCallbackTimeInfo* /*time*/, PaStreamCallbackFlags /*flags*/,
+                      void* self) {
+    auto& stream = *static_cast<PortAudioStream*>(self);
+    const std::size_t bytes = frames * stream.bytesPerFrame_;
+    if (input != nullptr) stream.queue_.Fill(static_cast<const uint8_t*>(input), bytes);
+    if (output != nullptr) {
+      auto* out = static_cast<uint8_t*>(output);
+      const std::size_t produced = stream.paused_ ? 0 : stream.queue_.Drain(out, bytes);
+      std::memset(out + produced, stream.silence_, bytes - produced);
+    }
+    return paContinue;
+  }
+
+  PaStream* stream_ = nullptr;
+  WaveDirection direction_;
+  std::size_t bytesPerFrame_;
+  uint8_t silence_ = 0;
+  std::atomic<bool> paused_{false};
+};
+
+}  // namespace
+
+PortAudioDevices::PortAudioDevices() : initialised_(Pa_Initialize() == paNoError) {}
+
+PortAudioDevices::~PortAudioDevices() {
+  if (initialised_) Pa_Terminate();
+}
+
+std::vector<std::string> PortAudioDevices::DeviceNames() const {
+  std::vector<std::string> names;
+  if (!initialised_) return names;
+  for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i)
+    names.emplace_back(Pa_GetDeviceInfo(i)->name);
+  return names;
+}
+
+WaveStatus PortAudioDevices::Open(std::string_view device, WaveDirection direction,
+                                  const WaveFormat& format, BufferQueue::DoneHandler onDone,
+                                  std::unique_ptr<WaveStream>& stream) {
+  if (!initialised_) return {WaveResult::kError, "The audio system could not be initialised"};
+  const PaDeviceIndex index = FindDevice(device, direction);
+  if (index == paNoDevice) return {WaveResult::kBadDevice, "No such sound device"};
+  auto opened = std::make_unique<PortAudioStream>(direction, format, std::move(onDone));
+  if (WaveStatus status = opened->OpenOn(index, format); !status.Ok()) return status;
+  stream = std::move(opened);
+  return {};
+}
+
+}  // namespace sonarch
