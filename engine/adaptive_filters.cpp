@@ -16,7 +16,7 @@ void AdaptiveFilters::Initialise(const EngineParameters& params) {
   notchPeak_.Reset(kNotchPeakMember);
 }
 
-void AdaptiveFilters::ReceiveStage(Block im, EngineParameters& params) {
+void AdaptiveFilters::ReceiveStage(std::span<float, kBlockSize> im, EngineParameters& params) {
   if (!params.lmsOn && !params.autoPeakOn && !params.autoNotchOn && !params.rxEqOn) return;
   std::ranges::copy(im, preStage_.begin());
   if (params.lmsOn) {
@@ -28,7 +28,8 @@ void AdaptiveFilters::ReceiveStage(Block im, EngineParameters& params) {
   LevelRestore(preStage_, im);
 }
 
-void AdaptiveFilters::NoiseReductionBlock(Block im, EngineParameters& params) {
+void AdaptiveFilters::NoiseReductionBlock(std::span<float, kBlockSize> im,
+                                          EngineParameters& params) {
   const LmsMember member = NoiseReductionMember(params.lmsTaps, params.lmsDelay);
   if (params.lmsReset) {
     params.lmsReset = 0;
@@ -37,7 +38,7 @@ void AdaptiveFilters::NoiseReductionBlock(Block im, EngineParameters& params) {
   for (float& s : im) s = noiseReduction_.Step(s, member.powerKeep, member.powerGain).prediction;
 }
 
-void AdaptiveFilters::AutoPeakBlock(Block im, EngineParameters& params) {
+void AdaptiveFilters::AutoPeakBlock(std::span<float, kBlockSize> im, EngineParameters& params) {
   TakeAdaptiveReset(params, kNotchPeakMember);
   for (float& s : im) {
     const LmsSample out =
@@ -46,14 +47,14 @@ void AdaptiveFilters::AutoPeakBlock(Block im, EngineParameters& params) {
   }
 }
 
-void AdaptiveFilters::AutoNotchBlock(Block im, EngineParameters& params) {
+void AdaptiveFilters::AutoNotchBlock(std::span<float, kBlockSize> im, EngineParameters& params) {
   TakeAdaptiveReset(params, kNotchPeakMember);
   for (float& s : im) {
     s = notchPeak_.Step(s, kNotchPeakMember.powerKeep, kNotchPeakMember.powerGain).error;
   }
 }
 
-void AdaptiveFilters::CwPreFilterBlock(Block re, EngineParameters& params) {
+void AdaptiveFilters::CwPreFilterBlock(std::span<float, kBlockSize> re, EngineParameters& params) {
   constexpr LmsMember kMember = kCwPreFilterMember;
   constexpr float kGain = 4.75f;
   TakeAdaptiveReset(params, kMember);

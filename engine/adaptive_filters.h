@@ -17,8 +17,6 @@ inline constexpr LmsMember kCwPreFilterMember{18, 6, 0.001f * 2.0f / 19.0f, 0.95
 // lmsTaps is the number of stages (3..75 from the window); any byte is safe.
 LmsMember NoiseReductionMember(uint8_t lmsTaps, uint8_t lmsDelay);
 
-using Block = std::span<float, kBlockSize>;
-
 // The adaptive predictors of the receive path and of the CW mode. Two states
 // persist across blocks and stream restarts: one for noise reduction, one
 // shared by auto-peak, auto-notch and the CW pre-filter. A state is
@@ -35,15 +33,15 @@ class AdaptiveFilters {
   // Receive processing on the time-domain block: noise reduction or auto-peak,
   // then auto-notch, then LevelRestore against the block as it came in. Does
   // nothing unless lmsOn, autoPeakOn, autoNotchOn or rxEqOn is set.
-  void ReceiveStage(Block im, EngineParameters& params);
+  void ReceiveStage(std::span<float, kBlockSize> im, EngineParameters& params);
 
-  void NoiseReductionBlock(Block im, EngineParameters& params);
-  void AutoPeakBlock(Block im, EngineParameters& params);
-  void AutoNotchBlock(Block im, EngineParameters& params);
+  void NoiseReductionBlock(std::span<float, kBlockSize> im, EngineParameters& params);
+  void AutoPeakBlock(std::span<float, kBlockSize> im, EngineParameters& params);
+  void AutoNotchBlock(std::span<float, kBlockSize> im, EngineParameters& params);
 
   // CW mode on the freshly read block: keeps the prediction, then scales it so
   // its largest sample is 4.75 times the input's, limited to the 16-bit range.
-  void CwPreFilterBlock(Block re, EngineParameters& params);
+  void CwPreFilterBlock(std::span<float, kBlockSize> re, EngineParameters& params);
 
   const LmsPredictor& NoiseReductionState() const { return noiseReduction_; }
   const LmsPredictor& NotchPeakState() const { return notchPeak_; }

@@ -71,7 +71,7 @@ float Rms(const BlockData& block) {
   return static_cast<float>(std::sqrt(sum / kBlockSize));
 }
 
-using MemberBlock = void (AdaptiveFilters::*)(Block, EngineParameters&);
+using MemberBlock = void (AdaptiveFilters::*)(std::span<float, kBlockSize>, EngineParameters&);
 
 TEST(AdaptiveFilters, AutoNotchRemovesASteadyTone) {
   AdaptiveFilters filters;
