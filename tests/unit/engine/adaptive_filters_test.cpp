@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 #include "engine/denormal_flush.h"
@@ -106,6 +107,10 @@ struct StageCase {
   std::string name;
   uint8_t lmsOn, autoPeakOn, autoNotchOn, rxEqOn;
 };
+
+void PrintTo(const StageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ReceiveStage : public testing::TestWithParam<StageCase> {};
 
@@ -244,6 +249,10 @@ struct MemberCase {
   uint8_t EngineParameters::*request;
   float silenceSeconds;  // long enough for P to underflow without its floor
 };
+
+void PrintTo(const MemberCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AdaptiveMember : public testing::TestWithParam<MemberCase> {};
 

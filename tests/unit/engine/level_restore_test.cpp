@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 namespace sonarch {
@@ -16,6 +17,10 @@ struct RestoreCase {
   float outHigh, outLow;  // the filtered block's extremes
   float factor;           // expected scaling; 1 leaves the block as it is
 };
+
+void PrintTo(const RestoreCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LevelRestoreCases : public testing::TestWithParam<RestoreCase> {};
 

@@ -5,9 +5,16 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace sonarch {
+
+void PrintTo(const LmsMember& m, std::ostream* os) {
+  *os << m.order + 1 << " taps, delay " << +m.delay << ", mu " << m.mu;
+}
+
 namespace {
 
 // The predictor's recurrence exactly as stated, with its taps history shifted
@@ -88,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LmsMember{24, 8, 0.001f * 2.0f / 25.0f, 0.9925f, 0.0075f},
                     LmsMember{75, 25, 3.5e-6f * 2.0f / 76.0f, 0.999875f, 0.000125f},
                     LmsMember{255, 50, 1e-5f, 0.9925f, 0.0075f},  // the whole line
-                    LmsMember{9, 0, 1e-4f, 0.9925f, 0.0075f}));   // delay wraps to 256
+                    LmsMember{9, 0, 1e-4f, 0.9925f, 0.0075f}),    // delay wraps to 256
+    [](const auto& row) {
+      return "Taps" + std::to_string(row.param.order + 1) + "Delay" +
+             std::to_string(row.param.delay);
+    });
 
 TEST(LmsPredictor, ResetGivesTheMembersShape) {
   LmsPredictor predictor;
