@@ -247,7 +247,7 @@ struct MemberCase {
   std::string name;
   MemberBlock run;
   uint8_t EngineParameters::*request;
-  float silenceSeconds;  // long enough for P to underflow without its floor
+  float silenceSeconds;  // past the underflow of an unguarded P (about 64 s for noise reduction)
 };
 
 void PrintTo(const MemberCase& c, std::ostream* os) {
