@@ -11,7 +11,7 @@
 namespace sonarch {
 namespace {
 
-using testing::EngineHarness;
+using test_support::EngineHarness;
 
 template <typename Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& param) {

@@ -8,7 +8,7 @@
 #include "engine/audio_engine.h"
 #include "platform/audio/virtual_sound_card.h"
 
-namespace sonarch::testing {
+namespace sonarch::test_support {
 
 // Records the events posted to one client slot.
 class EventLog final : public EventTarget {
@@ -73,4 +73,4 @@ struct EngineHarness {
   std::array<EventLog, kClientCount> logs;
 };
 
-}  // namespace sonarch::testing
+}  // namespace sonarch::test_support

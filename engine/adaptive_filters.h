@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "engine/block_geometry.h"
+#include "engine/engine_parameters.h"
+#include "engine/lms_predictor.h"
+
+namespace sonarch {
+
+// Auto-peak and auto-notch give the shared state the same shape.
+inline constexpr LmsMember kNotchPeakMember{24, 8, 0.001f * 2.0f / 25.0f, 0.9925f, 0.0075f};
+inline constexpr LmsMember kCwPreFilterMember{18, 6, 0.001f * 2.0f / 19.0f, 0.95f, 0.05f};
+
+// lmsTaps is the number of stages (3..75 from the window); any byte is safe.
+LmsMember NoiseReductionMember(uint8_t lmsTaps, uint8_t lmsDelay);
+
+// The adaptive predictors of the receive path and of the CW mode. Two states
+// persist across blocks and stream restarts: one for noise reduction, one
+// shared by auto-peak, auto-notch and the CW pre-filter. A state is
+// re-initialised when its request flag (lmsReset, adaptiveReset) is set at the
+// start of a block of a member that uses it; the flag is cleared first, and
+// the member that runs first after the request gives the state its own shape.
+// Every call is made by the processing step with EngineLock held; nothing here
+// allocates.
+class AdaptiveFilters {
+ public:
+  // InitEngine: both states from scratch, leaving the request flags as they are.
+  void Initialise(const EngineParameters& params);
+
+  // Receive processing on the time-domain block: noise reduction or auto-peak,
+  // then auto-notch, then LevelRestore against the block as it came in. Does
+  // nothing unless lmsOn, autoPeakOn, autoNotchOn or rxEqOn is set.
+  void ReceiveStage(std::span<float, kBlockSize> im, EngineParameters& params);
+
+  void NoiseReductionBlock(std::span<float, kBlockSize> im, EngineParameters& params);
+  void AutoPeakBlock(std::span<float, kBlockSize> im, EngineParameters& params);
+  void AutoNotchBlock(std::span<float, kBlockSize> im, EngineParameters& params);
+
+  // CW mode on the freshly read block: keeps the prediction, then scales it so
+  // its largest sample is 4.75 times the input's, limited to the 16-bit range.
+  void CwPreFilterBlock(std::span<float, kBlockSize> re, EngineParameters& params);
+
+  const LmsPredictor& NoiseReductionState() const { return noiseReduction_; }
+  const LmsPredictor& NotchPeakState() const { return notchPeak_; }
+
+ private:
+  void TakeAdaptiveReset(EngineParameters& params, const LmsMember& member);
+
+  LmsPredictor noiseReduction_;
+  LmsPredictor notchPeak_;
+  std::array<float, kBlockSize> preStage_{};
+};
+
+}  // namespace sonarch
