@@ -45,7 +45,7 @@ void BM_ReadAndAppendBlock(benchmark::State& state) {
 
   EngineError error;
   WaveFiles files(error);
-  std::vector<uint8_t> capture(2 * kNewSamples);
+  std::vector<uint8_t> capture(std::size_t{2} * kNewSamples);
   std::vector<int16_t> block(kNewSamples);
   auto restart = [&] {
     (void)files.CloseWaveFiles();
@@ -55,7 +55,7 @@ void BM_ReadAndAppendBlock(benchmark::State& state) {
   restart();
   for (auto _ : state) {
     const WaveFileNotice read = files.ReadInputFrames(capture, kNewSamples, true);
-    for (int i = 0; i < kNewSamples; ++i)
+    for (std::size_t i = 0; i < block.size(); ++i)
       block[i] = static_cast<int16_t>(capture[2 * i] | (capture[2 * i + 1] << 8));
     const WaveFileNotice written = files.AppendOutput(block, true, BlockWriter::kDsp, 11024);
     benchmark::DoNotOptimize(written);

@@ -35,6 +35,10 @@ void PutLe32(uint8_t* p, uint32_t v) {
   PutLe16(p + 2, static_cast<uint16_t>(v >> 16));
 }
 
+void PutTag(uint8_t* p, std::string_view tag) {
+  std::copy_n(tag.data(), 4, p);
+}
+
 void Merge(WaveFileNotice& into, const WaveFileNotice& from) {
   into.errorRecorded |= from.errorRecorded;
   into.inputEnded |= from.inputEnded;
@@ -169,7 +173,7 @@ WaveFileNotice WaveFiles::ReadInputFrames(std::span<uint8_t> capture, uint32_t n
     if (frame == nullptr) break;
     const int16_t sample = FileSampleTo16(frame, sampleBytes);
     if (record16) {
-      PutLe16(&capture[2 * delivered], static_cast<uint16_t>(sample));
+      PutLe16(&capture[std::size_t{2} * delivered], static_cast<uint16_t>(sample));
     } else {
       capture[delivered] = static_cast<uint8_t>((sample >> 8) + 128);
     }
@@ -193,9 +197,10 @@ WaveFileNotice WaveFiles::CreateOutput(uint32_t sampleRate) {
     return notice;
 
   uint8_t* h = outputBuffer_.data();
-  std::memcpy(h, "RIFF", 4);
+  PutTag(h, "RIFF");
   PutLe32(h + kRiffSizeOffset, kRiffSizeBase);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
+  PutTag(h + 8, "WAVE");
+  PutTag(h + 12, "fmt ");
   PutLe32(h + 16, kFormatRecordBytes);
   PutLe16(h + 20, 1);  // PCM
   PutLe16(h + 22, 1);  // mono
@@ -204,7 +209,7 @@ WaveFileNotice WaveFiles::CreateOutput(uint32_t sampleRate) {
   PutLe16(h + 32, 2);  // block align
   PutLe16(h + 34, 16);
   PutLe16(h + 36, 0);  // extra size
-  std::memcpy(h + 38, "data", 4);
+  PutTag(h + 38, "data");
   PutLe32(h + kDataSizeOffset, 0);
   // Truncate only once the lock is ours, so a file another process holds stays intact.
   if (::ftruncate(output_.Get(), 0) != 0 || !WriteAt(output_.Get(), h, kDataOffset, 0)) {
@@ -257,7 +262,7 @@ WaveFileNotice WaveFiles::AppendOutput(std::span<const int16_t> block, bool reco
       if (!AppendSamples(block.first(k)))
         Merge(notice, Fail(ErrorKind::kOutputFile, kWriteOutputMessage, errno));
       if (writer == BlockWriter::kRecorder) {
-        bytesWritten_ += 2 * k;
+        bytesWritten_ += uint64_t{2} * k;
         if (bytesWritten_ >= maxRecordBytes_ || outputDataBytes_ == kMaxDataBytes) {
           Merge(notice, StopRecording());
           return notice;

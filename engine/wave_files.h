@@ -35,9 +35,9 @@ struct [[nodiscard]] WaveFileNotice {
 enum class BlockWriter { kDsp, kRecorder };
 
 // The engine's wave files: the processing input, and the processed output or
-// the recording. The caller holds EngineLock around every call. Nothing here
-// allocates after construction except the path copies of ResetDspFiles and
-// StartRecording.
+// the recording. The caller holds EngineLock around every call. After
+// construction only the path copies of ResetDspFiles and StartRecording and the
+// recording of an error allocate.
 class WaveFiles {
  public:
   explicit WaveFiles(EngineError& error);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,7 +120,7 @@ class WaveFilesTest : public ::testing::Test {
   ~WaveFilesTest() override { fs::remove_all(dir_); }
 
   fs::path Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const fs::path path = dir_ / name;
+    fs::path path = dir_ / name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -133,7 +134,7 @@ class WaveFilesTest : public ::testing::Test {
   }
 
   std::vector<int16_t> Read16(uint32_t n, WaveFileNotice* notice = nullptr) {
-    std::vector<uint8_t> capture(2 * n, 0xEE);
+    std::vector<uint8_t> capture(std::size_t{2} * n, 0xEE);
     const WaveFileNotice result = files_.ReadInputFrames(capture, n, true);
     if (notice != nullptr) *notice = result;
     return Decode16(capture);
@@ -153,6 +154,9 @@ struct RefusedInput {
   std::vector<uint8_t> bytes;
   std::string_view message;
 };
+void PrintTo(const RefusedInput& row, std::ostream* out) {
+  *out << row.name;
+}
 
 std::vector<RefusedInput> RefusedInputs() {
   const std::vector<uint8_t> samples = Pcm16({1, 2, 3, 4});
@@ -243,6 +247,9 @@ struct Scaling {
   std::vector<uint8_t> raw;
   std::vector<int16_t> expected;
 };
+void PrintTo(const Scaling& row, std::ostream* out) {
+  *out << row.bits << "-bit";
+}
 
 class SampleScaling : public WaveFilesTest, public ::testing::WithParamInterface<Scaling> {};
 
@@ -406,6 +413,9 @@ struct TimeCase {
   int now;
   bool inside;
 };
+void PrintTo(const TimeCase& c, std::ostream* out) {
+  *out << c.start << "-" << c.stop << " at " << c.now;
+}
 
 // Times of day in hundredths of a second after midnight, plus one, so 0 stays "not set".
 uint32_t ClockTime(int hhmm) {
@@ -417,8 +427,7 @@ class TimeWindow : public ::testing::TestWithParam<TimeCase> {};
 
 TEST_P(TimeWindow, DecidesWhetherToRecord) {
   const TimeCase& c = GetParam();
-  EXPECT_EQ(InTimeWindow(ClockTime(c.now), ClockTime(c.start), ClockTime(c.stop)), c.inside)
-      << c.start << "-" << c.stop << " at " << c.now;
+  EXPECT_EQ(InTimeWindow(ClockTime(c.now), ClockTime(c.start), ClockTime(c.stop)), c.inside);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -429,7 +438,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{800, 1700, 1200, true}, TimeCase{800, 1700, 1700, false},
                       TimeCase{800, 1700, 759, false}, TimeCase{-1, 600, 600, true},
                       TimeCase{-1, 600, 700, false}, TimeCase{2200, -1, 2300, true},
-                      TimeCase{2200, -1, 2100, false}));
+                      TimeCase{2200, -1, 2100, false}),
+    [](const auto& row) {
+      auto hhmm = [](int time) { return time < 0 ? std::string("Unset") : std::to_string(time); };
+      return hhmm(row.param.start) + "To" + hhmm(row.param.stop) + "At" + hhmm(row.param.now);
+    });
 
 }  // namespace
 }  // namespace sonarch
