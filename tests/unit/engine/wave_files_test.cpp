@@ -226,6 +226,21 @@ TEST_F(WaveFilesTest, OutputLockedElsewhereIsRefusedAndLeftIntact) {
   EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
 }
 
+TEST_F(WaveFilesTest, OutputOverTheOpenInputIsRefused) {
+  OpenInput(Wave({}, Pcm16({1, 2, 3})));
+  files_.ResetDspFiles(dir_ / "in.wav", dir_ / "in.wav");
+  EXPECT_TRUE(Append(std::vector<int16_t>(1759), true, BlockWriter::kDsp).errorRecorded);
+  EXPECT_EQ(error_.Get().text, "Error creating output wave file!");
+  EXPECT_EQ(ReadWaveFile(dir_ / "in.wav").samples, (std::vector<int16_t>{1, 2, 3}));
+}
+
+TEST_F(WaveFilesTest, ChunksAfterTheSamplesAreNotAudio) {
+  OpenInput(Riff({FormatChunk({}), Chunk("data", Pcm16({7, 8})), Chunk("LIST", Pcm16({9, 9}))}));
+  WaveFileNotice notice;
+  EXPECT_EQ(Read16(4, &notice), (std::vector<int16_t>{7, 8, 0, 0}));
+  EXPECT_TRUE(notice.inputEnded);
+}
+
 TEST_F(WaveFilesTest, StereoInputDeliversItsFirstChannel) {
   std::vector<int16_t> interleaved;
   for (int16_t i = 0; i < 8; ++i) {
