@@ -1,0 +1,149 @@
+#include "engine/wave_file_format.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+
+#include "engine/unique_fd.h"
+
+namespace sonarch {
+
+namespace {
+
+constexpr uint16_t kPcm = 1;
+constexpr uint16_t kMaxChannels = 4;
+constexpr uint16_t kMaxBlockAlign = 8;
+constexpr uint16_t kMaxBits = 32;
+constexpr std::size_t kReadChunk = 131072;
+
+uint16_t Le16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+struct Chunk {
+  uint64_t body = 0;  // offset of the first byte after the 8-byte chunk header
+  uint32_t size = 0;
+  // Chunks start on even offsets: an odd-sized body is followed by a pad byte.
+  uint64_t Next() const { return body + size + (size & 1u); }
+};
+
+// The first chunk called `id` whose header lies within [pos, end).
+std::optional<Chunk> FindChunk(int fd, uint64_t pos, uint64_t end, const char (&id)[5]) {
+  while (pos + 8 <= end) {
+    std::array<uint8_t, 8> header{};
+    if (ReadAt(fd, header.data(), header.size(), pos) != header.size()) return std::nullopt;
+    const Chunk chunk{pos + 8, Le32(header.data() + 4)};
+    if (std::memcmp(header.data(), id, 4) == 0) return chunk;
+    pos = chunk.Next();
+  }
+  return std::nullopt;
+}
+
+WaveFileFormat DecodeFormat(const std::array<uint8_t, kFormatRecordBytes>& r) {
+  return {Le16(&r[0]),  Le16(&r[2]),  Le32(&r[4]), Le32(&r[8]),
+          Le16(&r[12]), Le16(&r[14]), Le16(&r[16])};
+}
+
+// Besides the stated limits, a frame must hold every channel's sample; a zero
+// block align would otherwise divide by zero when counting frames.
+bool LayoutUsable(const WaveFileFormat& f) {
+  if (f.channels > kMaxChannels || f.blockAlign > kMaxBlockAlign) return false;
+  if (f.channels == 0 || f.bitsPerSample == 0 || f.bitsPerSample > kMaxBits) return false;
+  return f.blockAlign >= f.channels * SampleBytes(f);
+}
+
+}  // namespace
+
+WaveLayout LocateWaveData(int fd) {
+  WaveLayout layout;
+  struct stat info {};
+  const uint64_t fileSize = ::fstat(fd, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+
+  std::optional<Chunk> riff;
+  for (uint64_t pos = 0; (riff = FindChunk(fd, pos, fileSize, "RIFF")); pos = riff->Next()) {
+    std::array<uint8_t, 4> form{};
+    if (ReadAt(fd, form.data(), form.size(), riff->body) == form.size() &&
+        std::memcmp(form.data(), "WAVE", 4) == 0)
+      break;
+  }
+  if (!riff) {
+    layout.fault = "Error locating wave data in input wave file!";
+    return layout;
+  }
+  const uint64_t riffEnd = std::min(riff->body + riff->size, fileSize);
+
+  const std::optional<Chunk> fmt = FindChunk(fd, riff->body + 4, riffEnd, "fmt ");
+  if (!fmt) {
+    layout.fault = "Error locating data format in input wave file!";
+    return layout;
+  }
+  if (fmt->size > kFormatRecordBytes) {
+    layout.fault = "Error in input wave file format header!";
+    return layout;
+  }
+  std::array<uint8_t, kFormatRecordBytes> record{};
+  if (ReadAt(fd, record.data(), fmt->size, fmt->body) != fmt->size) {
+    layout.fault = "Error reading format specifier in input wave file!";
+    return layout;
+  }
+  layout.format = DecodeFormat(record);
+  if (layout.format.formatTag != kPcm) {
+    layout.fault = "Input wave file format is not PCM!";
+    return layout;
+  }
+  if (!LayoutUsable(layout.format)) {
+    layout.fault = "Error in input wave file format header - Channels/BlockSize!";
+    return layout;
+  }
+
+  const std::optional<Chunk> data = FindChunk(fd, fmt->Next(), riffEnd, "data");
+  if (!data) {
+    layout.fault = "Error locating audio data in input wave file!";
+    return layout;
+  }
+  layout.dataOffset = data->body;
+  layout.dataBytes = data->size;
+  layout.dataEnd = std::min(data->body + data->size, fileSize);
+  return layout;
+}
+
+WaveFileData ReadWaveFile(const std::filesystem::path& path) {
+  WaveFileData result;
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.IsOpen()) {
+    result.error = kOpenInputMessage;
+    return result;
+  }
+  const WaveLayout layout = LocateWaveData(file.Get());
+  result.format = layout.format;
+  if (!layout.fault.empty()) {
+    result.error = layout.fault;
+    return result;
+  }
+
+  const std::size_t frameBytes = layout.format.blockAlign;
+  const int sampleBytes = SampleBytes(layout.format);
+  result.samples.reserve((layout.dataEnd - layout.dataOffset) / frameBytes);
+  // Whole frames per read, so no frame straddles two reads.
+  std::vector<uint8_t> buffer(kReadChunk - kReadChunk % frameBytes);
+  for (uint64_t pos = layout.dataOffset; pos + frameBytes <= layout.dataEnd;) {
+    const std::size_t want = static_cast<std::size_t>(
+        std::min<uint64_t>(buffer.size(), layout.dataEnd - pos) / frameBytes * frameBytes);
+    const std::size_t got = ReadAt(file.Get(), buffer.data(), want, pos);
+    for (std::size_t frame = 0; frame + frameBytes <= got; frame += frameBytes)
+      result.samples.push_back(FileSampleTo16(&buffer[frame], sampleBytes));
+    if (got < want) break;
+    pos += got;
+  }
+  return result;
+}
+
+}  // namespace sonarch

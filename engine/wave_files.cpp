@@ -1,0 +1,290 @@
+#include "engine/wave_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace sonarch {
+
+namespace {
+
+constexpr std::size_t kFileBufferBytes = 131072;
+
+constexpr std::string_view kCreateOutputMessage = "Error creating output wave file!";
+constexpr std::string_view kSetUpOutputMessage = "Unable to initialize wave file output!";
+constexpr std::string_view kSetUpInputMessage = "Unable to initialize wave file input!";
+constexpr std::string_view kWriteOutputMessage = "Error writing output wave file!";
+
+// Output layout: RIFF header (12), "fmt " chunk (8 + 18), "data" chunk header (8).
+constexpr uint32_t kRiffSizeOffset = 4;
+constexpr uint32_t kDataSizeOffset = 42;
+constexpr uint32_t kDataOffset = 46;
+constexpr uint32_t kRiffSizeBase = kDataOffset - 8;
+// The most sample bytes whose RIFF size still fits 32 bits, kept even.
+constexpr uint32_t kMaxDataBytes = (0xFFFFFFFFu - kRiffSizeBase) & ~1u;
+
+void PutLe16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void PutLe32(uint8_t* p, uint32_t v) {
+  PutLe16(p, static_cast<uint16_t>(v));
+  PutLe16(p + 2, static_cast<uint16_t>(v >> 16));
+}
+
+void PutTag(uint8_t* p, std::string_view tag) {
+  std::copy_n(tag.data(), 4, p);
+}
+
+void Merge(WaveFileNotice& into, const WaveFileNotice& from) {
+  into.errorRecorded |= from.errorRecorded;
+  into.inputEnded |= from.inputEnded;
+  into.outputDone |= from.outputDone;
+  into.recordingStopped |= from.recordingStopped;
+}
+
+}  // namespace
+
+WaveFiles::WaveFiles(EngineError& error)
+    : error_(error), inputBuffer_(kFileBufferBytes), outputBuffer_(kFileBufferBytes) {}
+
+void WaveFiles::ResetCounters() {
+  endMarker_ = kNoEndMarker;
+  inputRead_ = 0;
+  outputWritten_ = 0;
+}
+
+void WaveFiles::ResetDspFiles(const std::filesystem::path& inputPath,
+                              const std::filesystem::path& outputPath) {
+  ResetCounters();
+  inputPath_ = inputPath;
+  outputPath_ = outputPath;
+  bytesWritten_ = 0;
+}
+
+void WaveFiles::StartRecording(const std::filesystem::path& recordPath) {
+  ResetCounters();
+  outputPath_ = recordPath;
+  bytesWritten_ = 0;
+}
+
+WaveFileNotice WaveFiles::StopRecordingAtInput() {
+  endMarker_ = inputRead_;
+  if (!output_.IsOpen()) return StopRecording();
+  return {};
+}
+
+WaveFileNotice WaveFiles::StopRecording() {
+  WaveFileNotice notice = CloseWaveFiles();
+  ResetCounters();
+  notice.recordingStopped = true;
+  return notice;
+}
+
+WaveFileNotice WaveFiles::CloseWaveFiles() {
+  WaveFileNotice notice;
+  (void)input_.Close();  // read only: nothing can be lost
+  inputBegin_ = inputEnd_ = 0;
+  // Both sizes are already current, so closing is all that is left.
+  if (output_.IsOpen() && !output_.Close())
+    notice = Fail(ErrorKind::kOutputFile, kWriteOutputMessage, errno);
+  outputDataBytes_ = 0;
+  return notice;
+}
+
+WaveFileNotice WaveFiles::Fail(ErrorKind kind, std::string_view text, int osError) {
+  error_.Record(kind, text, 0, osError);
+  WaveFileNotice notice;
+  notice.errorRecorded = true;
+  return notice;
+}
+
+bool WaveFiles::OpenLocked(UniqueFd& file, const std::filesystem::path& path, int flags,
+                           ErrorKind kind, std::string_view refused, std::string_view setUp,
+                           WaveFileNotice& notice) {
+  file = UniqueFd(::open(path.c_str(), flags | O_CLOEXEC, 0644));
+  if (!file.IsOpen()) {
+    notice = Fail(kind, refused, errno);
+    return false;
+  }
+  if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+    const int lockError = errno;
+    (void)file.Close();
+    notice = lockError == EWOULDBLOCK ? Fail(kind, refused, lockError)
+                                      : Fail(ErrorKind::kStreamStart, setUp, lockError);
+    return false;
+  }
+  return true;
+}
+
+WaveFileNotice WaveFiles::OpenInputWave() {
+  WaveFileNotice notice;
+  (void)input_.Close();
+  inputBegin_ = inputEnd_ = 0;
+  if (!OpenLocked(input_, inputPath_, O_RDONLY, ErrorKind::kInputFile, kOpenInputMessage,
+                  kSetUpInputMessage, notice))
+    return notice;
+  const WaveLayout layout = LocateWaveData(input_.Get());
+  if (!layout.fault.empty()) {
+    (void)input_.Close();
+    return Fail(ErrorKind::kInputFile, layout.fault, 0);
+  }
+  inputFormat_ = layout.format;
+  inputFrames_ = layout.dataBytes / layout.format.blockAlign;
+  inputRead_ = 0;
+  inputFilePos_ = layout.dataOffset;
+  inputDataEnd_ = layout.dataEnd;
+  return notice;
+}
+
+const uint8_t* WaveFiles::NextInputFrame() {
+  if (!input_.IsOpen()) return nullptr;
+  const std::size_t frameBytes = inputFormat_.blockAlign;
+  if (inputEnd_ - inputBegin_ < frameBytes) {
+    // Keep the partial frame at the front and read the rest of the buffer behind it.
+    std::memmove(inputBuffer_.data(), inputBuffer_.data() + inputBegin_, inputEnd_ - inputBegin_);
+    inputEnd_ -= inputBegin_;
+    inputBegin_ = 0;
+    const auto want = static_cast<std::size_t>(
+        std::min<uint64_t>(inputBuffer_.size() - inputEnd_, inputDataEnd_ - inputFilePos_));
+    const std::size_t got =
+        ReadAt(input_.Get(), inputBuffer_.data() + inputEnd_, want, inputFilePos_);
+    inputEnd_ += got;
+    inputFilePos_ += got;
+    if (inputEnd_ < frameBytes) return nullptr;
+  }
+  const uint8_t* frame = inputBuffer_.data() + inputBegin_;
+  inputBegin_ += frameBytes;
+  return frame;
+}
+
+WaveFileNotice WaveFiles::ReadInputFrames(std::span<uint8_t> capture, uint32_t n, bool record16) {
+  const std::size_t width = record16 ? 2 : 1;
+  if (capture.size() < n * width)
+    return Fail(ErrorKind::kCallOrder, "Capture buffer too short for the input block!", 0);
+
+  const int sampleBytes = SampleBytes(inputFormat_);
+  uint32_t delivered = 0;
+  for (; delivered < n; ++delivered) {
+    const uint8_t* frame = NextInputFrame();
+    if (frame == nullptr) break;
+    const int16_t sample = FileSampleTo16(frame, sampleBytes);
+    if (record16) {
+      PutLe16(&capture[std::size_t{2} * delivered], static_cast<uint16_t>(sample));
+    } else {
+      capture[delivered] = static_cast<uint8_t>((sample >> 8) + 128);
+    }
+  }
+  inputRead_ += n;
+  WaveFileNotice notice;
+  if (delivered == n) return notice;
+
+  // The file's last frames stay; the rest of the block is silence.
+  std::fill(capture.begin() + delivered * width, capture.begin() + n * width,
+            static_cast<uint8_t>(record16 ? 0 : 128));
+  endMarker_ = inputRead_;
+  notice.inputEnded = true;
+  return notice;
+}
+
+WaveFileNotice WaveFiles::CreateOutput(uint32_t sampleRate) {
+  WaveFileNotice notice;
+  if (!OpenLocked(output_, outputPath_, O_RDWR | O_CREAT, ErrorKind::kOutputFile,
+                  kCreateOutputMessage, kSetUpOutputMessage, notice))
+    return notice;
+
+  uint8_t* h = outputBuffer_.data();
+  PutTag(h, "RIFF");
+  PutLe32(h + kRiffSizeOffset, kRiffSizeBase);
+  PutTag(h + 8, "WAVE");
+  PutTag(h + 12, "fmt ");
+  PutLe32(h + 16, kFormatRecordBytes);
+  PutLe16(h + 20, 1);  // PCM
+  PutLe16(h + 22, 1);  // mono
+  PutLe32(h + 24, sampleRate);
+  PutLe32(h + 28, sampleRate * 2);
+  PutLe16(h + 32, 2);  // block align
+  PutLe16(h + 34, 16);
+  PutLe16(h + 36, 0);  // extra size
+  PutTag(h + 38, "data");
+  PutLe32(h + kDataSizeOffset, 0);
+  // Truncate only once the lock is ours, so a file another process holds stays intact.
+  if (::ftruncate(output_.Get(), 0) != 0 || !WriteAt(output_.Get(), h, kDataOffset, 0)) {
+    const int writeError = errno;
+    (void)output_.Close();
+    return Fail(ErrorKind::kOutputFile, kCreateOutputMessage, writeError);
+  }
+  outputDataBytes_ = 0;
+  // The record limit counts the header as well, one byte short of it.
+  bytesWritten_ = kDataOffset - 1;
+  return notice;
+}
+
+bool WaveFiles::WriteSizes() {
+  uint8_t size[4];
+  PutLe32(size, kRiffSizeBase + outputDataBytes_);
+  if (!WriteAt(output_.Get(), size, sizeof size, kRiffSizeOffset)) return false;
+  PutLe32(size, outputDataBytes_);
+  return WriteAt(output_.Get(), size, sizeof size, kDataSizeOffset);
+}
+
+bool WaveFiles::AppendSamples(std::span<const int16_t> samples) {
+  // Beyond the format's size limit samples are dropped rather than wrapping the sizes.
+  samples =
+      samples.first(std::min<std::size_t>(samples.size(), (kMaxDataBytes - outputDataBytes_) / 2));
+  const std::size_t perWrite = outputBuffer_.size() / 2;
+  for (std::size_t start = 0; start < samples.size(); start += perWrite) {
+    const auto piece = samples.subspan(start, std::min(perWrite, samples.size() - start));
+    for (std::size_t i = 0; i < piece.size(); ++i)
+      PutLe16(&outputBuffer_[2 * i], static_cast<uint16_t>(piece[i]));
+    if (!WriteAt(output_.Get(), outputBuffer_.data(), 2 * piece.size(),
+                 kDataOffset + outputDataBytes_))
+      return false;
+    outputDataBytes_ += static_cast<uint32_t>(2 * piece.size());
+  }
+  return WriteSizes();
+}
+
+WaveFileNotice WaveFiles::AppendOutput(std::span<const int16_t> block, bool record,
+                                       BlockWriter writer, uint32_t sampleRate) {
+  WaveFileNotice notice;
+  const auto n = static_cast<uint32_t>(block.size());
+  if (!record) {
+    outputWritten_ += n;
+  } else {
+    if (!output_.IsOpen()) notice = CreateOutput(sampleRate);
+    if (output_.IsOpen()) {
+      const uint32_t k = outputWritten_ < endMarker_ ? std::min(n, endMarker_ - outputWritten_) : 0;
+      outputWritten_ += k;
+      if (!AppendSamples(block.first(k)))
+        Merge(notice, Fail(ErrorKind::kOutputFile, kWriteOutputMessage, errno));
+      if (writer == BlockWriter::kRecorder) {
+        bytesWritten_ += uint64_t{2} * k;
+        if (bytesWritten_ >= maxRecordBytes_ || outputDataBytes_ == kMaxDataBytes) {
+          Merge(notice, StopRecording());
+          return notice;
+        }
+      }
+    }
+  }
+  if (outputWritten_ >= endMarker_) {
+    if (writer == BlockWriter::kDsp) {
+      notice.outputDone = true;
+    } else {
+      Merge(notice, StopRecording());
+    }
+  }
+  return notice;
+}
+
+bool InTimeWindow(uint32_t now, uint32_t start, uint32_t stop) {
+  if (stop == 0) return now >= start;
+  if (start == 0) return now <= stop;
+  if (start < stop) return start <= now && now < stop;
+  return now >= start || now < stop;  // across midnight
+}
+
+}  // namespace sonarch

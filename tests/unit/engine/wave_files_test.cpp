@@ -1,0 +1,463 @@
+#include "engine/wave_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sonarch {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Little-endian bytes for fixture files.
+struct Bytes {
+  std::vector<uint8_t> data;
+  Bytes& Text(std::string_view text) {
+    data.insert(data.end(), text.begin(), text.end());
+    return *this;
+  }
+  Bytes& U16(uint16_t v) {
+    data.push_back(static_cast<uint8_t>(v));
+    data.push_back(static_cast<uint8_t>(v >> 8));
+    return *this;
+  }
+  Bytes& U32(uint32_t v) {
+    return U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v >> 16));
+  }
+  Bytes& Raw(const std::vector<uint8_t>& raw) {
+    data.insert(data.end(), raw.begin(), raw.end());
+    return *this;
+  }
+};
+
+struct FixtureFormat {
+  uint16_t tag = 1;
+  uint16_t channels = 1;
+  uint16_t bits = 16;
+  int blockAlign = -1;  // -1: channels × sample bytes
+  uint32_t fmtSize = 16;
+};
+
+// A "fmt " chunk of fmtSize bytes; beyond 18 the extra bytes are zeros.
+std::vector<uint8_t> FormatChunk(const FixtureFormat& f) {
+  const auto align =
+      static_cast<uint16_t>(f.blockAlign >= 0 ? f.blockAlign : f.channels * ((f.bits + 7) / 8));
+  Bytes body;
+  body.U16(f.tag).U16(f.channels).U32(11025).U32(11025u * align).U16(align).U16(f.bits);
+  if (f.fmtSize >= 18) body.U16(static_cast<uint16_t>(f.fmtSize - 18));
+  body.data.resize(f.fmtSize);
+  return Bytes{}.Text("fmt ").U32(f.fmtSize).Raw(body.data).data;
+}
+
+std::vector<uint8_t> Chunk(std::string_view id, const std::vector<uint8_t>& body) {
+  return Bytes{}.Text(id).U32(static_cast<uint32_t>(body.size())).Raw(body).data;
+}
+
+std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks) {
+  Bytes wave;
+  wave.Text("WAVE");
+  for (const auto& chunk : chunks) wave.Raw(chunk);
+  return Chunk("RIFF", wave.data);
+}
+
+std::vector<uint8_t> Wave(const FixtureFormat& f, const std::vector<uint8_t>& samples) {
+  return Riff({FormatChunk(f), Chunk("data", samples)});
+}
+
+std::vector<uint8_t> Pcm16(const std::vector<int16_t>& samples) {
+  Bytes bytes;
+  for (const int16_t s : samples) bytes.U16(static_cast<uint16_t>(s));
+  return bytes.data;
+}
+
+std::vector<int16_t> Decode16(const std::vector<uint8_t>& bytes) {
+  std::vector<int16_t> samples;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    samples.push_back(static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+  return samples;
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t Le32At(const std::vector<uint8_t>& bytes, std::size_t at) {
+  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+         (static_cast<uint32_t>(bytes[at + 3]) << 24);
+}
+
+// Holds an exclusive lock on a file the way another program would.
+class ForeignLock {
+ public:
+  explicit ForeignLock(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+  }
+  ~ForeignLock() { ::close(fd_); }
+  ForeignLock(const ForeignLock&) = delete;
+  ForeignLock& operator=(const ForeignLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+class WaveFilesTest : public ::testing::Test {
+ protected:
+  WaveFilesTest() {
+    std::string pattern = (fs::temp_directory_path() / "wave_files_XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+  }
+  ~WaveFilesTest() override { fs::remove_all(dir_); }
+
+  fs::path Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  void OpenInput(const std::vector<uint8_t>& bytes) {
+    files_.ResetDspFiles(Write("in.wav", bytes), dir_ / "out.wav");
+    const WaveFileNotice notice = files_.OpenInputWave();
+    ASSERT_FALSE(notice.errorRecorded) << error_.Get().text;
+  }
+
+  std::vector<int16_t> Read16(uint32_t n, WaveFileNotice* notice = nullptr) {
+    std::vector<uint8_t> capture(std::size_t{2} * n, 0xEE);
+    const WaveFileNotice result = files_.ReadInputFrames(capture, n, true);
+    if (notice != nullptr) *notice = result;
+    return Decode16(capture);
+  }
+
+  WaveFileNotice Append(const std::vector<int16_t>& block, bool record, BlockWriter writer) {
+    return files_.AppendOutput(block, record, writer, 11024);
+  }
+
+  fs::path dir_;
+  EngineError error_;
+  WaveFiles files_{error_};
+};
+
+struct RefusedInput {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  std::string_view message;
+};
+void PrintTo(const RefusedInput& row, std::ostream* out) {
+  *out << row.name;
+}
+
+std::vector<RefusedInput> RefusedInputs() {
+  const std::vector<uint8_t> samples = Pcm16({1, 2, 3, 4});
+  std::vector<uint8_t> truncated = Wave({}, samples);
+  truncated.resize(30);  // ends inside the "fmt " chunk
+  return {
+      {"NotRiff", Chunk("JUNK", samples), "Error locating wave data in input wave file!"},
+      {"NoFormatChunk", Riff({Chunk("data", samples)}),
+       "Error locating data format in input wave file!"},
+      {"ExtensibleFormat", Wave({.fmtSize = 40}, samples),
+       "Error in input wave file format header!"},
+      {"TruncatedHeader", truncated, "Error reading format specifier in input wave file!"},
+      {"FloatSamples", Wave({.tag = 3, .bits = 32}, samples), "Input wave file format is not PCM!"},
+      {"FiveChannels", Wave({.channels = 5, .bits = 8}, samples),
+       "Error in input wave file format header - Channels/BlockSize!"},
+      {"SixteenByteFrames", Wave({.channels = 4, .bits = 32}, samples),
+       "Error in input wave file format header - Channels/BlockSize!"},
+      {"ZeroBlockAlign", Wave({.blockAlign = 0}, samples),
+       "Error in input wave file format header - Channels/BlockSize!"},
+      {"NoDataChunk", Riff({FormatChunk({}), Chunk("LIST", samples)}),
+       "Error locating audio data in input wave file!"},
+  };
+}
+
+class OpenInputRefusal : public WaveFilesTest,
+                         public ::testing::WithParamInterface<RefusedInput> {};
+
+TEST_P(OpenInputRefusal, RecordsTheMessageAndClosesTheFile) {
+  files_.ResetDspFiles(Write("in.wav", GetParam().bytes), dir_ / "out.wav");
+  EXPECT_TRUE(files_.OpenInputWave().errorRecorded);
+  EXPECT_EQ(error_.Get().kind, ErrorKind::kInputFile);
+  EXPECT_EQ(error_.Get().text, GetParam().message);
+  EXPECT_FALSE(files_.InputOpen());
+  EXPECT_EQ(ReadWaveFile(dir_ / "in.wav").error, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaveFiles, OpenInputRefusal, ::testing::ValuesIn(RefusedInputs()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(WaveFilesTest, MissingInputIsRefused) {
+  files_.ResetDspFiles(dir_ / "absent.wav", dir_ / "out.wav");
+  EXPECT_TRUE(files_.OpenInputWave().errorRecorded);
+  EXPECT_EQ(error_.Get().kind, ErrorKind::kInputFile);
+  EXPECT_EQ(error_.Get().text, "Error opening input wave file!");
+  EXPECT_EQ(error_.Get().winCode, ENOENT);
+  EXPECT_EQ(ReadWaveFile(dir_ / "absent.wav").error, "Error opening input wave file!");
+}
+
+TEST_F(WaveFilesTest, InputLockedElsewhereIsRefused) {
+  const fs::path path = Write("in.wav", Wave({}, Pcm16({1, 2})));
+  const ForeignLock lock(path);
+  files_.ResetDspFiles(path, dir_ / "out.wav");
+  EXPECT_TRUE(files_.OpenInputWave().errorRecorded);
+  EXPECT_EQ(error_.Get().kind, ErrorKind::kInputFile);
+  EXPECT_EQ(error_.Get().text, "Error opening input wave file!");
+}
+
+TEST_F(WaveFilesTest, OutputLockedElsewhereIsRefusedAndLeftIntact) {
+  const fs::path path = Write("out.wav", {'k', 'e', 'e', 'p'});
+  const ForeignLock lock(path);
+  files_.ResetDspFiles(dir_ / "in.wav", path);
+  const WaveFileNotice notice = Append(std::vector<int16_t>(1759, 5), true, BlockWriter::kDsp);
+  EXPECT_TRUE(notice.errorRecorded);
+  EXPECT_EQ(error_.Get().kind, ErrorKind::kOutputFile);
+  EXPECT_EQ(error_.Get().text, "Error creating output wave file!");
+  EXPECT_FALSE(files_.OutputOpen());
+  EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+}
+
+TEST_F(WaveFilesTest, OutputOverTheOpenInputIsRefused) {
+  OpenInput(Wave({}, Pcm16({1, 2, 3})));
+  files_.ResetDspFiles(dir_ / "in.wav", dir_ / "in.wav");
+  EXPECT_TRUE(Append(std::vector<int16_t>(1759), true, BlockWriter::kDsp).errorRecorded);
+  EXPECT_EQ(error_.Get().text, "Error creating output wave file!");
+  EXPECT_EQ(ReadWaveFile(dir_ / "in.wav").samples, (std::vector<int16_t>{1, 2, 3}));
+}
+
+TEST_F(WaveFilesTest, ChunksAfterTheSamplesAreNotAudio) {
+  OpenInput(Riff({FormatChunk({}), Chunk("data", Pcm16({7, 8})), Chunk("LIST", Pcm16({9, 9}))}));
+  WaveFileNotice notice;
+  EXPECT_EQ(Read16(4, &notice), (std::vector<int16_t>{7, 8, 0, 0}));
+  EXPECT_TRUE(notice.inputEnded);
+}
+
+TEST_F(WaveFilesTest, StereoInputDeliversItsFirstChannel) {
+  std::vector<int16_t> interleaved;
+  for (int16_t i = 0; i < 8; ++i) {
+    interleaved.push_back(static_cast<int16_t>(i * 1000 - 4000));
+    interleaved.push_back(-7);
+  }
+  OpenInput(Wave({.channels = 2}, Pcm16(interleaved)));
+  EXPECT_EQ(files_.inputFrames(), 8u);
+  EXPECT_EQ(Read16(4), (std::vector<int16_t>{-4000, -3000, -2000, -1000}));
+
+  // The 8-bit capture format keeps the high byte around the zero level 128.
+  std::vector<uint8_t> capture(4);
+  EXPECT_FALSE(files_.ReadInputFrames(capture, 4, false).inputEnded);
+  EXPECT_EQ(capture, (std::vector<uint8_t>{128, 131, 135, 139}));
+}
+
+struct Scaling {
+  uint16_t bits;
+  std::vector<uint8_t> raw;
+  std::vector<int16_t> expected;
+};
+void PrintTo(const Scaling& row, std::ostream* out) {
+  *out << row.bits << "-bit";
+}
+
+class SampleScaling : public WaveFilesTest, public ::testing::WithParamInterface<Scaling> {};
+
+TEST_P(SampleScaling, BringsFileSamplesToTheSixteenBitRange) {
+  const Scaling& row = GetParam();
+  OpenInput(Wave({.bits = row.bits}, row.raw));
+  const auto n = static_cast<uint32_t>(row.expected.size());
+  WaveFileNotice notice;
+  EXPECT_EQ(Read16(n, &notice), row.expected);
+  EXPECT_FALSE(notice.inputEnded);
+  EXPECT_EQ(ReadWaveFile(dir_ / "in.wav").samples, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaveFiles, SampleScaling,
+    ::testing::Values(
+        Scaling{8, {0, 128, 255, 127}, {-32768, 0, 32512, -256}},
+        Scaling{16, {0x00, 0x80, 0x01, 0x00, 0xFF, 0x7F}, {-32768, 1, 32767}},
+        Scaling{24,
+                {0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F, 0x80, 0x01, 0x00, 0x00, 0xFF, 0xFF},
+                {-32768, 32767, 1, -1}},
+        Scaling{32,
+                {0, 0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0x01, 0x00, 0, 0, 0xFF, 0xFF},
+                {-32768, 32767, 1, -1}}),
+    [](const auto& row) { return std::to_string(row.param.bits) + "Bit"; });
+
+TEST_F(WaveFilesTest, LastPartialBlockKeepsItsFramesAndCountsAWholeBlock) {
+  std::vector<int16_t> input(3000);
+  for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<int16_t>(i % 1000 + 1);
+  OpenInput(Wave({}, Pcm16(input)));
+  EXPECT_EQ(files_.inputFrames(), 3000u);
+
+  WaveFileNotice notice;
+  const std::vector<int16_t> first = Read16(1759, &notice);
+  EXPECT_FALSE(notice.inputEnded);
+  EXPECT_EQ(first, std::vector<int16_t>(input.begin(), input.begin() + 1759));
+  EXPECT_EQ(files_.endMarker(), kNoEndMarker);
+  EXPECT_FALSE(Append(first, true, BlockWriter::kDsp).outputDone);
+
+  const std::vector<int16_t> second = Read16(1759, &notice);
+  EXPECT_TRUE(notice.inputEnded);
+  std::vector<int16_t> expected(input.begin() + 1759, input.end());
+  expected.resize(1759, 0);
+  EXPECT_EQ(second, expected);
+  EXPECT_EQ(files_.inputRead(), 3518u);
+  EXPECT_EQ(files_.endMarker(), 3518u);
+
+  notice = Append(second, true, BlockWriter::kDsp);
+  EXPECT_TRUE(notice.outputDone);
+  EXPECT_FALSE(notice.errorRecorded);
+  EXPECT_EQ(files_.outputWritten(), 3518u);
+  EXPECT_FALSE(files_.CloseWaveFiles().errorRecorded);
+  EXPECT_EQ(ReadWaveFile(dir_ / "out.wav").samples.size(), 3518u);
+}
+
+TEST_F(WaveFilesTest, EndOfDataIsSilenceInTheEightBitCaptureFormat) {
+  OpenInput(Wave({.bits = 8}, {200, 60}));
+  std::vector<uint8_t> capture(5, 0xEE);
+  EXPECT_TRUE(files_.ReadInputFrames(capture, 5, false).inputEnded);
+  EXPECT_EQ(capture, (std::vector<uint8_t>{200, 60, 128, 128, 128}));
+}
+
+TEST_F(WaveFilesTest, CountingWithoutRecordingStopsAtTheEndMarker) {
+  OpenInput(Wave({}, Pcm16(std::vector<int16_t>(3000, 9))));
+  (void)Read16(1759);
+  (void)Read16(1759);
+  const std::vector<int16_t> block(1759);
+  EXPECT_FALSE(Append(block, false, BlockWriter::kDsp).outputDone);
+  EXPECT_TRUE(Append(block, false, BlockWriter::kDsp).outputDone);
+  EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
+}
+
+TEST_F(WaveFilesTest, OutputHeaderAndSizesAreCurrentAfterEveryBlock) {
+  files_.ResetDspFiles(dir_ / "in.wav", dir_ / "out.wav");
+  std::vector<int16_t> written;
+  for (int b = 0; b < 3; ++b) {
+    std::vector<int16_t> block(1759);
+    for (std::size_t i = 0; i < block.size(); ++i)
+      block[i] = static_cast<int16_t>(b * 10000 - static_cast<int>(i));
+    ASSERT_FALSE(Append(block, true, BlockWriter::kDsp).errorRecorded);
+    written.insert(written.end(), block.begin(), block.end());
+
+    // Read while the file is still open, as after a crash.
+    const std::vector<uint8_t> bytes = ReadBytes(dir_ / "out.wav");
+    const auto dataBytes = static_cast<uint32_t>(2 * written.size());
+    ASSERT_EQ(bytes.size(), 46 + dataBytes);
+    const std::vector<uint8_t> header = Bytes{}
+                                            .Text("RIFF")
+                                            .U32(38 + dataBytes)
+                                            .Text("WAVEfmt ")
+                                            .U32(18)
+                                            .U16(1)
+                                            .U16(1)
+                                            .U32(11024)
+                                            .U32(22048)
+                                            .U16(2)
+                                            .U16(16)
+                                            .U16(0)
+                                            .Text("data")
+                                            .U32(dataBytes)
+                                            .data;
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 46), header);
+
+    const WaveFileData read = ReadWaveFile(dir_ / "out.wav");
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.format, (WaveFileFormat{1, 1, 11024, 22048, 2, 16, 0}));
+    EXPECT_EQ(read.samples, written);
+  }
+  EXPECT_FALSE(files_.CloseWaveFiles().errorRecorded);
+  EXPECT_FALSE(files_.OutputOpen());
+  EXPECT_EQ(Le32At(ReadBytes(dir_ / "out.wav"), 42), 2 * written.size());
+}
+
+TEST_F(WaveFilesTest, RecordingStopsAtTheByteLimit) {
+  files_.SetMaxRecordBytes(1'000'000);
+  files_.StartRecording(dir_ / "rec.wav");
+  const std::vector<int16_t> block(2048, 3);
+  int blocks = 0;
+  WaveFileNotice notice;
+  while (!notice.recordingStopped && blocks < 1000) {
+    files_.CountCapturedInput(2048);
+    notice = Append(block, true, BlockWriter::kRecorder);
+    ++blocks;
+  }
+  // The limit counts from 45 bytes, 4096 bytes a block: 45 + 245 × 4096 ≥ 10^6.
+  EXPECT_EQ(blocks, 245);
+  EXPECT_EQ(files_.bytesWritten(), 45u + 245u * 4096u);
+  EXPECT_FALSE(notice.errorRecorded);
+  EXPECT_FALSE(files_.OutputOpen());
+  EXPECT_EQ(files_.endMarker(), kNoEndMarker);
+  EXPECT_EQ(files_.outputWritten(), 0u);
+  EXPECT_EQ(ReadWaveFile(dir_ / "rec.wav").samples.size(), 245u * 2048u);
+}
+
+TEST_F(WaveFilesTest, StopAtInputBeforeAnyBlockStopsAtOnce) {
+  files_.StartRecording(dir_ / "rec.wav");
+  const WaveFileNotice notice = files_.StopRecordingAtInput();
+  EXPECT_TRUE(notice.recordingStopped);
+  EXPECT_FALSE(notice.errorRecorded);
+  EXPECT_EQ(files_.endMarker(), kNoEndMarker);
+  EXPECT_FALSE(fs::exists(dir_ / "rec.wav"));
+}
+
+TEST_F(WaveFilesTest, StopAtInputWritesWhatWasAlreadyCaptured) {
+  files_.StartRecording(dir_ / "rec.wav");
+  const std::vector<int16_t> block(2048, 1);
+  for (int captured = 0; captured < 3; ++captured) files_.CountCapturedInput(2048);
+  EXPECT_FALSE(Append(block, true, BlockWriter::kRecorder).recordingStopped);
+
+  EXPECT_FALSE(files_.StopRecordingAtInput().recordingStopped);
+  EXPECT_EQ(files_.endMarker(), 3u * 2048u);
+  // A block the gate rejects is counted without being written.
+  EXPECT_FALSE(Append(block, false, BlockWriter::kRecorder).recordingStopped);
+  EXPECT_TRUE(Append(block, true, BlockWriter::kRecorder).recordingStopped);
+  EXPECT_EQ(ReadWaveFile(dir_ / "rec.wav").samples.size(), 2u * 2048u);
+}
+
+struct TimeCase {
+  int start;  // HHMM, -1 = not set
+  int stop;
+  int now;
+  bool inside;
+};
+void PrintTo(const TimeCase& c, std::ostream* out) {
+  *out << c.start << "-" << c.stop << " at " << c.now;
+}
+
+// Times of day in hundredths of a second after midnight, plus one, so 0 stays "not set".
+uint32_t ClockTime(int hhmm) {
+  if (hhmm < 0) return 0;
+  return static_cast<uint32_t>((hhmm / 100 * 3600 + hhmm % 100 * 60) * 100 + 1);
+}
+
+class TimeWindow : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(TimeWindow, DecidesWhetherToRecord) {
+  const TimeCase& c = GetParam();
+  EXPECT_EQ(InTimeWindow(ClockTime(c.now), ClockTime(c.start), ClockTime(c.stop)), c.inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaveFiles, TimeWindow,
+    ::testing::Values(TimeCase{2200, 600, 2300, true}, TimeCase{2200, 600, 300, true},
+                      TimeCase{2200, 600, 1200, false}, TimeCase{2200, 600, 2200, true},
+                      TimeCase{2200, 600, 600, false}, TimeCase{800, 1700, 800, true},
+                      TimeCase{800, 1700, 1200, true}, TimeCase{800, 1700, 1700, false},
+                      TimeCase{800, 1700, 759, false}, TimeCase{-1, 600, 600, true},
+                      TimeCase{-1, 600, 700, false}, TimeCase{2200, -1, 2300, true},
+                      TimeCase{2200, -1, 2100, false}),
+    [](const auto& row) {
+      auto hhmm = [](int time) { return time < 0 ? std::string("Unset") : std::to_string(time); };
+      return hhmm(row.param.start) + "To" + hhmm(row.param.stop) + "At" + hhmm(row.param.now);
+    });
+
+}  // namespace
+}  // namespace sonarch
