@@ -108,6 +108,9 @@ bool AudioEngine::OpenCapture() {
     return false;
   }
   if (params_.fileInputMode && !Has(Client::WizardLevel) && !Has(Client::Recorder)) {
+    const WaveFileNotice notice = files_.OpenInputWave();
+    Handle(notice);
+    if (notice.errorRecorded) return false;
     captureOpen_ = true;
     return true;
   }
@@ -348,7 +351,10 @@ void AudioEngine::ShutdownEngine() {
   outputStopped_ = true;
   stopRequested_ = true;
   params_.recordOn = 0;
-  // CloseWaveFiles
+  {
+    std::lock_guard lock(lock_);
+    CloseWaveFiles();
+  }
   results_.audioLevel = 0;
   // RestoreMixer
   {
@@ -403,6 +409,51 @@ uint32_t AudioEngine::ProbeSampleRate(int step) {
                   : std::string_view(failure.text),
               failure);
   return 0;
+}
+
+void AudioEngine::Handle(const WaveFileNotice& notice) {
+  if (notice.errorRecorded) PostEngineError();
+  if (notice.recordingStopped) {
+    params_.recordOn = 0;
+    clients_.Post(Client::Recorder, kEventRecordStopped, 0);
+    clients_.Post(Client::MainFrame, kEventFileState);
+  }
+}
+
+void AudioEngine::CloseWaveFiles() {
+  Handle(files_.CloseWaveFiles());
+}
+
+void AudioEngine::ResetDspFiles() {
+  {
+    std::lock_guard lock(lock_);
+    files_.ResetDspFiles(settings_.dspWaveInputFile, settings_.dspWaveOutputFile);
+    outputStopped_ = false;
+  }
+  clients_.Post(Client::MainFrame, kEventFileState);
+}
+
+void AudioEngine::StartRecording() {
+  {
+    std::lock_guard lock(lock_);
+    files_.StartRecording(settings_.recordWaveOutputFile);
+    outputStopped_ = false;
+    params_.recordOn = 1;
+    timedCountdown_ = 0;
+  }
+  if (params_.suspendState == 2) SetSuspend(0);
+  clients_.Post(Client::Recorder, kEventLevel, 0);
+  clients_.Post(Client::MainFrame, kEventFileState);
+}
+
+void AudioEngine::StopRecordingAtInput() {
+  std::lock_guard lock(lock_);
+  Handle(files_.StopRecordingAtInput());
+}
+
+void AudioEngine::StopRecording() {
+  std::lock_guard lock(lock_);
+  Handle(files_.StopRecording());
 }
 
 void AudioEngine::MarkLastPlayback() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "engine/engine_host.h"
 #include "engine/engine_parameters.h"
 #include "engine/engine_results.h"
+#include "engine/wave_files.h"
 #include "platform/audio/wave_device.h"
 
 namespace sonarch {
@@ -70,6 +72,17 @@ class AudioEngine {
   // Marks the playback buffer queued last; the keying line switches when it has played.
   void MarkLastPlayback();
 
+  // The wave files. Each takes EngineLock.
+  void ResetDspFiles();
+  void StartRecording();
+  void StopRecordingAtInput();
+  void StopRecording();
+  const WaveFiles& Files() const { return files_; }
+  // Timed recording: the recording window's switch, and the time of day the
+  // frame keeps current (same unit as the start and stop settings).
+  void SetTimedRecording(bool on) { timedRecOn_ = on; }
+  void SetTimeOfDay(uint32_t now) { timeOfDay_ = now; }
+
  private:
   bool Has(Client client) const { return clients_.IsFilled(client); }
   bool HasStreamClient() const;
@@ -93,17 +106,23 @@ class AudioEngine {
   void GiveBack(WaveBuffer& capture);
   void ConvertCapture(const WaveBuffer& capture, float* target, int count) const;
   WaveBuffer* NextFreePlayback();
-  void QueuePlayback(WaveBuffer& buffer, const float* samples, int count);
+  std::span<const int16_t> ConvertPlayback(WaveBuffer& buffer, const float* samples, int count);
+  void QueuePlayback(WaveBuffer& buffer);
   void ReadBlock(WaveBuffer& capture);
   void WriteBlock();
-  void WriteRecorderBlock();
+  void WriteRecorderBlock(bool record);
   void Overrun();
   bool ModeWizardLevel(WaveBuffer& capture);
   bool ModeCw(WaveBuffer& capture);
   bool ModeDsp(WaveBuffer& capture);
   bool ModeRecord(WaveBuffer& capture);
-  void Analyze(int length);
+  // Analyses RE/IM, fills binLevel[0, length/2) and returns its maximum.
+  uint32_t Analyze(int length);
   void FinishInputFile();
+  void CloseWaveFiles();
+  // Acts on what a wave-file operation asks of the engine.
+  void Handle(const WaveFileNotice& notice);
+  bool RecordGateOpen();
 
   WaveDevices& devices_;
   ClientSlots& clients_;
@@ -113,6 +132,7 @@ class AudioEngine {
   EngineSettings settings_;
   EngineResults results_;
   EngineError error_;
+  WaveFiles files_{error_};
   std::string device_;
   std::function<void(bool)> keying_;
 
@@ -149,6 +169,10 @@ class AudioEngine {
   uint16_t goodBlocks_ = 0;
   uint16_t badBlocks_ = 0;
   std::atomic<bool> autoLevelOn_{false};
+  std::atomic<bool> timedRecOn_{false};
+  std::atomic<uint32_t> timeOfDay_{0};
+  bool inTimeWindow_ = false;
+  int timedCountdown_ = 0;  // blocks until the time window is looked at again
 
   AutoResetEvent dataEvent_;
   std::thread thread_;

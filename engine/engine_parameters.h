@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace sonarch {
 
@@ -66,12 +67,17 @@ struct EngineParameters {
 // The persistent settings the engine reads. The settings store fills them at
 // start; the wizard and the frame change them.
 struct EngineSettings {
-  uint32_t sampleRate = 11024;  // Hz, 2000..48000
-  uint8_t record16 = 1;         // capture width: 1 = 16-bit, 0 = 8-bit unsigned
-  uint8_t recordEvent = 1;      // capture notification the driver accepted
-  float bufferTime = 1.5f;      // seconds of silent playback queued ahead
-  uint8_t displaySpeed = 6;     // 1..10
-  uint8_t displayWindow = 6;    // DisplayCode, 0..7
+  uint32_t sampleRate = 11024;                   // Hz, 2000..48000
+  uint8_t record16 = 1;                          // capture width: 1 = 16-bit, 0 = 8-bit unsigned
+  uint8_t recordEvent = 1;                       // capture notification the driver accepted
+  float bufferTime = 1.5f;                       // seconds of silent playback queued ahead
+  uint8_t displaySpeed = 6;                      // 1..10
+  uint8_t displayWindow = 6;                     // DisplayCode, 0..7
+  std::string dspWaveInputFile;                  // processed instead of the sound card
+  std::string dspWaveOutputFile = "DSPOut.wav";  // the DSP window's recording
+  std::string recordWaveOutputFile;              // the recording window's file
+  uint32_t recordStartTime = 0;                  // timed recording window, time of day; 0 = not set
+  uint32_t recordStopTime = 0;
 };
 
 }  // namespace sonarch

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "engine/audio_engine.h"
 #include "engine/engine_events.h"
@@ -63,14 +64,21 @@ WaveBuffer* AudioEngine::NextFreePlayback() {
   return nullptr;  // every buffer is still playing: the block is dropped
 }
 
-void AudioEngine::QueuePlayback(WaveBuffer& buffer, const float* samples, int count) {
+std::span<const int16_t> AudioEngine::ConvertPlayback(WaveBuffer& buffer, const float* samples,
+                                                      int count) {
   auto* out = reinterpret_cast<int16_t*>(buffer.data.data());
   for (int i = 0; i < count; ++i) out[i] = ToSample(samples[i]);
   buffer.length = static_cast<std::size_t>(count) * 2;
+  return {out, static_cast<std::size_t>(count)};
+}
+
+void AudioEngine::QueuePlayback(WaveBuffer& buffer) {
   if (playbackStream_) (void)playbackStream_->Add(buffer);
 }
 
-void AudioEngine::Analyze(int /*length*/) {}
+uint32_t AudioEngine::Analyze(int /*length*/) {
+  return 0;
+}
 
 bool AudioEngine::ProcessStep() {
   const bool recorder = Has(Client::Recorder);
@@ -115,7 +123,10 @@ bool AudioEngine::ModeWizardLevel(WaveBuffer& capture) {
   GiveBack(capture);
   re_.fill(0);
   Analyze(length);
-  if (out != nullptr) QueuePlayback(*out, results_.inputSnapshot.data(), length);
+  if (out != nullptr) {
+    ConvertPlayback(*out, results_.inputSnapshot.data(), length);
+    QueuePlayback(*out);
+  }
 
   if (outputStopped_ || params_.suspendState != 0 || params_.restarting) return true;
   if ((goodBlocks_ + badBlocks_) % 5 == 0) clients_.Post(Client::WizardLevel, kEventLevel, 0);
@@ -150,6 +161,13 @@ bool AudioEngine::ModeWizardLevel(WaveBuffer& capture) {
 }
 
 void AudioEngine::ReadBlock(WaveBuffer& capture) {
+  if (params_.fileIoActive && params_.fileInputMode) {
+    if (files_.endMarker() != kNoEndMarker) {
+      std::ranges::fill(capture.data, settings_.record16 ? uint8_t{0} : uint8_t{128});
+    } else if (!outputStopped_) {
+      Handle(files_.ReadInputFrames(capture.data, kNewSamples, settings_.record16 != 0));
+    }
+  }
   im_.fill(0);
   std::ranges::copy(history_, re_.begin());
   ConvertCapture(capture, re_.data() + kHistory, kNewSamples);
@@ -178,38 +196,64 @@ void AudioEngine::WriteBlock() {
   if (outputStopped_) return;
   WaveBuffer* out = NextFreePlayback();
   if (out == nullptr) return;
-  QueuePlayback(*out, im_.data() + kHistory, kNewSamples);
+  const auto samples = ConvertPlayback(*out, im_.data() + kHistory, kNewSamples);
+  WaveFileNotice notice;
+  if (params_.fileIoActive)
+    notice =
+        files_.AppendOutput(samples, params_.dspOutputToFile != 0, BlockWriter::kDsp, DeviceRate());
+  QueuePlayback(*out);
+  Handle(notice);
+  if (notice.outputDone) outputStopped_ = true;
 }
 
 bool AudioEngine::ModeRecord(WaveBuffer& capture) {
   if (!outputStopped_) {
     ConvertCapture(capture, im_.data(), kBlockSize);
+    files_.CountCapturedInput(kBlockSize);
     GiveBack(capture);
   }
   std::ranges::copy(im_, results_.inputSnapshot.begin());
   re_.fill(0);
-  Analyze(kBlockSize);
+  const uint32_t peak = Analyze(kBlockSize);
   if (displayCountdown_ == 0) {
+    results_.audioLevel = static_cast<uint32_t>(static_cast<float>(peak) / 2.5f);
     displayCountdown_ = 5;
     clients_.Post(Client::Recorder, kEventLevel, 0);
   }
   --displayCountdown_;
-  WriteRecorderBlock();
+  if (timedRecOn_) {
+    if (timedCountdown_ <= 0) {
+      inTimeWindow_ = InTimeWindow(timeOfDay_, settings_.recordStartTime, settings_.recordStopTime);
+      timedCountdown_ = static_cast<int>(settings_.sampleRate / kBlockSize) * 5;
+    }
+    --timedCountdown_;
+  }
+  const bool accepted = RecordGateOpen();
+  if (!accepted) results_.inputSnapshot.fill(0);
+  WriteRecorderBlock(accepted && params_.recordOn);
   return true;
 }
 
-void AudioEngine::WriteRecorderBlock() {
+bool AudioEngine::RecordGateOpen() {
+  return !timedRecOn_ || inTimeWindow_;
+}
+
+void AudioEngine::WriteRecorderBlock(bool record) {
   if (outputStopped_) return;
   WaveBuffer* out = NextFreePlayback();
   if (out == nullptr) return;
-  QueuePlayback(*out, results_.inputSnapshot.data(), kBlockSize);
+  const auto samples = ConvertPlayback(*out, results_.inputSnapshot.data(), kBlockSize);
+  const WaveFileNotice notice =
+      files_.AppendOutput(samples, record, BlockWriter::kRecorder, DeviceRate());
+  QueuePlayback(*out);
+  Handle(notice);
 }
 
 void AudioEngine::PumpFileInput() {
   const auto queuedPlayback = [this] {
     return std::ranges::count_if(playback_, [](const WaveBuffer& b) { return b.queued.load(); });
   };
-  if (outputStopped_ && captureStarted_ && params_.fileInputMode && queuedPlayback() == 0) {
+  if (outputStopped_ && captureStarted_ && files_.InputOpen() && queuedPlayback() == 0) {
     FinishInputFile();
     return;
   }
@@ -232,7 +276,7 @@ void AudioEngine::FinishInputFile() {
   {
     std::lock_guard lock(lock_);
     outputStopped_ = true;
-    // CloseWaveFiles
+    CloseWaveFiles();
     clients_.Post(Client::MainFrame, kEventInputDone, 0);
   }
   // Shown outside EngineLock so the windows can still change parameters meanwhile.
