@@ -120,7 +120,6 @@ std::vector<AlsaCard> ListAlsaCards(size_t limit) {
   int number = -1;
   while (cards.size() < limit && snd_card_next(&number) == 0 && number >= 0) {
     AlsaCard card;
-    card.number = number;
     card.id = std::to_string(number);
     char* name = nullptr;
     if (snd_card_get_name(number, &name) == 0 && name != nullptr) {

@@ -10,7 +10,6 @@
 namespace sonarch {
 
 struct AlsaCard {
-  int number = 0;
   std::string id;    // the driver's card id, stable across boots ("PCH", "Device")
   std::string name;  // the card's short name ("HDA Intel PCH")
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <tuple>
 
 namespace sonarch {
@@ -65,6 +66,10 @@ struct RouteCase {
   bool cdMuted;
   uint16_t speakers;
 };
+
+void PrintTo(const RouteCase& route, std::ostream* out) {
+  *out << route.name;
+}
 
 class Routing : public MixerControlTest, public testing::WithParamInterface<RouteCase> {};
 
@@ -207,6 +212,10 @@ struct DivisorCase {
   std::vector<Client> clients;
   uint16_t lineVolume;
 };
+
+void PrintTo(const DivisorCase& c, std::ostream* out) {
+  *out << "factor " << c.factor << ", suspendState " << int{c.suspendState};
+}
 
 class BypassFactor : public MixerControlTest, public testing::WithParamInterface<DivisorCase> {};
 

@@ -106,6 +106,10 @@ struct CardCase {
   bool choicesByEnumeration;
 };
 
+void PrintTo(const CardCase& card, std::ostream* out) {
+  *out << card.fixture;
+}
+
 class RecordedCards : public testing::TestWithParam<CardCase> {};
 
 TEST_P(RecordedCards, ElementsMapToLines) {
