@@ -38,7 +38,7 @@ using Plan = std::unique_ptr<fftwf_plan_s, PlanDeleter>;
 Plan MakeSplitPlan(int n, float* re, float* im) {
   fftwf_iodim dim{n, 1, 1};
   const std::lock_guard lock(PlannerMutex());
-  fftwf_plan plan = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, re, im, re, im, FFTW_MEASURE);
+  fftwf_plan plan = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, re, im, re, im, FFTW_ESTIMATE);
   if (plan == nullptr) throw std::runtime_error("FFTW could not plan a transform");
   return Plan(plan);
 }
