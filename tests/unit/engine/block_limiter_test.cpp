@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 namespace sonarch {
@@ -13,6 +14,10 @@ struct LimitCase {
   float peak;      // placed at sample 7, with -peak / 2 at sample 9
   float expected;  // the peak afterwards
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BlockLimiter : public testing::TestWithParam<LimitCase> {};
 

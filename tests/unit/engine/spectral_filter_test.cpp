@@ -7,6 +7,7 @@
 #include <complex>
 #include <functional>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 #include "engine/fixed_prototype.h"
@@ -103,39 +104,55 @@ TEST_F(SpectralFilterTest, UnchangedPathIsHalfTheInputDelayedBy144) {
 }
 
 // Settings that change no bin must give exactly the unfiltered path.
+struct UnchangedCase {
+  const char* name;
+  std::function<void(EngineParameters&)> set;
+};
+
+void PrintTo(const UnchangedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class NoBinChanged : public SpectralFilterTest,
-                     public testing::WithParamInterface<std::function<void(EngineParameters&)>> {};
+                     public testing::WithParamInterface<UnchangedCase> {};
 
 TEST_P(NoBinChanged, OutputEqualsTheUnfilteredPath) {
   EngineParameters params;
-  GetParam()(params);
+  GetParam().set(params);
   EXPECT_EQ(Run(Tones(), params), Run(Tones(), EngineParameters{}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, NoBinChanged,
-                         testing::Values(
-                             [](EngineParameters& p) {
-                               p.rejectAboveOn = 1;
-                               p.rejectAboveBin = 1024;
-                             },
-                             [](EngineParameters& p) {
-                               p.rejectAboveOn = 1;
-                               p.rejectAboveBin = 5000;
-                             },
-                             [](EngineParameters& p) {
-                               p.rejectBandOn = 1;
-                               p.rejectBandLo = p.rejectBandHi = 300;
-                             },
-                             [](EngineParameters& p) {
-                               p.rejectBandOn = 1;
-                               p.rejectBandLo = 400;
-                               p.rejectBandHi = 300;
-                             },
-                             [](EngineParameters& p) {
-                               p.bandPass1On = 1;
-                               p.bandPass1Lo = 0;
-                               p.bandPass1Hi = 4000;
-                             }));
+                         testing::Values(UnchangedCase{"RejectAboveAtTheEnd",
+                                                       [](EngineParameters& p) {
+                                                         p.rejectAboveOn = 1;
+                                                         p.rejectAboveBin = 1024;
+                                                       }},
+                                         UnchangedCase{"RejectAbovePastTheEnd",
+                                                       [](EngineParameters& p) {
+                                                         p.rejectAboveOn = 1;
+                                                         p.rejectAboveBin = 5000;
+                                                       }},
+                                         UnchangedCase{"EmptyRejectBand",
+                                                       [](EngineParameters& p) {
+                                                         p.rejectBandOn = 1;
+                                                         p.rejectBandLo = p.rejectBandHi = 300;
+                                                       }},
+                                         UnchangedCase{"InvertedRejectBand",
+                                                       [](EngineParameters& p) {
+                                                         p.rejectBandOn = 1;
+                                                         p.rejectBandLo = 400;
+                                                         p.rejectBandHi = 300;
+                                                       }},
+                                         UnchangedCase{"PassBandOverEverything",
+                                                       [](EngineParameters& p) {
+                                                         p.bandPass1On = 1;
+                                                         p.bandPass1Lo = 0;
+                                                         p.bandPass1Hi = 4000;
+                                                       }}),
+                         [](const testing::TestParamInfo<UnchangedCase>& c) {
+                           return c.param.name;
+                         });
 
 TEST_F(SpectralFilterTest, TwoDisjointPassBandsGiveSilence) {
   EngineParameters params;
@@ -168,6 +185,10 @@ struct MaskCase {
   std::vector<int> kept;
   std::vector<int> cleared;
 };
+
+void PrintTo(const MaskCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BinMasks : public SpectralFilterTest, public testing::WithParamInterface<MaskCase> {};
 

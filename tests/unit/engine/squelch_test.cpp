@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace sonarch {
 namespace {
 
@@ -24,6 +26,10 @@ struct ThresholdCase {
   uint32_t quiet;
   uint32_t loud;
 };
+
+void PrintTo(const ThresholdCase& c, std::ostream* os) {
+  *os << "level " << int(c.cut);
+}
 
 class SquelchThreshold : public testing::TestWithParam<ThresholdCase> {};
 

@@ -6,6 +6,7 @@
 #include <complex>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -164,6 +165,10 @@ struct ProfileCase {
   uint16_t height;
   float column;
 };
+
+void PrintTo(const ProfileCase& c, std::ostream* os) {
+  *os << "level " << c.binLevel << " height " << c.height;
+}
 
 class CwProfile : public testing::TestWithParam<ProfileCase> {};
 
