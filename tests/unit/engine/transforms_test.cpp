@@ -129,6 +129,28 @@ TEST_F(TransformsTest, CosineSplitsBetweenItsTwoBinsAndLevelsTruncate) {
   }
 }
 
+// The record and wizard modes analyse their samples from the imaginary part.
+TEST_F(TransformsTest, LevelsDoNotDependOnWhichPartHoldsTheSamples) {
+  std::vector<float> samples(2048);
+  for (int m = 0; m < 2048; ++m) samples[m] = static_cast<float>((m * 7919) % 20001 - 10000);
+  std::vector<float> zeros(2048, 0.0f);
+
+  std::vector<float> re = samples;
+  std::vector<float> im = zeros;
+  transforms.AnalyzeNormalized(re.data(), im.data(), 2048);
+  std::vector<uint32_t> fromRe(1024);
+  const uint32_t maxRe = Transforms::MeasureBins(re.data(), im.data(), 2048, fromRe.data());
+
+  re = zeros;
+  im = samples;
+  transforms.AnalyzeNormalized(re.data(), im.data(), 2048);
+  std::vector<uint32_t> fromIm(1024);
+  const uint32_t maxIm = Transforms::MeasureBins(re.data(), im.data(), 2048, fromIm.data());
+
+  EXPECT_EQ(fromRe, fromIm);
+  EXPECT_EQ(maxRe, maxIm);
+}
+
 TEST_F(TransformsTest, UnsupportedLengthIsRefused) {
   std::vector<float> re(1024);
   std::vector<float> im(1024);
