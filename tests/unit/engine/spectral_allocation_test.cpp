@@ -10,7 +10,7 @@
 #include "engine/transforms.h"
 #include "engine/tx_dynamics.h"
 #include "engine/tx_eq.h"
-#include "tests/unit/allocation_counter.h"
+#include "support/allocation_counter.h"
 
 namespace sonarch {
 namespace {
@@ -35,7 +35,7 @@ TEST(SpectralKernels, AllocateNothingPerBlock) {
   std::array<float, kCwProfileColumns> profile{};
   for (int i = 0; i < kBlockSize; ++i) re[i] = static_cast<float>(i % 37) * 100.0f;
 
-  const AllocationCounter counter;
+  const long before = test_support::AllocationCount();
   filter.Reset(11024);
   for (int block = 0; block < 3; ++block) {
     transforms.AnalyzeNormalized(re.data(), im.data(), kCwBlockSize);
@@ -53,13 +53,13 @@ TEST(SpectralKernels, AllocateNothingPerBlock) {
     Agc::AgcApply(gain, im.data());
     BlockLimit(im.data());
   }
-  EXPECT_EQ(counter.Count(), 0u);
+  EXPECT_EQ(test_support::AllocationCount(), before);
 }
 
 TEST(AllocationCounter, SeesAnAllocation) {
-  const AllocationCounter counter;
+  const long before = test_support::AllocationCount();
   auto p = std::make_unique<int>(3);
-  EXPECT_EQ(counter.Count(), 1u);
+  EXPECT_EQ(test_support::AllocationCount(), before + 1);
 }
 
 }  // namespace
