@@ -10,6 +10,7 @@
 #include "engine/audio_engine.h"
 #include "platform/audio/demo_signal.h"
 #include "platform/audio/virtual_sound_card.h"
+#include "platform/mixer/mixer_devices.h"
 
 namespace sonarch {
 namespace {
@@ -44,7 +45,8 @@ int RunDemo() {
   card.SetCollectPlayback(true);
   ClientSlots clients;
   ConsoleHost host;
-  AudioEngine engine(card, clients, host);
+  MixerDevices mixers(MixerDevices::Scope::kSimulatedOnly);
+  AudioEngine engine(card, mixers, clients, host);
   engine.Settings().sampleRate = kDemoSampleRate;
 
   // The batch program is the DSP window's stand-in: it holds that client slot.

@@ -3,6 +3,7 @@
 #include "engine/audio_engine.h"
 #include "platform/audio/signal_source.h"
 #include "platform/audio/virtual_sound_card.h"
+#include "platform/mixer/mixer_devices.h"
 
 namespace sonarch {
 namespace {
@@ -28,7 +29,8 @@ void BM_ProcessStepReceive(benchmark::State& state) {
   QuietHost host;
   Ignore window;
   clients.Fill(Client::DspControl, &window);
-  AudioEngine engine(card, clients, host);
+  MixerDevices mixers(MixerDevices::Scope::kSimulatedOnly);
+  AudioEngine engine(card, mixers, clients, host);
   if (!engine.InitEngine()) {
     state.SkipWithError("engine did not start");
     return;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 
+#include "engine/denormal_flush.h"
 #include "engine/engine_events.h"
 
 namespace sonarch {
@@ -17,8 +18,12 @@ constexpr int kProcessingNice = 10;
 constexpr auto kThreadStartTimeout = std::chrono::milliseconds(500);
 }  // namespace
 
-AudioEngine::AudioEngine(WaveDevices& devices, ClientSlots& clients, EngineHost& host)
-    : devices_(devices), clients_(clients), host_(host) {
+AudioEngine::AudioEngine(WaveDevices& devices, MixerDevices& mixers, ClientSlots& clients,
+                         EngineHost& host)
+    : devices_(devices),
+      clients_(clients),
+      host_(host),
+      mixer_(mixers, clients, mixerSettings_, error_) {
   for (int i = 0; i < kRingSize; ++i) {
     capture_[i].data = captureData_[i];
     playback_[i].data = playbackData_[i];
@@ -32,6 +37,25 @@ AudioEngine::~AudioEngine() {
 bool AudioEngine::HasStreamClient() const {
   return Has(Client::DspControl) || Has(Client::CwControl) || Has(Client::Recorder) ||
          Has(Client::WizardLevel);
+}
+
+RoutingState AudioEngine::Routing() const {
+  return {params_.suspendState, params_.inputVolume, params_.fileInputMode != 0, keyerState_};
+}
+
+void AudioEngine::ApplyAudioRouting() {
+  std::lock_guard lock(lock_);
+  mixer_.ApplyAudioRouting(Routing());
+}
+
+void AudioEngine::SetKeyerState(uint8_t state) {
+  keyerState_ = state;
+  ApplyAudioRouting();
+}
+
+std::string AudioEngine::ChooseWaveDevice() {
+  const MixerDeviceInfo card = mixer_.ChooseDevice();
+  return card.pcmName.empty() ? card.name : card.pcmName;
 }
 
 uint32_t AudioEngine::DeviceRate() const {
@@ -58,9 +82,15 @@ bool AudioEngine::InitEngine() {
   captureBytes_ = (wholeBlocks ? kBlockSize : kNewSamples) * width;
   playbackBytes_ = (wholeBlocks ? kBlockSize : kNewSamples) * 2;
   params_.fileIoActive = params_.fileInputMode || params_.dspOutputToFile;
+  adaptive_.Initialise(params_);
   completedCount_ = 0;
   params_.restarting = 0;
   results_.audioLevel = 0;
+  {
+    std::lock_guard lock(lock_);
+    device_ = ChooseWaveDevice();
+    if (!mixer_.OpenMixer(Routing())) return false;
+  }
 
   std::promise<void> started;
   std::future<void> startedFuture = started.get_future();
@@ -71,11 +101,15 @@ bool AudioEngine::InitEngine() {
     });
   } catch (const std::system_error&) {
     RecordError(ErrorKind::kThreadCreate, "Error creating audio processing thread!");
+    std::lock_guard lock(lock_);
+    mixer_.RestoreMixer();
     return false;
   }
   if (startedFuture.wait_for(kThreadStartTimeout) != std::future_status::ready) {
     RecordError(ErrorKind::kThreadCreate, "Error creating audio processing thread!");
     StopThread();
+    std::lock_guard lock(lock_);
+    mixer_.RestoreMixer();
     return false;
   }
   return StartStreams(2);
@@ -83,10 +117,18 @@ bool AudioEngine::InitEngine() {
 
 void AudioEngine::ThreadMain() {
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kProcessingNice);
+  // A minute of digital silence would otherwise leave the adaptive filters
+  // computing on denormals, many times slower.
+  const ScopedDenormalFlush flushDenormals;
   clients_.Post(Client::MainFrame, kEventDecoderChanged);  // DTMF readout cleared
   clients_.Post(Client::MainFrame, kEventDecoderChanged);  // CTCSS readout cleared
   while (!captureStarted_ && !playbackStarted_ && !stopRequested_ && !error_.IsSet())
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  {
+    std::lock_guard lock(lock_);
+    mixer_.SetSynthState(Has(Client::CwControl));
+    mixer_.SetSpeakerMute(false);
+  }
   for (;;) {
     dataEvent_.Wait();
     std::lock_guard lock(lock_);
@@ -170,6 +212,8 @@ bool AudioEngine::StartPlayback() {
 }
 
 void AudioEngine::ResetBlockState() {
+  std::lock_guard lock(lock_);
+  filter_.Reset(settings_.sampleRate);
   history_.fill(0);
   re_.fill(0);
   im_.fill(0);
@@ -250,7 +294,7 @@ void AudioEngine::ClosePlayback() {
 
 bool AudioEngine::StartStreams(int kind) {
   if (!HasStreamClient() || stopRequested_) {
-    // ApplyAudioRouting
+    ApplyAudioRouting();
     return false;
   }
   if (kind == 1) {
@@ -260,13 +304,13 @@ bool AudioEngine::StartStreams(int kind) {
       CloseCapture();
       ClosePlayback();
     }
-    // ApplyAudioRouting
+    ApplyAudioRouting();
     displayCountdown_ = 0;
     UpdateDisplays();
     return true;
   }
   if (kind == 0) {
-    // ApplyAudioRouting
+    ApplyAudioRouting();
     if (!params_.restarting) return false;
   }
   {
@@ -286,7 +330,8 @@ bool AudioEngine::StartStreams(int kind) {
     ok = OpenCapture() && OpenPlayback() && StartPlayback() && StartCapture();
   }
   if (!ok) {
-    // RestoreMixer
+    std::lock_guard lock(lock_);
+    mixer_.RestoreMixer();
     return false;
   }
   if (params_.suspendState != 0) SetSuspend(params_.suspendState);
@@ -304,6 +349,7 @@ void AudioEngine::QueueSilence(int count) {
 }
 
 void AudioEngine::SetSuspend(uint8_t state) {
+  std::lock_guard lock(lock_);
   if (!HasStreamClient() || !captureStream_ || stopRequested_) {
     params_.suspendState = state;
     return;
@@ -333,16 +379,22 @@ void AudioEngine::SetSuspend(uint8_t state) {
   }
   displayCountdown_ = 0;
   UpdateDisplays();
-  // ApplyAudioRouting
+  ApplyAudioRouting();
 }
 
 bool AudioEngine::RestartForWizard() {
   goodBlocks_ = badBlocks_ = 0;
   results_.audioLevel = 0;
   if (params_.inputVolume == 0) params_.inputVolume = 16384;
-  // RestoreMixer
+  {
+    std::lock_guard lock(lock_);
+    mixer_.RestoreMixer();
+  }
   if (stopRequested_) return InitEngine();
-  // OpenMixer
+  {
+    std::lock_guard lock(lock_);
+    if (!mixer_.OpenMixer(Routing())) return false;
+  }
   return StartStreams(0);
 }
 
@@ -356,9 +408,9 @@ void AudioEngine::ShutdownEngine() {
     CloseWaveFiles();
   }
   results_.audioLevel = 0;
-  // RestoreMixer
   {
     std::lock_guard lock(lock_);
+    mixer_.RestoreMixer();
     CloseCapture();
     ClosePlayback();
   }
@@ -370,6 +422,7 @@ void AudioEngine::ShutdownEngine() {
 uint32_t AudioEngine::ProbeSampleRate(int step) {
   if (captureOpen_ || playbackOpen_) return step == 2 ? 1 : settings_.sampleRate;
   error_.Clear();
+  device_ = ChooseWaveDevice();
   uint32_t rate = settings_.sampleRate;
   if (step != 2) rate = std::clamp(rate, kMinSampleRate, kMaxSampleRate);
   WaveStatus failure;

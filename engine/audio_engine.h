@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/adaptive_filters.h"
+#include "engine/agc.h"
 #include "engine/auto_reset_event.h"
 #include "engine/block_geometry.h"
 #include "engine/client_slots.h"
@@ -17,8 +19,14 @@
 #include "engine/engine_host.h"
 #include "engine/engine_parameters.h"
 #include "engine/engine_results.h"
+#include "engine/mixer_control.h"
+#include "engine/spectral_filter.h"
+#include "engine/squelch.h"
+#include "engine/transforms.h"
+#include "engine/tx_dynamics.h"
 #include "engine/wave_files.h"
 #include "platform/audio/wave_device.h"
+#include "platform/mixer/mixer_devices.h"
 
 namespace sonarch {
 
@@ -28,25 +36,35 @@ namespace sonarch {
 // Windows change `Parameters()` while holding `Lock()`; the processing thread
 // holds the same lock for each batch of blocks. The engine never calls into a
 // window: it posts numbered events to its client slots.
+//
+// EngineLock is recursive because the engine's operations nest: SetSuspend,
+// for one, runs from a window and from the processing step, which already
+// holds the lock.
 class AudioEngine {
  public:
-  AudioEngine(WaveDevices& devices, ClientSlots& clients, EngineHost& host);
+  AudioEngine(WaveDevices& devices, MixerDevices& mixers, ClientSlots& clients, EngineHost& host);
   ~AudioEngine();
   AudioEngine(const AudioEngine&) = delete;
   AudioEngine& operator=(const AudioEngine&) = delete;
 
   // EngineLock.
-  [[nodiscard]] std::unique_lock<std::mutex> Lock() { return std::unique_lock(lock_); }
+  [[nodiscard]] std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock(lock_); }
   EngineParameters& Parameters() { return params_; }
   EngineSettings& Settings() { return settings_; }
   const EngineResults& Results() const { return results_; }
   EngineError& Error() { return error_; }
-  // The sound card the streams open (empty: the default card).
-  void SetDevice(std::string name) { device_ = std::move(name); }
+  MixerSettings& MixerConfig() { return mixerSettings_; }
+  MixerControl& Mixer() { return mixer_; }
   // The audio wizard's automatic level switch.
   void SetAutoLevel(bool on) { autoLevelOn_ = on; }
   // The transmitter keying line, switched when the marked playback buffer has played.
   void SetKeyingLine(std::function<void(bool on)> keying) { keying_ = std::move(keying); }
+
+  // Mutes and volumes for the registered clients; windows call it after they
+  // fill or clear a client slot.
+  void ApplyAudioRouting();
+  // The Morse keyer's state (3 = keying) changes the routing in the CW mode.
+  void SetKeyerState(uint8_t state);
 
   bool InitEngine();
   // 0: restart after a kind-1 stop; 1: stop both devices; 2: (re)open and start them.
@@ -86,6 +104,9 @@ class AudioEngine {
  private:
   bool Has(Client client) const { return clients_.IsFilled(client); }
   bool HasStreamClient() const;
+  RoutingState Routing() const;
+  // The sound card the streams open: the card of the chosen mixer.
+  std::string ChooseWaveDevice();
   uint32_t DeviceRate() const;
   void RecordError(ErrorKind kind, std::string_view text, const WaveStatus& status = {});
   void PostEngineError();
@@ -127,12 +148,15 @@ class AudioEngine {
   WaveDevices& devices_;
   ClientSlots& clients_;
   EngineHost& host_;
-  std::mutex lock_;
+  std::recursive_mutex lock_;
   EngineParameters params_;
   EngineSettings settings_;
   EngineResults results_;
   EngineError error_;
   WaveFiles files_{error_};
+  MixerSettings mixerSettings_;
+  MixerControl mixer_;
+  std::atomic<uint8_t> keyerState_{0};
   std::string device_;
   std::function<void(bool)> keying_;
 
@@ -140,6 +164,16 @@ class AudioEngine {
   alignas(64) std::array<float, kBlockSize> re_{};
   alignas(64) std::array<float, kBlockSize> im_{};
   std::array<float, kHistory> history_{};
+  std::array<float, kBlockSize> cwBlock_{};
+
+  // The blocks of the processing step, all allocated with the engine.
+  Transforms transforms_;
+  SpectralFilter filter_{transforms_};
+  AdaptiveFilters adaptive_;
+  Agc agc_;
+  Squelch dspSquelch_;
+  Squelch recordSquelch_;
+  TxDynamics txDynamics_;
 
   // The device buffer ring, allocated with the engine and kept for its life.
   std::array<std::array<uint8_t, kRingBufferBytes>, kRingSize> captureData_{};

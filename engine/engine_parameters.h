@@ -62,6 +62,11 @@ struct EngineParameters {
   uint8_t fileIoActive = 0;
   uint8_t recordOn = 0;
   uint16_t inputVolume = 0;  // mixer input level, 0..65535
+
+  // Set by the displays: the first bin of the visual frequency selection, and
+  // the CW display's drawing height, which scale the CW profile.
+  uint16_t displayStartBin = 0;
+  uint16_t cwProfileHeight = 150;
 };
 
 // The persistent settings the engine reads. The settings store fills them at

@@ -6,7 +6,11 @@
 #include <span>
 
 #include "engine/audio_engine.h"
+#include "engine/block_limiter.h"
+#include "engine/denormal_flush.h"
 #include "engine/engine_events.h"
+#include "engine/level_restore.h"
+#include "engine/tx_eq.h"
 
 namespace sonarch {
 
@@ -76,8 +80,9 @@ void AudioEngine::QueuePlayback(WaveBuffer& buffer) {
   if (playbackStream_) (void)playbackStream_->Add(buffer);
 }
 
-uint32_t AudioEngine::Analyze(int /*length*/) {
-  return 0;
+uint32_t AudioEngine::Analyze(int length) {
+  transforms_.AnalyzeNormalized(re_.data(), im_.data(), length);
+  return Transforms::MeasureBins(re_.data(), im_.data(), length, results_.binLevel.data());
 }
 
 bool AudioEngine::ProcessStep() {
@@ -122,7 +127,7 @@ bool AudioEngine::ModeWizardLevel(WaveBuffer& capture) {
   std::ranges::copy(im_, results_.inputSnapshot.begin());
   GiveBack(capture);
   re_.fill(0);
-  Analyze(length);
+  results_.audioLevel = Analyze(length) / 8;
   if (out != nullptr) {
     ConvertPlayback(*out, results_.inputSnapshot.data(), length);
     QueuePlayback(*out);
@@ -147,7 +152,7 @@ bool AudioEngine::ModeWizardLevel(WaveBuffer& capture) {
         volume += 100 - std::max(level, 10);
       }
       params_.inputVolume = static_cast<uint16_t>(std::clamp(volume, 0, 65534));
-      // ApplyAudioRouting
+      mixer_.ApplyAudioRouting(Routing());
     }
   }
   if (goodBlocks_ + badBlocks_ >= patience && goodBlocks_ > badBlocks_ / 3 &&
@@ -177,17 +182,63 @@ void AudioEngine::ReadBlock(WaveBuffer& capture) {
 
 bool AudioEngine::ModeCw(WaveBuffer& capture) {
   ReadBlock(capture);
-  // The CW pre-filter, the 512-point analyses and the decoder ticks run here.
+  adaptive_.CwPreFilterBlock(re_, params_);
+  cwBlock_ = re_;
+  for (int quarter = 0; quarter < kBlockSize / kCwBlockSize; ++quarter) {
+    im_.fill(0);
+    const auto first = cwBlock_.begin() + quarter * kCwBlockSize;
+    std::copy(first, first + kCwBlockSize, re_.begin());
+    transforms_.AnalyzeNormalized(re_.data(), im_.data(), kCwBlockSize);
+    Transforms::BuildCwProfile(re_.data(), im_.data(), params_.displayStartBin,
+                               params_.cwProfileHeight, results_.cwProfile.data());
+  }
   return true;
 }
 
 bool AudioEngine::ModeDsp(WaveBuffer& capture) {
-  if (markerDone_.exchange(false) && keying_) keying_(params_.txMode && params_.suspendState == 0);
+  const bool transmit = params_.txMode != 0;
+  const uint32_t rate = settings_.sampleRate;
+  if (markerDone_.exchange(false) && keying_) keying_(transmit && params_.suspendState == 0);
   ReadBlock(capture);
   std::ranges::copy(re_, results_.inputSnapshot.begin());
-  Analyze(kBlockSize);
-  std::ranges::copy(results_.inputSnapshot, im_.begin());
+
+  // The spectral path costs two transforms; without a filter the block is
+  // only analysed and played as it came.
+  const bool filtering =
+      transmit ? params_.txEqOn != 0
+               : (params_.rxEqOn || params_.bandPass1On || params_.bandPass2On ||
+                  params_.rejectBandOn || params_.rejectAboveOn || params_.rejectBelowOn);
+  if (filtering) {
+    transforms_.TransformForward(re_.data(), im_.data(), kBlockSize);
+    filter_.ApplyFixedResponse(re_.data(), im_.data());
+  } else {
+    transforms_.AnalyzeNormalized(re_.data(), im_.data(), kBlockSize);
+  }
+  const uint32_t peak =
+      Transforms::MeasureBins(re_.data(), im_.data(), kBlockSize, results_.binLevel.data());
+  results_.audioLevel = peak / 8;
+  const float agcGain = agc_.AgcMeasure(params_, results_.binLevel.data(), rate);
+  if (transmit) {
+    TxEqSpectrum(params_, rate, re_.data(), im_.data());
+  } else {
+    dspSquelch_.SquelchMeasure(params_.squelchCut, peak, rate);
+    filter_.ApplyReceiveFilters(params_, re_.data(), im_.data());
+  }
+  if (filtering) {
+    filter_.Synthesize(re_.data(), im_.data());
+  } else {
+    std::ranges::copy(results_.inputSnapshot, im_.begin());
+  }
+  if (transmit) {
+    if (params_.txEqOn) LevelRestore(results_.inputSnapshot, im_);
+    txDynamics_.Process(params_, im_.data());
+  } else {
+    adaptive_.ReceiveStage(im_, params_);
+  }
+  Agc::AgcApply(agcGain, im_.data());
+  BlockLimit(im_.data());
   std::ranges::copy(im_, results_.outputSnapshot.begin());
+  if (!transmit && params_.squelchOn && dspSquelch_.Closed()) im_.fill(0);
   WriteBlock();
   return true;
 }
@@ -215,6 +266,8 @@ bool AudioEngine::ModeRecord(WaveBuffer& capture) {
   std::ranges::copy(im_, results_.inputSnapshot.begin());
   re_.fill(0);
   const uint32_t peak = Analyze(kBlockSize);
+  if (params_.squelchOn)
+    recordSquelch_.SquelchMeasure(params_.squelchCut, peak, settings_.sampleRate);
   if (displayCountdown_ == 0) {
     results_.audioLevel = static_cast<uint32_t>(static_cast<float>(peak) / 2.5f);
     displayCountdown_ = 5;
@@ -235,6 +288,7 @@ bool AudioEngine::ModeRecord(WaveBuffer& capture) {
 }
 
 bool AudioEngine::RecordGateOpen() {
+  if (params_.squelchOn && recordSquelch_.Closed()) return false;
   return !timedRecOn_ || inTimeWindow_;
 }
 
@@ -261,6 +315,7 @@ void AudioEngine::PumpFileInput() {
   if (queuedPlayback() >= prequeueCount_) return;
   {
     std::lock_guard lock(lock_);
+    const ScopedDenormalFlush flushDenormals;
     captureIndex_ = (captureIndex_ + 1) % kRingSize;
     WaveBuffer& capture = capture_[captureIndex_];
     if (Has(Client::CwControl)) {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/engine_events.h"
+#include "support/allocation_counter.h"
 #include "support/engine_harness.h"
 
 namespace sonarch {
@@ -23,6 +24,18 @@ std::vector<int16_t> RandomSamples(std::size_t count) {
   std::vector<int16_t> samples(count);
   for (int16_t& s : samples) s = static_cast<int16_t>(static_cast<int>(random() % 60001) - 30000);
   return samples;
+}
+
+// What a sample becomes on the unfiltered receive path: the block limiter
+// scales every block inside the 16-bit range by 32766/32768.
+int16_t Limited(int16_t sample) {
+  return static_cast<int16_t>(static_cast<float>(sample) * (32766.0f / 32768.0f));
+}
+
+std::vector<int16_t> Limited(const std::vector<int16_t>& samples) {
+  std::vector<int16_t> out(samples.size());
+  std::ranges::transform(samples, out.begin(), [](int16_t s) { return Limited(s); });
+  return out;
 }
 
 // Skips the silence queued ahead of the first block.
@@ -46,7 +59,8 @@ TEST(AudioEngine, DspModePassesAudioThroughInBlocksOf1759) {
   for (int block = 0; block < 20; ++block) h.Step(kNewSamples);
   const auto played = AfterLeadingSilence(h.card.TakePlayback(), 9 * kNewSamples);
   ASSERT_GE(played.size(), input.size());
-  EXPECT_TRUE(std::equal(input.begin(), input.end(), played.begin()));
+  const auto expected = Limited(input);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin()));
 }
 
 TEST(AudioEngine, EightBitCaptureIsScaledToTheSixteenBitRange) {
@@ -64,8 +78,8 @@ TEST(AudioEngine, EightBitCaptureIsScaledToTheSixteenBitRange) {
   const auto played = AfterLeadingSilence(h.card.TakePlayback(), 9 * kNewSamples);
   ASSERT_GE(played.size(), 3u);
   EXPECT_EQ(played[0], 0);
-  EXPECT_EQ(played[1], -32768);
-  EXPECT_EQ(played[2], 32512);
+  EXPECT_EQ(played[1], Limited(-32768));
+  EXPECT_EQ(played[2], Limited(32512));
 }
 
 struct ModeCase {
@@ -205,7 +219,7 @@ TEST(AudioEngine, SuspendAndResumeRestartsTheStream) {
   const auto played = AfterLeadingSilence(h.card.TakePlayback(), 9 * kNewSamples);
   ASSERT_FALSE(played.empty());
   // The card kept hearing its input while suspended; capture resumes after that block.
-  EXPECT_EQ(played[0], input[kNewSamples]);
+  EXPECT_EQ(played[0], Limited(input[kNewSamples]));
 }
 
 TEST(AudioEngine, RestartOnlyAfterAStop) {
@@ -301,6 +315,77 @@ TEST(RateProbe, NoRateAtAllIsAnError) {
   EXPECT_EQ(h.engine.ProbeSampleRate(1), 0u);
   EXPECT_EQ(h.engine.Error().Get().kind, ErrorKind::kDeviceOpen);
   EXPECT_EQ(h.engine.Error().Get().text, "Sound card drivers cannot support selected sample rate");
+}
+
+}  // namespace
+}  // namespace sonarch
+
+namespace sonarch {
+namespace {
+
+using test_support::EngineHarness;
+
+// A sine on bin 100 repeats exactly every 2048 samples, so every block of the
+// level search measures the same: amplitude 490 gives bin level 245, level 30.
+TEST(AutomaticLevel, RaisesAQuietInputOnTheSeventhBlock) {
+  EngineHarness h;
+  constexpr double kBin100 = 100.0 * 11024 / 2048;
+  h.card.SetSource(std::make_unique<ToneSource>(kBin100, 490, 11024));
+  h.Register(Client::WizardLevel);
+  h.engine.SetAutoLevel(true);
+  h.engine.Parameters().inputVolume = 1000;
+  ASSERT_TRUE(h.engine.InitEngine());
+  for (int block = 1; block <= 6; ++block) {
+    h.Step(kBlockSize);
+    EXPECT_EQ(h.engine.Results().audioLevel, 30u);
+    EXPECT_EQ(h.engine.Parameters().inputVolume, 1000) << "block " << block;
+  }
+  h.Step(kBlockSize);
+  EXPECT_EQ(h.engine.Parameters().inputVolume, 1070);
+  for (int block = 1; block <= 6; ++block) h.Step(kBlockSize);
+  EXPECT_EQ(h.engine.Parameters().inputVolume, 1070);  // counting started again
+  h.Step(kBlockSize);
+  EXPECT_EQ(h.engine.Parameters().inputVolume, 1140);
+}
+
+TEST(AutomaticLevel, OffLeavesTheVolumeAlone) {
+  EngineHarness h;
+  h.card.SetSource(std::make_unique<ToneSource>(538.28125, 490, 11024));
+  h.Register(Client::WizardLevel);
+  h.engine.Parameters().inputVolume = 1000;
+  ASSERT_TRUE(h.engine.InitEngine());
+  for (int block = 0; block < 20; ++block) h.Step(kBlockSize);
+  EXPECT_EQ(h.engine.Parameters().inputVolume, 1000);
+  EXPECT_TRUE(h.Log(Client::WizardLevel).Has(kEventLevel, 0));
+}
+
+// Every block of the receive and transmit paths switched on, for a few
+// hundred blocks: the step works on what the engine allocated at start.
+TEST(ProcessStep, AllocatesNothingWithEveryBlockOn) {
+  EngineHarness h;
+  h.card.SetCollectPlayback(false);
+  h.card.SetSource(std::make_unique<ToneSource>(700, 9000, 11024));
+  h.Register(Client::DspControl);
+  EngineParameters& p = h.engine.Parameters();
+  p.rxAgcOn = p.rxEqOn = p.autoNotchOn = p.lmsOn = p.squelchOn = 1;
+  p.rejectAboveOn = p.rejectBelowOn = p.bandPass1On = p.bandPass2On = p.rejectBandOn = 1;
+  p.rejectAboveBin = 600;
+  p.rejectBelowBin = 20;
+  p.bandPass1Lo = p.bandPass2Lo = 50;
+  p.bandPass1Hi = p.bandPass2Hi = 500;
+  p.rejectBandLo = 300;
+  p.rejectBandHi = 310;
+  p.lmsTaps = 75;
+  p.txEqOn = p.txAgcOn = p.noiseGateOn = p.compressorOn = p.limiterOn = 1;
+  ASSERT_TRUE(h.engine.InitEngine());
+  h.Step(kNewSamples);  // first block: lazily sized buffers in the card
+
+  const long before = test_support::AllocationCount();
+  for (int block = 0; block < 300; ++block) {
+    if (block == 150) p.txMode = 1;
+    h.Step(kNewSamples);
+  }
+  EXPECT_EQ(test_support::AllocationCount(), before);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/audio_engine.h"
 #include "platform/audio/virtual_sound_card.h"
+#include "platform/mixer/mixer_devices.h"
 
 namespace sonarch::test_support {
 
@@ -67,9 +68,10 @@ struct EngineHarness {
   }
 
   VirtualSoundCard card{VirtualSoundCard::Pacing::kStepped};
+  MixerDevices mixers{MixerDevices::Scope::kSimulatedOnly};
   ClientSlots clients;
   RecordingHost host;
-  AudioEngine engine{card, clients, host};
+  AudioEngine engine{card, mixers, clients, host};
   std::array<EventLog, kClientCount> logs;
 };
 
