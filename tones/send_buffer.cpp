@@ -5,7 +5,7 @@
 namespace sonarch {
 
 bool SendBuffer::Append(char c) {
-  if (text_.Size() + 1 > kKeep && position_ <= kDrop) return false;
+  if (Full()) return false;
   text_.Append(c);
   DropSent();
   return true;

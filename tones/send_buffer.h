@@ -24,6 +24,8 @@ class SendBuffer {
   void RemoveLast();
   void Clear();
 
+  // One more character would need the oldest 62, but they are not all sent.
+  [[nodiscard]] bool Full() const { return text_.Size() + 1 > kKeep && position_ <= kDrop; }
   [[nodiscard]] bool Pending() const { return position_ < text_.Size(); }
   [[nodiscard]] char Current() const { return text_[position_]; }
   void Advance() { ++position_; }
