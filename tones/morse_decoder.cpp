@@ -300,7 +300,6 @@ void MorseDecoder::SwitchSignal(int n) {
   const SignalSlot& loaded = slots_[static_cast<std::size_t>(n - 1)];
   statistics_ = loaded.statistics;
   display_ = loaded.display;
-  currentSignal_ = n;
 }
 
 void MorseDecoder::TogglePause() {

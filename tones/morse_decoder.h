@@ -140,7 +140,6 @@ class MorseDecoder {
   FixedText<48> sndSpeed_;
 
   std::array<SignalSlot, 2> slots_{};
-  int currentSignal_ = 1;
 };
 
 }  // namespace sonarch
