@@ -1,0 +1,350 @@
+#include "tones/morse_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace sonarch {
+namespace {
+
+constexpr uint16_t kHeight = 100;
+constexpr float kKeyDown = 10.0f;  // strong bin: a small profile value
+constexpr std::array<MorseEntry, 12> kCode = {{{" ", ""},
+                                               {"A", ".-"},
+                                               {"E", "."},
+                                               {"I", ".."},
+                                               {"M", "--"},
+                                               {"O", "---"},
+                                               {"P", ".--."},
+                                               {"R", ".-."},
+                                               {"S", "..."},
+                                               {"T", "-"},
+                                               {"N", "-."},
+                                               {"<SK>", "...-.-"}}};
+
+class RecordingEffects : public CwSideEffects {
+ public:
+  void NoteOn() override { ++notesOn; }
+  void NoteOff() override { ++notesOff; }
+  void SendStateChanged() override { ++sendChanges; }
+  int notesOn = 0;
+  int notesOff = 0;
+  int sendChanges = 0;
+};
+
+constexpr double kTickMs = 512.0 * 1000.0 / 44100.0;
+
+// A keyed signal as on/off intervals in milliseconds.
+class Keyer {
+ public:
+  explicit Keyer(double wpm) : dotMs_(1200.0 / wpm) {}
+
+  // One character's dots and dashes followed by the letter gap.
+  Keyer& Pattern(std::string_view pattern) {
+    for (const char element : pattern) {
+      Add(true, element == '.' ? 1 : 3);
+      Add(false, 1);
+    }
+    Add(false, 2);
+    return *this;
+  }
+  Keyer& Text(std::string_view text) {
+    for (const char c : text) {
+      if (c == ' ') Add(false, 4);  // with the letter gap: seven units
+      for (const MorseEntry& entry : kCode) {
+        if (entry.text.size() == 1 && entry.text[0] == c) Pattern(entry.pattern);
+      }
+    }
+    return *this;
+  }
+
+  // The key state at the start of each tick, as the engine's analysis of
+  // consecutive 512-sample sub-blocks at 44100 Hz sees it.
+  [[nodiscard]] std::vector<bool> Ticks() const {
+    std::vector<bool> ticks;
+    double start = 0.0;
+    for (const auto& [down, ms] : intervals_) {
+      const double end = start + ms;
+      while (static_cast<double>(ticks.size()) * kTickMs < end) ticks.push_back(down);
+      start = end;
+    }
+    return ticks;
+  }
+
+ private:
+  void Add(bool down, int units) {
+    if (!intervals_.empty() && intervals_.back().first == down) {
+      intervals_.back().second += units * dotMs_;
+    } else {
+      intervals_.emplace_back(down, units * dotMs_);
+    }
+  }
+
+  double dotMs_;
+  std::vector<std::pair<bool, double>> intervals_;
+};
+
+std::vector<bool> Keying(std::string_view text, double wpm) {
+  return Keyer(wpm).Text(text).Ticks();
+}
+std::vector<bool> Pattern(std::string_view pattern, double wpm) {
+  return Keyer(wpm).Pattern(pattern).Ticks();
+}
+
+constexpr std::string_view kLearn = "PARIS PARIS PARIS PARIS ";
+
+class MorseDecoderTest : public ::testing::Test {
+ protected:
+  // As the CW window does when it opens.
+  MorseDecoderTest() { decoder.FullReset(); }
+
+  // The profile the engine builds: H - trunc(magnitude / 5000 * H) per column,
+  // with the signal at the centre column.
+  void Feed(const std::vector<bool>& keyed, bool sending = false) {
+    for (const bool down : keyed) {
+      std::array<float, kCwProfileColumns> profile;
+      profile.fill(static_cast<float>(kHeight));
+      if (down) profile[decoder.Tuning().centre] = kKeyDown;
+      decoder.Tick(profile, kHeight, sending);
+    }
+  }
+  void Silence(int ticks) { Feed(std::vector<bool>(static_cast<std::size_t>(ticks), false)); }
+
+  MorseTables tables{kCode};
+  SendBuffer sendBuffer;
+  RecordingEffects effects;
+  MorseDecoder decoder{tables, sendBuffer, effects};
+};
+
+TEST_F(MorseDecoderTest, StartsLocking) {
+  EXPECT_EQ(decoder.ReceiveStateText(), "Locking...  ");
+  EXPECT_EQ(decoder.ReceiveSpeedText(), "");
+  EXPECT_EQ(decoder.SendStateText(), "Locking...");
+}
+
+struct SpeedCase {
+  double wpm;
+  int wordSpeed;  // expected readout, words per minute
+  int letterSpeed;
+};
+
+class MorseSpeeds : public MorseDecoderTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(MorseSpeeds, DecodesWordsAndShowsTrueSpeed) {
+  Silence(10);
+  Feed(Keying(kLearn, GetParam().wpm));
+  Feed(Keying("MORSE TEST ", GetParam().wpm));
+  EXPECT_EQ(decoder.ReceiveStateText(), "Locked...    ");
+  const std::string display(decoder.Display());
+  // The first characters go to learning the timing and are not shown.
+  EXPECT_TRUE(display.ends_with("PARIS PARIS MORSE TEST ")) << display;
+  char speeds[64];
+  std::snprintf(speeds, sizeof speeds, "Word Speed = %02d - Letter Speed = %02d",
+                GetParam().wordSpeed, GetParam().letterSpeed);
+  EXPECT_EQ(decoder.ReceiveSpeedText(), speeds);
+}
+
+// The readout is taken when the decoder locks, while the gap averages still
+// hold some longer gaps, so it reads a little slow.
+INSTANTIATE_TEST_SUITE_P(TwoSpeeds, MorseSpeeds,
+                         ::testing::Values(SpeedCase{20, 19, 17}, SpeedCase{12, 11, 10}));
+
+class LockedDecoder : public MorseDecoderTest {
+ protected:
+  static constexpr double kWpm = 20;
+  void SetUp() override {
+    Silence(10);
+    Feed(Keying(kLearn, kWpm));
+    ASSERT_EQ(decoder.ReceiveState(), MorseDecoder::kLocked);
+  }
+  void Send(std::string_view text) { Feed(Keying(text, kWpm)); }
+};
+
+TEST_F(MorseDecoderTest, SteadyCarrierGivesOneEdgeAndNoCharacter) {
+  Silence(4);
+  Feed(std::vector<bool>(500, true));
+  EXPECT_EQ(decoder.ReceiveChar(), "");  // the first edge after a reset is not timed
+  Silence(50);
+  Feed(std::vector<bool>(500, true));
+  EXPECT_EQ(decoder.ReceiveChar(), "\x1b");
+  EXPECT_EQ(decoder.Display(), "");
+  EXPECT_EQ(decoder.ElementString(), "");
+}
+
+TEST_F(MorseDecoderTest, NoEdgeBeforeFourNoiseTicks) {
+  Silence(3);
+  Feed(std::vector<bool>(5, true));
+  Silence(3);
+  Feed(std::vector<bool>(5, true));
+  EXPECT_EQ(decoder.ReceiveChar(), "");
+}
+
+TEST_F(MorseDecoderTest, MarksOfOneLengthAreNeverClassified) {
+  Silence(10);
+  const std::vector<bool> dot = Pattern(".", 20);
+  std::vector<bool> marks;
+  // Two untimed marks, then sixteen learned ones: the seventeenth relocks.
+  for (int i = 0; i < 18; ++i) marks.insert(marks.end(), dot.begin(), dot.end());
+  Feed(marks);
+  EXPECT_GT(decoder.Statistics().markMin, 0);
+  Feed(dot);
+  EXPECT_EQ(decoder.Statistics().markMax, 0);
+  EXPECT_EQ(decoder.Display(), "");
+  EXPECT_EQ(decoder.ReceiveStateText(), "Locking...  ");
+}
+
+TEST_F(MorseDecoderTest, KeyUpRightAfterKeyDownIsIgnored) {
+  // A slow speed, so that one tick is below a sixteenth of a dot.
+  constexpr double kSlow = 5;  // about 20 ticks a dot
+  Silence(10);
+  for (int i = 0; i < 4 && decoder.ReceiveState() != MorseDecoder::kLocked; ++i) {
+    Feed(Keying(kLearn, kSlow));
+  }
+  ASSERT_EQ(decoder.ReceiveState(), MorseDecoder::kLocked);
+  std::vector<bool> keyed = Keying("TEST ", kSlow);
+  keyed[1] = false;  // one tick into the first dash
+  Feed(keyed);
+  EXPECT_TRUE(decoder.Display().ends_with("PARIS TEST ")) << decoder.Display();
+}
+
+TEST_F(LockedDecoder, OverLongCharactersRelockAfterFour) {
+  std::vector<bool> keyed;
+  const std::vector<bool> overLong = Pattern("...........", kWpm);
+  for (int i = 0; i < 3; ++i) keyed.insert(keyed.end(), overLong.begin(), overLong.end());
+  Feed(keyed);
+  EXPECT_EQ(decoder.ReceiveState(), MorseDecoder::kLocked);
+  Feed(overLong);
+  EXPECT_EQ(decoder.ReceiveStateText(), "Locking...  ");
+}
+
+TEST_F(LockedDecoder, UnknownCodeShowsEscape) {
+  Send("PARIS ");
+  Feed(Pattern("--.--", kWpm));
+  Silence(100);
+  EXPECT_TRUE(decoder.Display().ends_with("PARIS \x1b ")) << decoder.Display();
+}
+
+TEST_F(LockedDecoder, LongTextLosesItsFirst62Characters) {
+  std::size_t longest = 0;
+  int drops = 0;
+  const std::vector<bool> word = Keying("PARIS ", kWpm);
+  for (int i = 0; i < 45; ++i) {
+    for (const bool down : word) {
+      const std::size_t before = decoder.Display().size();
+      Feed({down});
+      const std::size_t after = decoder.Display().size();
+      longest = std::max(longest, after);
+      if (after < before) {
+        EXPECT_EQ(after, before + 1 - 62);
+        ++drops;
+      }
+    }
+  }
+  EXPECT_EQ(longest, 247u);
+  EXPECT_GE(drops, 1);
+  EXPECT_TRUE(decoder.Display().ends_with("PARIS PARIS "));
+}
+
+TEST_F(LockedDecoder, PauseLastsUntilTheNextRefresh) {
+  decoder.TogglePause();
+  EXPECT_EQ(decoder.ReceiveStateText(), "-Paused-    ");
+  EXPECT_EQ(decoder.ReceiveSpeedText(), "");
+  decoder.RefreshStatus();
+  EXPECT_EQ(decoder.ReceiveStateText(), "Locked...    ");
+}
+
+TEST_F(LockedDecoder, SendingPausesReceiving) {
+  const std::string before(decoder.Display());
+  ASSERT_TRUE(sendBuffer.Append('E'));
+  const int changes = effects.sendChanges;
+  decoder.RefreshStatus();
+  EXPECT_EQ(decoder.SendStateText(), "SENDING...");
+  EXPECT_EQ(decoder.SendSpeedText(), "Word Speed = 13 - Letter Speed = 18");
+  EXPECT_EQ(decoder.ReceiveStateText(), "-Paused-    ");
+  EXPECT_EQ(effects.sendChanges, changes + 1);
+  Feed(Keying("TEST ", kWpm), true);
+  EXPECT_EQ(decoder.Display(), before);
+
+  sendBuffer.Advance();
+  decoder.RefreshStatus();
+  EXPECT_EQ(decoder.SendStateText(), "Locking...");
+  EXPECT_EQ(decoder.ReceiveStateText(), "Locked...    ");
+}
+
+TEST_F(LockedDecoder, SignalsKeepTheirOwnTimingAndText) {
+  const std::string first(decoder.Display());
+  decoder.SwitchSignal(2);
+  decoder.RefreshStatus();
+  EXPECT_EQ(decoder.ReceiveStateText(), "Locking...  ");
+  EXPECT_EQ(decoder.Display(), "");
+  decoder.SwitchSignal(1);
+  decoder.RefreshStatus();
+  EXPECT_EQ(decoder.ReceiveStateText(), "Locked...    ");
+  EXPECT_EQ(decoder.Display(), first);
+}
+
+TEST_F(LockedDecoder, FullResetForgetsEverything) {
+  ASSERT_TRUE(sendBuffer.Append('E'));
+  const int notesOff = effects.notesOff;
+  decoder.FullReset();
+  EXPECT_EQ(decoder.Display(), "");
+  EXPECT_EQ(sendBuffer.Text(), "");
+  EXPECT_FALSE(decoder.Statistics().Locked());
+  EXPECT_EQ(decoder.Statistics().spaceMax, 0);
+  EXPECT_GT(effects.notesOff, notesOff);
+}
+
+TEST_F(LockedDecoder, SoftResetKeepsTheTiming) {
+  decoder.SoftReset();
+  EXPECT_TRUE(decoder.Statistics().Locked());
+  EXPECT_EQ(decoder.ReceiveStateText(), "Locked...    ");
+  Silence(10);
+  Send("EE TEST ");  // the first two marks after the reset are not timed
+  EXPECT_TRUE(decoder.Display().ends_with("PARIS TEST ")) << decoder.Display();
+}
+
+TEST_F(MorseDecoderTest, AutoDriftFollowsTheStrongestNearbyColumn) {
+  std::array<float, kCwProfileColumns> profile;
+  profile.fill(static_cast<float>(kHeight));
+  profile[14] = 5;
+  decoder.Tick(profile, kHeight, false);
+  EXPECT_EQ(decoder.Peak(), 14);
+  decoder.Tuning().autoDrift = false;
+  decoder.Tick(profile, kHeight, false);
+  EXPECT_EQ(decoder.Peak(), 15);
+}
+
+TEST_F(MorseDecoderTest, CentreAtTheEdgeStaysInsideTheProfile) {
+  std::array<float, kCwProfileColumns> profile;
+  profile.fill(static_cast<float>(kHeight));
+  decoder.Tuning().centre = 0;
+  decoder.Tuning().noiseAverage = 7;
+  decoder.Tick(profile, kHeight, false);
+  EXPECT_EQ(decoder.Peak(), 0);
+}
+
+TEST_F(MorseDecoderTest, AutoLevelMovesTheThresholdBetweenToneAndNoise) {
+  Silence(10);
+  Feed(Keying(kLearn, 20));
+  EXPECT_EQ(decoder.Tuning().threshold, 55);  // 100 - (100 - 10) / 2
+
+  decoder.FullReset();
+  decoder.Tuning().threshold = 45;
+  decoder.Tuning().autoLevel = false;
+  Silence(10);
+  Feed(Keying(kLearn, 20));
+  EXPECT_EQ(decoder.Tuning().threshold, 45);
+}
+
+TEST_F(MorseDecoderTest, ZeroHeightDoesNothing) {
+  std::array<float, kCwProfileColumns> profile{};
+  for (int i = 0; i < 20; ++i) decoder.Tick(profile, 0, false);
+  EXPECT_EQ(decoder.ReceiveChar(), "");
+  EXPECT_EQ(decoder.Tuning().threshold, 45);
+}
+
+}  // namespace
+}  // namespace sonarch

@@ -1,0 +1,207 @@
+#include "tones/morse_keyer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sonarch {
+namespace {
+
+constexpr std::array<MorseEntry, 7> kCode = {{{" ", ""},
+                                              {"C", "-.-."},
+                                              {"D", "-.."},
+                                              {"E", "."},
+                                              {"Q", "--.-"},
+                                              {"T", "-"},
+                                              {"<AR>", ".-.-."}}};
+constexpr uint32_t kPeriodMs = 55;
+
+// A millisecond clock that plays the timer's callbacks and records the notes.
+class Simulation : public KeyerTimer, public CwSideEffects {
+ public:
+  void StartPeriodic() override {
+    ++periodicStarts;
+    periodic = true;
+  }
+  void StopPeriodic() override { periodic = false; }
+  void StartInterval(uint32_t ms) override { due = now + ms; }
+  void NoteOn() override { notes.push_back({true, now}); }
+  void NoteOff() override { notes.push_back({false, now}); }
+  void SendStateChanged() override {}
+
+  void Run(MorseKeyer& keyer, uint32_t ms) {
+    for (const uint32_t end = now + ms; now < end;) {
+      ++now;
+      if (due && *due == now) {
+        due.reset();
+        keyer.IntervalExpired();
+      }
+      if (periodic && now % kPeriodMs == 0) keyer.PeriodicTick();
+    }
+  }
+
+  struct Note {
+    bool on;
+    uint32_t at;
+  };
+  uint32_t now = 0;
+  bool periodic = false;
+  int periodicStarts = 0;
+  std::optional<uint32_t> due;
+  std::vector<Note> notes;
+};
+
+class MorseKeyerTest : public ::testing::Test {
+ protected:
+  MorseKeyerTest() {
+    keyer.SetTiming(18, 13);
+    keyer.FullReset();
+  }
+
+  // Lengths of the marks sent, in ms; the resets' extra note-offs are not marks.
+  std::vector<uint32_t> Marks() const {
+    std::vector<uint32_t> marks;
+    std::optional<uint32_t> on;
+    for (const auto& note : sim.notes) {
+      if (note.on) {
+        on = note.at;
+      } else if (on) {
+        marks.push_back(note.at - *on);
+        on.reset();
+      }
+    }
+    return marks;
+  }
+
+  // Silence between the end of mark i and the start of mark i + 1.
+  std::vector<uint32_t> Gaps() const {
+    std::vector<uint32_t> gaps;
+    std::optional<uint32_t> off;
+    bool inMark = false;
+    for (const auto& note : sim.notes) {
+      if (note.on) {
+        if (off) gaps.push_back(note.at - *off);
+        inMark = true;
+      } else if (inMark) {
+        off = note.at;
+        inMark = false;
+      }
+    }
+    return gaps;
+  }
+
+  MorseTables tables{kCode};
+  SendBuffer buffer;
+  Simulation sim;
+  MorseDecoder decoder{tables, buffer, sim};
+  MorseKeyer keyer{tables, buffer, decoder, sim, sim};
+};
+
+TEST_F(MorseKeyerTest, TimingFromTheSpeeds) {
+  EXPECT_EQ(keyer.DotMs(), 66u);
+  EXPECT_EQ(keyer.DashMs(), 198u);
+  EXPECT_EQ(keyer.ElementSpaceMs(), 66u);
+  EXPECT_EQ(keyer.LetterSpaceMs(), 368u);
+  keyer.SetTiming(0, 13);  // ignored
+  EXPECT_EQ(keyer.DotMs(), 66u);
+}
+
+TEST_F(MorseKeyerTest, SendsElementsWithTheirGaps) {
+  ASSERT_TRUE(keyer.QueueCharacter('c'));  // lower case goes as upper case
+  sim.Run(keyer, 2000);
+  EXPECT_EQ(buffer.Text(), "C");
+  EXPECT_EQ(Marks(), (std::vector<uint32_t>{198, 66, 198, 66}));
+  // Elements of a character follow each other after the element space plus
+  // the wait for the next periodic step.
+  ASSERT_EQ(Gaps().size(), 3u);
+  for (const uint32_t gap : Gaps()) {
+    EXPECT_GE(gap, 66u);
+    EXPECT_LT(gap, 66u + kPeriodMs);
+  }
+}
+
+TEST_F(MorseKeyerTest, LetterSpaceBetweenCharacters) {
+  keyer.QueueString("ET");
+  sim.Run(keyer, 3000);
+  ASSERT_EQ(Marks(), (std::vector<uint32_t>{66, 198}));
+  ASSERT_EQ(Gaps().size(), 1u);
+  EXPECT_GE(Gaps()[0], 368u);
+  EXPECT_LT(Gaps()[0], 368u + kPeriodMs);
+}
+
+TEST_F(MorseKeyerTest, SpaceSendsAWordGap) {
+  keyer.QueueString("E E");
+  sim.Run(keyer, 3000);
+  ASSERT_EQ(Gaps().size(), 1u);
+  EXPECT_GE(Gaps()[0], 2 * 368u);
+  EXPECT_LT(Gaps()[0], 2 * 368u + 2 * kPeriodMs);
+}
+
+TEST_F(MorseKeyerTest, DashOf255MsIsSent) {
+  keyer.SetTiming(14, 13);  // dot 85 ms
+  ASSERT_TRUE(keyer.QueueCharacter('T'));
+  sim.Run(keyer, 2000);
+  EXPECT_EQ(Marks(), (std::vector<uint32_t>{255}));
+}
+
+TEST_F(MorseKeyerTest, UnknownCharactersAreDropped) {
+  EXPECT_TRUE(keyer.QueueCharacter('#'));
+  EXPECT_EQ(buffer.Text(), "");
+}
+
+TEST_F(MorseKeyerTest, MacroSpacesCollapse) {
+  keyer.QueueString("CQ  DE");
+  EXPECT_EQ(buffer.Text(), "CQ DE ");
+  keyer.QueueString(" CQ");  // the space follows the previous macro's space
+  EXPECT_EQ(buffer.Text(), "CQ DE CQ ");
+}
+
+TEST_F(MorseKeyerTest, RefusedCharacterEndsTheMacro) {
+  for (int i = 0; i < 246; ++i) ASSERT_TRUE(keyer.QueueCharacter('E'));
+  keyer.QueueString("TTT");
+  EXPECT_EQ(buffer.Text().size(), 247u);
+  EXPECT_EQ(buffer.Text().back(), 'T');
+  EXPECT_FALSE(keyer.QueueCharacter('E'));
+}
+
+TEST_F(MorseKeyerTest, PeriodicStepStopsWhenDoneAndRestarts) {
+  keyer.QueueString("E");
+  EXPECT_TRUE(sim.periodic);
+  sim.Run(keyer, 200);
+  EXPECT_TRUE(keyer.Sending());
+  EXPECT_EQ(decoder.SendStateText(), "SENDING...");
+  EXPECT_EQ(decoder.ReceiveStateText(), "-Paused-    ");
+  sim.Run(keyer, 2000);
+  EXPECT_FALSE(sim.periodic);
+  EXPECT_FALSE(keyer.Sending());
+  EXPECT_EQ(decoder.SendStateText(), "Locking...");
+  EXPECT_EQ(decoder.ReceiveStateText(), "Locking...  ");
+  ASSERT_TRUE(keyer.QueueCharacter('T'));
+  EXPECT_TRUE(sim.periodic);
+  EXPECT_EQ(sim.periodicStarts, 2);
+  sim.Run(keyer, 2000);
+  EXPECT_EQ(Marks(), (std::vector<uint32_t>{66, 198}));
+}
+
+TEST_F(MorseKeyerTest, BackspaceKeepsTheCharacterBeingSent) {
+  keyer.QueueString("ET");
+  sim.Run(keyer, 30);  // E has started
+  keyer.RemoveLastCharacter();
+  keyer.RemoveLastCharacter();
+  EXPECT_EQ(buffer.Text(), "E");
+}
+
+TEST_F(MorseKeyerTest, ClearedBufferStopsAfterTheCurrentInterval) {
+  keyer.QueueString("TTTT");
+  sim.Run(keyer, 100);
+  buffer.Clear();
+  sim.Run(keyer, 2000);
+  EXPECT_EQ(Marks(), (std::vector<uint32_t>{198}));
+  EXPECT_FALSE(keyer.Sending());
+}
+
+}  // namespace
+}  // namespace sonarch

@@ -1,0 +1,142 @@
+#include "tones/dtmf_detector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace sonarch {
+namespace {
+
+constexpr std::array<float, 4> kLowGroup = {697.0f, 770.0f, 852.0f, 941.0f};
+constexpr std::array<float, 4> kHighGroup = {1209.0f, 1336.0f, 1477.0f, 1633.0f};
+constexpr std::string_view kDigits = "123A456B789C*0#D";
+
+constexpr float kPresentDb = 100.0f;
+constexpr float kMinGroupRatio = 0.5f;
+constexpr float kMaxGroupRatio = 3.0f;
+constexpr float kCentisecondsPerMinute = 6000.0f;
+
+}  // namespace
+
+float DtmfDetector::ToneLevel(std::span<const float, kBlockSize> block, float hz,
+                              uint32_t sampleRate) {
+  // s[i] = 2 cos(w) s[i-1] - s[i-2] + x[i]; the bin's power is
+  // s^2 + s1^2 - 2 cos(w) s s1 after the last sample.
+  const float omega = 2.0f * std::numbers::pi_v<float> * hz / static_cast<float>(sampleRate);
+  const float coefficient = 2.0f * std::cos(omega);
+  float s = 0.0f;
+  float s1 = 0.0f;
+  for (const float x : block) {
+    const float s2 = s1;
+    s1 = s;
+    s = coefficient * s1 - s2 + x;
+  }
+  const float power = s * s + s1 * s1 - coefficient * s * s1;
+  return 10.0f * std::log10(power);
+}
+
+void DtmfDetector::InitDtmf(uint32_t sampleRate) {
+  sampleRate_ = sampleRate;
+  const uint32_t blocksPerSecond = sampleRate / kBlockSize;
+  spaceAfter_ = 4 * blocksPerSecond;
+  sequenceAfter_ = 2 * blocksPerSecond;
+  last_ = kNone;
+  hit_ = 0;
+  miss_ = 0;
+  line_.fill('\0');
+  line_[0] = ' ';
+  lineLength_ = 1;
+  gateOpen_ = false;
+  gateStart_ = 0;
+}
+
+void DtmfDetector::SetActivation(std::string_view sequence, float minutes) {
+  sequenceLength_ = std::min(sequence.size(), kMaxSequence);
+  std::copy_n(sequence.begin(), sequenceLength_, sequence_.begin());
+  gateMinutes_ = minutes;
+}
+
+void DtmfDetector::Append(char c) {
+  if (lineLength_ >= kLineLimit) lineLength_ = 0;
+  line_[lineLength_++] = c;
+  line_[lineLength_] = '\0';
+}
+
+bool DtmfDetector::SequenceReceived() const {
+  const std::string_view sequence(sequence_.data(), sequenceLength_);
+  const std::string_view line = Line();
+  if (sequence.empty() || !line.ends_with(sequence)) return false;
+  const std::size_t start = line.size() - sequence.size();
+  return start == 0 || line[start - 1] == ' ';
+}
+
+bool DtmfDetector::DetectDtmf(std::span<const float, kBlockSize> block,
+                              const DtmfGateContext& context) {
+  // Counting 1 per low and 10 per high tone: exactly 11 means one of each.
+  int count = 0;
+  uint32_t row = 0;
+  uint32_t column = 0;
+  float lowLevel = 0.0f;
+  float highLevel = 0.0f;
+  for (uint32_t i = 0; i < kLowGroup.size(); ++i) {
+    const float level = ToneLevel(block, kLowGroup[i], sampleRate_);
+    if (level > kPresentDb) {
+      if (count == 0) {
+        row = i;
+        lowLevel = level;
+      }
+      count += 1;
+    }
+  }
+  for (uint32_t i = 0; i < kHighGroup.size(); ++i) {
+    const float level = ToneLevel(block, kHighGroup[i], sampleRate_);
+    if (level > kPresentDb) {
+      count += 10;
+      if (count == 11) {
+        column = i;
+        highLevel = level;
+      }
+    }
+  }
+
+  bool changed = false;
+  const float ratio = highLevel / lowLevel;
+  if (count == 11 && ratio >= kMinGroupRatio && ratio <= kMaxGroupRatio) {
+    const uint32_t index = row * 4 + column;
+    if (hit_ == 1 && index != last_) {
+      hit_ = 2;
+      last_ = index;
+      Append(kDigits[index]);
+      changed = true;
+    } else if (hit_ == 0) {
+      hit_ = 1;
+    }
+    miss_ = 0;
+  } else {
+    // The second silent block forgets the last digit, so a repeated digit
+    // needs a real pause between its bursts.
+    if (miss_ == 1) {
+      miss_ = 2;
+      last_ = kNone;
+    } else if (miss_ <= spaceAfter_) {
+      miss_ += 1;
+    }
+    hit_ = 0;
+    if (miss_ == spaceAfter_ && lineLength_ > 0 && line_[lineLength_ - 1] != ' ') {
+      Append(' ');
+      changed = true;
+    }
+    if (miss_ == sequenceAfter_ && context.recorderOpen && SequenceReceived()) {
+      gateOpen_ = true;
+      gateStart_ = context.nowCentiseconds;
+    }
+  }
+
+  if (context.recorderOpen && gateOpen_) {
+    const auto elapsed = static_cast<float>(context.nowCentiseconds - gateStart_);
+    if (elapsed > gateMinutes_ * kCentisecondsPerMinute) gateOpen_ = false;
+  }
+  return changed;
+}
+
+}  // namespace sonarch

@@ -1,0 +1,398 @@
+#include "tones/morse_decoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace sonarch {
+namespace {
+
+// The CW capture always runs at kCwSampleRate, so a tick is 512 samples of it.
+constexpr long double kTickMs = 1000.0L * kCwBlockSize / kCwSampleRate;
+constexpr long double kMaxSpeed = 75;
+constexpr std::size_t kDisplayKeep = 247;
+constexpr std::size_t kDisplayDrop = 62;
+constexpr uint8_t kNoiseTicksNeeded = 4;
+constexpr uint8_t kUnclassifiedLimit = 16;
+constexpr uint8_t kOverLongLimit = 3;
+constexpr uint8_t kTrusted = 10;
+
+constexpr std::string_view kEscape("\x1b", 1);
+
+bool SpeedUsable(long double wpm) {
+  return wpm >= 1 && wpm <= kMaxSpeed;
+}
+
+template <std::size_t N>
+void FormatSpeeds(FixedText<N>& text, long double word, long double letter) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "Word Speed = %02u - Letter Speed = %02u",
+                static_cast<unsigned>(word), static_cast<unsigned>(letter));
+  text.Assign(buffer);
+}
+
+}  // namespace
+
+MorseDecoder::MorseDecoder(const MorseTables& tables, SendBuffer& sendBuffer,
+                           CwSideEffects& effects)
+    : tables_(tables),
+      sendBuffer_(sendBuffer),
+      effects_(effects),
+      handKey_(tables, sendBuffer, effects) {}
+
+void MorseDecoder::SetKeyerSpeeds(uint8_t wordSpeed, uint8_t charSpeed) {
+  keyerWordSpeed_ = wordSpeed;
+  keyerCharSpeed_ = charSpeed;
+}
+
+void MorseDecoder::Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height,
+                        bool sending) {
+  const int w = (tuning_.noiseAverage + 2) / 2;
+  tick_ += 1;
+  if (height == 0) return;
+  GapTimers(sending);
+
+  // Columns outside the profile are never looked at, even with the centre
+  // at an edge.
+  constexpr int kLast = kCwProfileColumns - 1;
+  int peak = std::clamp<int>(tuning_.centre, 0, kLast);
+  if (tuning_.autoDrift) {
+    const int centre = peak;
+    for (int c = std::max(centre - w, 0); c <= std::min(centre + w - 1, kLast); ++c) {
+      if (profile[static_cast<std::size_t>(c)] < profile[static_cast<std::size_t>(peak)]) peak = c;
+    }
+  }
+  peak_ = static_cast<uint16_t>(peak);
+  if (paused_ || sending) return;
+  DetectEdges(profile, height, w);
+}
+
+void MorseDecoder::DetectEdges(std::span<const float, kCwProfileColumns> profile, uint16_t height,
+                               int w) {
+  constexpr int kLast = kCwProfileColumns - 1;
+  const int peak = peak_;
+  float weakest = 0.0f;
+  for (int c = std::max(peak - w - 1, 0); c <= std::min(peak + w + 1, kLast); ++c) {
+    if (c != peak) weakest = std::max(weakest, profile[static_cast<std::size_t>(c)]);
+  }
+  noiseReference_ = static_cast<uint16_t>(std::min(weakest, 65535.0f));
+
+  const float level = profile[static_cast<std::size_t>(peak)];
+  const auto threshold = static_cast<float>(tuning_.threshold);
+  const bool noiseKnown = noiseLevel_.Count() >= kNoiseTicksNeeded;
+  if (detector_ == 1 && level < threshold && noiseKnown) {
+    if (skipFirstEdge_) {
+      detector_ = 2;
+    } else {
+      detector_ = ToneOn();
+      signalLevel_.Add(level);
+    }
+  } else if (detector_ == 2 && level >= threshold && noiseKnown) {
+    if (skipFirstEdge_) {
+      skipFirstEdge_ = false;
+      detector_ = 1;
+    } else {
+      detector_ = ToneOff();
+    }
+  } else if (level >= threshold) {
+    noiseLevel_.Add(noiseReference_);
+    if (signalLevel_.Count() >= kNoiseTicksNeeded && noiseKnown) UpdateThreshold(height);
+  }
+}
+
+void MorseDecoder::UpdateThreshold(uint16_t height) {
+  // The threshold goes halfway between the average noise and the average
+  // tone level; averages that do not bracket it are no longer trusted.
+  const auto noise = static_cast<long long>(noiseLevel_.Sum() / noiseLevel_.Count());
+  const auto tone = static_cast<long long>(signalLevel_.Sum() / signalLevel_.Count());
+  const long long threshold = tuning_.threshold;
+  if (tone < noise && threshold < noise && tone < threshold) {
+    const long long mid = noise - (noise - tone) / 2;
+    if (tone < mid && mid < noise && mid < height && mid > 0) {
+      if (tuning_.autoLevel) tuning_.threshold = static_cast<uint16_t>(mid);
+      return;
+    }
+  }
+  noiseLevel_.Clear();
+  signalLevel_.Clear();
+}
+
+uint8_t MorseDecoder::ToneOn() {
+  lastToneOn_ = tick_;
+  // Before the first tone-off there is no gap, only the time since a reset;
+  // taken as a gap it could fix the longest space below the letter gap
+  // and keep the letter gap from ever being learned.
+  if (lastToneOff_ != 0) MeasureGap(static_cast<long double>(tick_ - lastToneOff_));
+  rcvChar_.Assign(kEscape);
+  toneOn_ = true;
+  return 2;
+}
+
+void MorseDecoder::MeasureGap(long double g) {
+  MorseStatistics& s = statistics_;
+  if (s.letterGap.Empty() && !(s.spaceMin > s.spaceMax / 6 && s.spaceMin < s.spaceMax / 2)) {
+    if (g < s.spaceMin || s.spaceMin == 0) s.spaceMin = g;
+    if (g > s.spaceMax) s.spaceMax = g;
+  }
+  const auto closerToElementGap = [&] {
+    return !s.elementGap.Empty() && !s.letterGap.Empty() &&
+           std::fabs(g - s.elementGap.Average()) < std::fabs(g - s.letterGap.Average());
+  };
+
+  bool considered = s.elementGap.Count() < kTrusted || s.letterGap.Empty() || closerToElementGap();
+  if (considered && s.spaceMin < 2 * g && s.spaceMax > g / 2) s.elementGap.Add(g);
+
+  if (!gapPending_) return;
+  gapPending_ = false;
+  considered =
+      s.letterGap.Count() < kTrusted || (s.elementGap.Count() < kTrusted && closerToElementGap());
+  // The longest space learned is often the first letter gap itself, so a gap
+  // as long as it still counts; with a steady keyer nothing else would.
+  if (considered && s.spaceMin < g && g <= s.spaceMax) s.letterGap.Add(g);
+}
+
+uint8_t MorseDecoder::ToneOff() {
+  MorseStatistics& s = statistics_;
+  const auto d = static_cast<long double>(tick_ - lastToneOn_);
+  if (lastToneOff_ == 0) {
+    lastToneOff_ = tick_;
+    return 1;
+  }
+  // A dropout far shorter than a dot is noise inside the mark.
+  if (s.ElementsKnown() && d < s.dot.Average() / 16) return 2;
+  rcvChar_.Clear();
+  lastToneOff_ = tick_;
+
+  if (!s.MarkWindowOpen()) {
+    s.LearnMark(d);
+    if (++unclassified_ > kUnclassifiedLimit) Relock();
+  } else {
+    bool averaged = false;
+    const int type = s.ClassifyMark(d, averaged);
+    if (averaged) (type == 0 ? s.dot : s.dash).Add(d);
+    elements_[position_] = type == 0 ? '.' : '-';
+    if (s.ElementsKnown()) code_ += 1u << (2 * position_ + static_cast<uint32_t>(type));
+  }
+
+  position_ += 1;
+  if (position_ > kMaxElements) {
+    // The code keeps its bits: an over-long character decodes as unknown.
+    overflowed_ = true;
+    if (++overLong_ > kOverLongLimit) {
+      overLong_ = 0;
+      if (!s.letterGap.Empty()) Relock();
+    }
+    position_ = 0;
+    elements_.fill('\0');
+  }
+  toneOn_ = false;
+  return 1;
+}
+
+void MorseDecoder::GapTimers(bool sending) {
+  if (inGapTimers_) return;
+  inGapTimers_ = true;
+  const MorseStatistics& s = statistics_;
+  const bool stopped = paused_ || sending;
+  const auto e = static_cast<long double>(tick_ - lastToneOff_);
+  if (!s.elementGap.Empty() && !toneOn_ && e >= 1.5L * s.elementGap.Average() && code_ != 0) {
+    if (!stopped) elements_.fill('\0');
+    // Until a letter gap is known a character's end is a guess: drop it.
+    if (!s.letterGap.Empty()) {
+      if (!stopped) Emit(code_);
+      wordSpacePending_ = true;
+    }
+    code_ = 0;
+    position_ = 0;
+    gapPending_ = true;
+    // Only over-long characters in a row mean the timing is lost.
+    if (!overflowed_) overLong_ = 0;
+    overflowed_ = false;
+  }
+  // Only a silence makes a word space: a dash opening the next character also
+  // keeps e growing until it ends.
+  if (!s.letterGap.Empty() && wordSpacePending_ && !toneOn_ && e >= 1.5L * s.letterGap.Average() &&
+      code_ == 0) {
+    wordSpacePending_ = false;
+    if (!stopped) {
+      Emit(0);
+      RefreshStatus();
+    }
+  }
+  inGapTimers_ = false;
+}
+
+void MorseDecoder::Emit(uint32_t code) {
+  display_.Append(tables_.Decode(code));
+  if (display_.Size() > kDisplayKeep) display_.EraseFront(kDisplayDrop);
+}
+
+void MorseDecoder::ClearCharacter() {
+  elements_.fill('\0');
+  position_ = 0;
+  code_ = 0;
+  toneOn_ = false;
+  wordSpacePending_ = false;
+  gapPending_ = false;
+  overLong_ = 0;
+  overflowed_ = false;
+}
+
+void MorseDecoder::Relock() {
+  statistics_.ClearAverages();
+  statistics_.markMin = 0;
+  statistics_.markMax = 0;
+  unclassified_ = 0;
+  ClearCharacter();
+  rcvState_.Clear();
+  rcvSpeed_.Clear();
+  rcvChar_.Clear();
+  skipFirstEdge_ = true;
+  ForceReceiveStatus();
+}
+
+void MorseDecoder::SoftReset() {
+  effects_.NoteOff();
+  ClearCharacter();
+  lastToneOn_ = 0;
+  lastToneOff_ = 0;
+  noiseLevel_.Clear();
+  signalLevel_.Clear();
+  detector_ = 1;
+  skipFirstEdge_ = true;
+  rcvState_.Clear();
+  rcvSpeed_.Clear();
+  rcvChar_.Clear();
+  ForceReceiveStatus();
+}
+
+void MorseDecoder::FullReset() {
+  effects_.NoteOff();
+  statistics_ = {};
+  unclassified_ = 0;
+  ClearCharacter();
+  lastToneOn_ = 0;
+  lastToneOff_ = 0;
+  noiseLevel_.Clear();
+  signalLevel_.Clear();
+  detector_ = 1;
+  skipFirstEdge_ = true;
+  handKey_.Reset();
+  display_.Clear();
+  sendBuffer_.Clear();
+  rcvState_.Clear();
+  rcvSpeed_.Clear();
+  rcvChar_.Clear();
+  sndState_.Clear();
+  sndSpeed_.Clear();
+  shownReceive_ = kUnshown;
+  shownSend_ = kUnshown;
+  RefreshStatus();
+}
+
+void MorseDecoder::SwitchSignal(int n) {
+  if (n != 1 && n != 2) return;
+  paused_ = true;
+  SoftReset();
+  SignalSlot& stored = slots_[static_cast<std::size_t>(2 - n)];
+  stored.statistics = statistics_;
+  stored.display = display_;
+  const SignalSlot& loaded = slots_[static_cast<std::size_t>(n - 1)];
+  statistics_ = loaded.statistics;
+  display_ = loaded.display;
+}
+
+void MorseDecoder::TogglePause() {
+  paused_ = !paused_;
+  SoftReset();
+}
+
+void MorseDecoder::HandKeyTimers(uint32_t nowMs) {
+  if (handKey_.GapTimers(nowMs)) RefreshStatus();
+}
+
+void MorseDecoder::HandKeyRelock() {
+  handKey_.Relock();
+  RefreshStatus();
+}
+
+void MorseDecoder::ForceReceiveStatus() {
+  shownReceive_ = kUnshown;
+  UpdateReceiveStatus();
+}
+
+void MorseDecoder::UpdateReceiveStatus() {
+  receiveState_ = paused_ ? kPausedOrSending : statistics_.Locked() ? kLocked : kLocking;
+  if (receiveState_ != shownReceive_) ShowReceiveState(receiveState_);
+}
+
+void MorseDecoder::RefreshStatus() {
+  UpdateReceiveStatus();
+
+  const State send = sendBuffer_.Pending()            ? kPausedOrSending
+                     : handKey_.Statistics().Locked() ? kLocked
+                                                      : kLocking;
+  if (send != shownSend_) ShowSendState(send);
+
+  // Receiving stops exactly while the keyer sends.
+  if (paused_ != (send == kPausedOrSending)) {
+    paused_ = !paused_;
+    SoftReset();
+  }
+}
+
+void MorseDecoder::ShowReceiveState(State state) {
+  shownReceive_ = state;
+  switch (state) {
+    case kLocked: {
+      // The speed is what the decoder locked on; it is not updated while locked.
+      const long double word = statistics_.WordSpeed(kTickMs);
+      const long double letter = statistics_.LetterSpeed(kTickMs);
+      if (!SpeedUsable(word) || !SpeedUsable(letter)) {
+        Relock();
+        return;
+      }
+      rcvState_.Assign("Locked...    ");
+      FormatSpeeds(rcvSpeed_, word, letter);
+      break;
+    }
+    case kPausedOrSending:
+      rcvState_.Assign("-Paused-    ");
+      rcvSpeed_.Clear();
+      rcvChar_.Clear();
+      break;
+    default:
+      rcvState_.Assign("Locking...  ");
+      rcvSpeed_.Clear();
+      break;
+  }
+}
+
+void MorseDecoder::ShowSendState(State state) {
+  shownSend_ = state;
+  effects_.SendStateChanged();
+  switch (state) {
+    case kLocked: {
+      const long double word = handKey_.Statistics().WordSpeed(1);
+      const long double letter = handKey_.Statistics().LetterSpeed(1);
+      sndState_.Assign("Locked...   ");
+      if (SpeedUsable(word) && SpeedUsable(letter)) {
+        FormatSpeeds(sndSpeed_, word, letter);
+      } else {
+        sndSpeed_.Clear();
+      }
+      break;
+    }
+    case kPausedOrSending:
+      sndState_.Assign("SENDING...");
+      FormatSpeeds(sndSpeed_, keyerWordSpeed_, keyerCharSpeed_);
+      handKey_.ClearKeyChar();
+      break;
+    default:
+      sndState_.Assign("Locking...");
+      sndSpeed_.Clear();
+      break;
+  }
+}
+
+}  // namespace sonarch

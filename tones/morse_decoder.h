@@ -1,0 +1,145 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/block_geometry.h"
+#include "tones/cw_side_effects.h"
+#include "tones/fixed_text.h"
+#include "tones/hand_key_decoder.h"
+#include "tones/morse_statistics.h"
+#include "tones/morse_tables.h"
+#include "tones/send_buffer.h"
+
+namespace sonarch {
+
+// How the operator tuned the decoder on the CW display, per signal.
+struct CwTuning {
+  uint16_t centre = 15;       // profile column of the wanted signal, 0..147
+  uint16_t threshold = 45;    // tone present below this profile value; moved by autoLevel
+  uint16_t noiseAverage = 2;  // 1..7: search half-width (noiseAverage + 2) / 2
+  bool autoDrift = true;      // follow the strongest column near the centre
+  bool autoLevel = true;      // move the threshold between signal and noise
+};
+
+// A station's learned timing and received text, kept while the operator
+// follows the other one.
+struct SignalSlot {
+  MorseStatistics statistics;
+  FixedText<620> display;
+};
+
+// Turns the CW profile of each 512-sample sub-block into text. Everything it
+// knows about speed it learns from the signal. Also runs the status of the
+// send side, whose hand-keyed elements it decodes with a HandKeyDecoder.
+class MorseDecoder {
+ public:
+  enum State : uint8_t { kLocking = 1, kLocked = 2, kPausedOrSending = 3, kUnshown = 255 };
+
+  MorseDecoder(const MorseTables& tables, SendBuffer& sendBuffer, CwSideEffects& effects);
+
+  // One sub-block. profile: 150 columns, small = strong; height: the CW
+  // display's height H (0 = not drawn yet: nothing happens); sending: the
+  // keyer is playing characters.
+  void Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height, bool sending);
+
+  void Relock();
+  void SoftReset();
+  void FullReset();
+  // Stores the live timing and text for the other signal and loads signal n (1 or 2).
+  void SwitchSignal(int n);
+  void TogglePause();
+  void RefreshStatus();
+
+  // Hand-keyed elements on the send side, millisecond clock.
+  void HandKeyDown(uint32_t nowMs) { handKey_.HandKeyDown(nowMs); }
+  void HandKeyUp(uint32_t nowMs) { handKey_.HandKeyUp(nowMs); }
+  void HandKeyTimers(uint32_t nowMs);
+  void HandKeyRelock();
+
+  // The keyer's speeds, shown while sending.
+  void SetKeyerSpeeds(uint8_t wordSpeed, uint8_t charSpeed);
+
+  [[nodiscard]] CwTuning& Tuning() { return tuning_; }
+  [[nodiscard]] uint16_t Peak() const { return peak_; }
+  [[nodiscard]] uint16_t NoiseReference() const { return noiseReference_; }
+  [[nodiscard]] const MorseStatistics& Statistics() const { return statistics_; }
+  [[nodiscard]] State ReceiveState() const { return receiveState_; }
+
+  // Readouts of the CW window.
+  [[nodiscard]] std::string_view ReceiveStateText() const { return rcvState_.View(); }
+  [[nodiscard]] std::string_view ReceiveSpeedText() const { return rcvSpeed_.View(); }
+  [[nodiscard]] std::string_view ReceiveChar() const { return rcvChar_.View(); }
+  [[nodiscard]] std::string_view ElementString() const { return elements_.data(); }
+  [[nodiscard]] std::string_view Display() const { return display_.View(); }
+  [[nodiscard]] std::string_view SendStateText() const { return sndState_.View(); }
+  [[nodiscard]] std::string_view SendSpeedText() const { return sndSpeed_.View(); }
+  [[nodiscard]] std::string_view SendChar() const { return handKey_.KeyChar(); }
+  [[nodiscard]] std::string_view SendElementString() const { return handKey_.ElementString(); }
+
+ private:
+  static constexpr uint8_t kMaxElements = 10;
+
+  void GapTimers(bool sending);
+  void DetectEdges(std::span<const float, kCwProfileColumns> profile, uint16_t height, int w);
+  void UpdateThreshold(uint16_t height);
+  [[nodiscard]] uint8_t ToneOn();
+  [[nodiscard]] uint8_t ToneOff();
+  void MeasureGap(long double g);
+  void Emit(uint32_t code);
+  void ClearCharacter();
+  // Rewrites the receive texts even when the state is the one shown.
+  void ForceReceiveStatus();
+  void UpdateReceiveStatus();
+  void ShowReceiveState(State state);
+  void ShowSendState(State state);
+
+  const MorseTables& tables_;
+  SendBuffer& sendBuffer_;
+  CwSideEffects& effects_;
+  HandKeyDecoder handKey_;
+
+  CwTuning tuning_;
+  uint8_t detector_ = 1;  // 1 tone absent, 2 tone present
+  bool skipFirstEdge_ = true;
+  uint16_t peak_ = 0;
+  uint16_t noiseReference_ = 0;
+  LevelAverage noiseLevel_;
+  LevelAverage signalLevel_;
+  uint32_t tick_ = 0;
+
+  MorseStatistics statistics_;
+  uint32_t lastToneOn_ = 0;
+  uint32_t lastToneOff_ = 0;
+
+  uint8_t position_ = 0;
+  std::array<char, 17> elements_{};
+  uint32_t code_ = 0;
+  uint8_t overLong_ = 0;     // over-long characters in a row
+  bool overflowed_ = false;  // the current character passed kMaxElements
+  uint8_t unclassified_ = 0;
+  bool toneOn_ = false;
+  bool wordSpacePending_ = false;
+  bool gapPending_ = false;
+  bool inGapTimers_ = false;
+
+  State receiveState_ = kLocking;
+  State shownReceive_ = kUnshown;
+  State shownSend_ = kUnshown;
+  bool paused_ = true;
+  uint8_t keyerWordSpeed_ = 13;
+  uint8_t keyerCharSpeed_ = 18;
+
+  FixedText<16> rcvState_;
+  FixedText<48> rcvSpeed_;
+  FixedText<1> rcvChar_;
+  FixedText<620> display_;
+  FixedText<16> sndState_;
+  FixedText<48> sndSpeed_;
+
+  std::array<SignalSlot, 2> slots_{};
+};
+
+}  // namespace sonarch

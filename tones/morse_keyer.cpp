@@ -1,0 +1,136 @@
+#include "tones/morse_keyer.h"
+
+namespace sonarch {
+namespace {
+
+// Element pair i of a code; pairs past the 32 bits are empty.
+uint8_t ElementAt(uint32_t code, uint8_t index) {
+  return index < 16 ? static_cast<uint8_t>((code >> (2 * index)) & 3u) : 0;
+}
+
+}  // namespace
+
+void MorseKeyer::SetTiming(uint8_t charSpeed, uint8_t wordSpeed) {
+  if (charSpeed == 0 || wordSpeed == 0) return;
+  // The standard word is 50 dots long: 1200 ms per dot at 1 word per minute.
+  dot_ = 1200u / charSpeed;
+  dash_ = 3 * dot_;
+  elementSpace_ = dot_;
+  letterSpace_ = 4 * (1200u / wordSpeed);
+  decoder_.SetKeyerSpeeds(wordSpeed, charSpeed);
+}
+
+bool MorseKeyer::QueueCharacter(char c) {
+  EnsurePeriodic();
+  if (buffer_.Full()) return false;
+  // A space has no elements but must still be queued: sent, it adds a
+  // letter space, which turns the gap after the word into a word space.
+  if (c >= 'a' && c <= 'z') {
+    c = static_cast<char>(c - 'a' + 'A');
+  } else if (c != ' ' && tables_.Encode(c) == 0) {
+    return true;
+  }
+  static_cast<void>(buffer_.Append(c));
+  decoder_.RefreshStatus();
+  return true;
+}
+
+void MorseKeyer::QueueString(std::string_view text) {
+  for (const char c : text) {
+    if (c == ' ' && lastQueued_ == ' ') continue;
+    if (!QueueCharacter(c)) return;
+    lastQueued_ = c;
+  }
+  if (lastQueued_ != ' ' && QueueCharacter(' ')) lastQueued_ = ' ';
+}
+
+void MorseKeyer::FullReset() {
+  mark_ = {};
+  space_ = {};
+  letter_ = {};
+  code_ = 0;
+  index_ = 0;
+  nextElement_ = 0;
+  decoder_.FullReset();
+}
+
+void MorseKeyer::EnsurePeriodic() {
+  if (periodic_) return;
+  periodic_ = true;
+  timer_.StartPeriodic();
+}
+
+void MorseKeyer::PeriodicTick() {
+  if (!expired_) return;
+  if (SendStep() == kFinished) {
+    periodic_ = false;
+    timer_.StopPeriodic();
+  }
+}
+
+void MorseKeyer::IntervalExpired() {
+  if (expired_) return;
+  expired_ = true;
+  static_cast<void>(SendStep());
+}
+
+void MorseKeyer::StartInterval(uint32_t ms) {
+  expired_ = false;
+  timer_.StartInterval(ms);
+}
+
+bool MorseKeyer::RunSlot(Slot& slot, bool isMark) {
+  if (slot.ms == 0) return false;
+  if (!slot.running) {
+    if (isMark) effects_.NoteOn();
+    StartInterval(slot.ms);
+    slot.running = true;
+    return true;
+  }
+  if (isMark) effects_.NoteOff();
+  slot = {};
+  return false;
+}
+
+MorseKeyer::StepResult MorseKeyer::SendStep() {
+  if (!expired_) return kIdle;
+  // Mark, space and letter space of one element run back to back.
+  if (!RunSlot(mark_, true) && !RunSlot(space_, false)) static_cast<void>(RunSlot(letter_, false));
+
+  const bool waiting = (mark_.ms != 0 && !mark_.running) || (space_.ms != 0 && !space_.running) ||
+                       (letter_.ms != 0 && !letter_.running);
+  if (waiting || !expired_) {
+    sending_ = true;
+    return kBusy;
+  }
+  if (!buffer_.Pending()) {
+    nextElement_ = 0;
+    const bool wasSending = sending_.exchange(false);
+    if (wasSending) decoder_.RefreshStatus();
+    return kFinished;
+  }
+  if (!sending_) {
+    decoder_.RefreshStatus();
+    sending_ = true;
+  }
+
+  if (nextElement_ == 0) {
+    code_ = tables_.Encode(buffer_.Current());
+    index_ = 0;
+  }
+  const uint8_t element = ElementAt(code_, index_);
+  const uint32_t ms = element == 1 ? dot_ : element == 2 ? dash_ : 0;
+  index_ += 1;
+  nextElement_ = ElementAt(code_, index_);
+  mark_ = {.ms = ms};
+  space_ = {.ms = ms != 0 && nextElement_ != 0 ? elementSpace_ : 0};
+  letter_ = {};
+  if (nextElement_ == 0) {
+    buffer_.Advance();
+    if (!buffer_.Pending()) decoder_.RefreshStatus();
+    letter_ = {.ms = letterSpace_};
+  }
+  return kBusy;
+}
+
+}  // namespace sonarch
