@@ -95,10 +95,7 @@ bool AudioEngine::InitEngine() {
   std::promise<void> started;
   std::future<void> startedFuture = started.get_future();
   try {
-    thread_ = std::thread([this, &started] {
-      started.set_value();
-      ThreadMain();
-    });
+    thread_ = std::thread([this, &started] { ThreadMain(started); });
   } catch (const std::system_error&) {
     RecordError(ErrorKind::kThreadCreate, "Error creating audio processing thread!");
     std::lock_guard lock(lock_);
@@ -115,13 +112,15 @@ bool AudioEngine::InitEngine() {
   return StartStreams(2);
 }
 
-void AudioEngine::ThreadMain() {
+void AudioEngine::ThreadMain(std::promise<void>& started) {
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kProcessingNice);
   // A minute of digital silence would otherwise leave the adaptive filters
   // computing on denormals, many times slower.
   const ScopedDenormalFlush flushDenormals;
-  clients_.Post(Client::MainFrame, kEventDecoderChanged);  // DTMF readout cleared
-  clients_.Post(Client::MainFrame, kEventDecoderChanged);  // CTCSS readout cleared
+  // The decoders are fresh before the first block can reach them.
+  InitDtmf();
+  InitCtcss();
+  started.set_value();
   while (!captureStarted_ && !playbackStarted_ && !stopRequested_ && !error_.IsSet())
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   {
@@ -507,6 +506,28 @@ void AudioEngine::StopRecordingAtInput() {
 void AudioEngine::StopRecording() {
   std::lock_guard lock(lock_);
   Handle(files_.StopRecording());
+}
+
+void AudioEngine::SetCwReceiver(CwReceiver* receiver) {
+  std::lock_guard lock(lock_);
+  cwReceiver_ = receiver;
+}
+
+void AudioEngine::InitDtmf() {
+  {
+    std::lock_guard lock(lock_);
+    dtmf_.InitDtmf(settings_.sampleRate);
+    dtmf_.SetActivation(settings_.dtmfRecSequence, settings_.dtmfRecTime);
+  }
+  clients_.Post(Client::MainFrame, kEventDecoderChanged);
+}
+
+void AudioEngine::InitCtcss() {
+  {
+    std::lock_guard lock(lock_);
+    ctcss_.InitCtcss(settings_.sampleRate);
+  }
+  clients_.Post(Client::MainFrame, kEventDecoderChanged);
 }
 
 void AudioEngine::MarkLastPlayback() {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -15,6 +16,7 @@
 #include "engine/auto_reset_event.h"
 #include "engine/block_geometry.h"
 #include "engine/client_slots.h"
+#include "engine/cw_receiver.h"
 #include "engine/engine_error.h"
 #include "engine/engine_host.h"
 #include "engine/engine_parameters.h"
@@ -27,6 +29,8 @@
 #include "engine/wave_files.h"
 #include "platform/audio/wave_device.h"
 #include "platform/mixer/mixer_devices.h"
+#include "tones/ctcss_detector.h"
+#include "tones/dtmf_detector.h"
 
 namespace sonarch {
 
@@ -57,6 +61,8 @@ class AudioEngine {
   MixerControl& Mixer() { return mixer_; }
   // The audio wizard's automatic level switch.
   void SetAutoLevel(bool on) { autoLevelOn_ = on; }
+  // The Morse decoder the CW mode feeds; null when no CW window is open.
+  void SetCwReceiver(CwReceiver* receiver);
   // The transmitter keying line, switched when the marked playback buffer has played.
   void SetKeyingLine(std::function<void(bool on)> keying) { keying_ = std::move(keying); }
 
@@ -65,6 +71,13 @@ class AudioEngine {
   void ApplyAudioRouting();
   // The Morse keyer's state (3 = keying) changes the routing in the CW mode.
   void SetKeyerState(uint8_t state);
+
+  // A window switched a tone decoder on: start it afresh and clear the readout.
+  void InitDtmf();
+  void InitCtcss();
+  // The decoder readouts for the status bar; take EngineLock around reading them.
+  std::string_view DtmfLine() const { return dtmf_.Line(); }
+  std::string_view CtcssText() const { return ctcss_.Text(); }
 
   bool InitEngine();
   // 0: restart after a kind-1 stop; 1: stop both devices; 2: (re)open and start them.
@@ -120,7 +133,7 @@ class AudioEngine {
   void ResetBlockState();
   void QueueSilence(int count);
   void StopThread();
-  void ThreadMain();
+  void ThreadMain(std::promise<void>& started);
 
   // Processing step pieces.
   WaveBuffer* FindCompletedCapture();
@@ -144,6 +157,7 @@ class AudioEngine {
   // Acts on what a wave-file operation asks of the engine.
   void Handle(const WaveFileNotice& notice);
   bool RecordGateOpen();
+  void DetectTones();
 
   WaveDevices& devices_;
   ClientSlots& clients_;
@@ -174,6 +188,9 @@ class AudioEngine {
   Squelch dspSquelch_;
   Squelch recordSquelch_;
   TxDynamics txDynamics_;
+  DtmfDetector dtmf_;
+  CtcssDetector ctcss_;
+  CwReceiver* cwReceiver_ = nullptr;
 
   // The device buffer ring, allocated with the engine and kept for its life.
   std::array<std::array<uint8_t, kRingBufferBytes>, kRingSize> captureData_{};

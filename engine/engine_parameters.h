@@ -83,6 +83,9 @@ struct EngineSettings {
   std::string recordWaveOutputFile;              // the recording window's file
   uint32_t recordStartTime = 0;                  // timed recording window, time of day; 0 = not set
   uint32_t recordStopTime = 0;
+  std::string dtmfRecSequence;     // DTMF digits that open the recording gate, at most 10
+  float dtmfRecTime = 1.0f;        // minutes the gate stays open after them
+  float ctcssRecFrequency = 0.0f;  // the CTCSS tone that opens the recording gate, Hz
 };
 
 }  // namespace sonarch

@@ -10,9 +10,13 @@ namespace {
 
 // The window works in double-precision Hz with the single-precision bin width
 // it shares with the displays.
-double Width(uint32_t sampleRate) { return static_cast<double>(BinWidth(sampleRate)); }
+double Width(uint32_t sampleRate) {
+  return static_cast<double>(BinWidth(sampleRate));
+}
 
-uint16_t AtLeastOne(double bins) { return static_cast<uint16_t>(std::max(1.0, bins)); }
+uint16_t AtLeastOne(double bins) {
+  return static_cast<uint16_t>(std::max(1.0, bins));
+}
 
 }  // namespace
 
@@ -46,6 +50,8 @@ BandBins BandFromHz(double startHz, double widthHz, uint32_t sampleRate) {
   return band;
 }
 
-uint8_t DelayForStages(int stages) { return static_cast<uint8_t>(std::clamp(stages / 3, 1, 50)); }
+uint8_t DelayForStages(int stages) {
+  return static_cast<uint8_t>(std::clamp(stages / 3, 1, 50));
+}
 
 }  // namespace sonarch

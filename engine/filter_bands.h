@@ -25,6 +25,8 @@ BandBins BandFromHz(double startHz, double widthHz, uint32_t sampleRate);
 uint8_t DelayForStages(int stages);
 
 // A transmit EQ slider (0..1) as the gain the engine applies: 0.1 is unity.
-inline float TxEqGainFromSlider(float slider) { return (slider + 0.1f) * 10.0f; }
+inline float TxEqGainFromSlider(float slider) {
+  return (slider + 0.1f) * 10.0f;
+}
 
 }  // namespace sonarch

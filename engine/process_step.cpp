@@ -2,6 +2,7 @@
 // chosen by the registered clients.
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <span>
 
@@ -191,6 +192,7 @@ bool AudioEngine::ModeCw(WaveBuffer& capture) {
     transforms_.AnalyzeNormalized(re_.data(), im_.data(), kCwBlockSize);
     Transforms::BuildCwProfile(re_.data(), im_.data(), params_.displayStartBin,
                                params_.cwProfileHeight, results_.cwProfile.data());
+    if (cwReceiver_ != nullptr) cwReceiver_->Tick(results_.cwProfile, params_.cwProfileHeight);
   }
   return true;
 }
@@ -222,6 +224,7 @@ bool AudioEngine::ModeDsp(WaveBuffer& capture) {
     TxEqSpectrum(params_, rate, re_.data(), im_.data());
   } else {
     dspSquelch_.SquelchMeasure(params_.squelchCut, peak, rate);
+    DetectTones();
     filter_.ApplyReceiveFilters(params_, re_.data(), im_.data());
   }
   if (filtering) {
@@ -281,14 +284,31 @@ bool AudioEngine::ModeRecord(WaveBuffer& capture) {
     }
     --timedCountdown_;
   }
+  DetectTones();
   const bool accepted = RecordGateOpen();
   if (!accepted) results_.inputSnapshot.fill(0);
   WriteRecorderBlock(accepted && params_.recordOn);
   return true;
 }
 
+void AudioEngine::DetectTones() {
+  const bool recorder = Has(Client::Recorder);
+  if (params_.dtmfDecodeOn) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const auto centiseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now) / 10;
+    if (dtmf_.DetectDtmf(results_.inputSnapshot,
+                         {recorder, static_cast<uint32_t>(centiseconds.count())}))
+      clients_.Post(Client::MainFrame, kEventDecoderChanged);
+  }
+  if (params_.ctcssDecodeOn &&
+      ctcss_.DetectCtcss(results_.binLevel, recorder, settings_.ctcssRecFrequency))
+    clients_.Post(Client::MainFrame, kEventDecoderChanged);
+}
+
 bool AudioEngine::RecordGateOpen() {
   if (params_.squelchOn && recordSquelch_.Closed()) return false;
+  if (params_.dtmfDecodeOn && !dtmf_.GateOpen()) return false;
+  if (params_.ctcssDecodeOn && !ctcss_.SelectedTonePresent()) return false;
   return !timedRecOn_ || inTimeWindow_;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "engine/engine_events.h"
@@ -386,6 +387,33 @@ TEST(ProcessStep, AllocatesNothingWithEveryBlockOn) {
     h.Step(kNewSamples);
   }
   EXPECT_EQ(test_support::AllocationCount(), before);
+}
+
+}  // namespace
+}  // namespace sonarch
+
+namespace sonarch {
+namespace {
+
+// A digit held for a few blocks reaches the frame's status bar through the
+// receive path.
+TEST(ToneDecoding, DtmfDigitReachesTheFrame) {
+  test_support::EngineHarness h;
+  std::vector<int16_t> tone(8 * kNewSamples, 0);
+  for (std::size_t i = 0; i < 5 * kNewSamples; ++i) {
+    const double t = static_cast<double>(i) / 11024;
+    tone[i] =
+        static_cast<int16_t>(1000 * (std::sin(2 * M_PI * 697 * t) + std::sin(2 * M_PI * 1209 * t)));
+  }
+  h.card.SetSource(std::make_unique<RecordingSource>(tone, false));
+  h.Register(Client::DspControl);
+  h.Register(Client::MainFrame);
+  h.engine.Parameters().dtmfDecodeOn = 1;
+  ASSERT_TRUE(h.engine.InitEngine());
+  for (int block = 0; block < 8; ++block) h.Step(kNewSamples);
+  auto lock = h.engine.Lock();
+  EXPECT_EQ(h.engine.DtmfLine(), " 1");
+  EXPECT_TRUE(h.Log(Client::MainFrame).Has(kEventDecoderChanged, 0));
 }
 
 }  // namespace
