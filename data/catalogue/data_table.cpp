@@ -53,18 +53,19 @@ std::string SqlType(FieldType type) {
 
 bool IsConstraint(sqlite3* db) { return (sqlite3_errcode(db) & 0xff) == SQLITE_CONSTRAINT; }
 
-// Rolls back unless committed.
+// Rolls back unless committed. A savepoint, so that it nests inside a
+// transaction the caller began.
 class Transaction {
  public:
-  explicit Transaction(sqlite3* db) : db_(db), begun_(ExecSql(db, "BEGIN IMMEDIATE")) {}
+  explicit Transaction(sqlite3* db) : db_(db), begun_(ExecSql(db, "SAVEPOINT change")) {}
   ~Transaction() {
-    if (begun_) (void)ExecSql(db_, "ROLLBACK");
+    if (begun_) (void)ExecSql(db_, "ROLLBACK TO change; RELEASE change");
   }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   [[nodiscard]] bool begun() const { return begun_; }
   [[nodiscard]] bool Commit() {
-    if (!ExecSql(db_, "COMMIT")) return false;
+    if (!ExecSql(db_, "RELEASE change")) return false;
     begun_ = false;
     return true;
   }
@@ -551,6 +552,21 @@ TableStatus DataTable::Empty() {
   position_.reset();
   buffer_.id_ = 0;
   return {};
+}
+
+TableStatus DataTable::Begin() {
+  if (db_ == nullptr) return {TableError::kNotOpen, "Table not open"};
+  return ExecSql(db_, "BEGIN IMMEDIATE") ? TableStatus{}
+                                         : Failure(TableError::kStorage, "Cannot begin");
+}
+
+TableStatus DataTable::Commit() {
+  if (db_ == nullptr) return {TableError::kNotOpen, "Table not open"};
+  return ExecSql(db_, "COMMIT") ? TableStatus{} : Failure(TableError::kStorage, "Cannot commit");
+}
+
+void DataTable::Rollback() {
+  if (db_ != nullptr) (void)ExecSql(db_, "ROLLBACK");
 }
 
 TableStatus DataTable::RemoveFile(std::string_view fileName) {

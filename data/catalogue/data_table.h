@@ -91,6 +91,12 @@ class DataTable {
   TableStatus Update();  // the record last read, fetched or inserted
   TableStatus Delete();
 
+  // Groups many writes into one transaction; each write still succeeds or
+  // fails on its own.
+  TableStatus Begin();
+  TableStatus Commit();
+  void Rollback();
+
   [[nodiscard]] std::optional<int64_t> Count();
   TableStatus Empty();
 
