@@ -51,7 +51,9 @@ std::string SqlType(FieldType type) {
   return "INTEGER NOT NULL DEFAULT 0";
 }
 
-bool IsConstraint(sqlite3* db) { return (sqlite3_errcode(db) & 0xff) == SQLITE_CONSTRAINT; }
+bool IsConstraint(sqlite3* db) {
+  return (sqlite3_errcode(db) & 0xff) == SQLITE_CONSTRAINT;
+}
 
 // Rolls back unless committed. A savepoint, so that it nests inside a
 // transaction the caller began.
@@ -90,7 +92,9 @@ std::string QuotedList(const FieldRule& rule) {
 DataTable::DataTable(const TableDef& def, ErrorCatalogue& messages)
     : def_(def), messages_(messages), fileName_(def.defaultFile), buffer_(def) {}
 
-DataTable::~DataTable() { Close(); }
+DataTable::~DataTable() {
+  Close();
+}
 
 std::filesystem::path DataTable::FilePart(std::string_view fileName) {
   const size_t mark = fileName.find(kContainerMark);
@@ -114,9 +118,9 @@ TableStatus DataTable::EnsureTable(const TableDef& def, std::string_view table, 
   }
   for (const KeyDef& key : def.keys) {
     std::string sql = std::string("CREATE ") + (key.unique ? "UNIQUE " : "") +
-                      "INDEX IF NOT EXISTS " + QuoteName(std::string(table) + "_" +
-                                                         std::string(key.name)) +
-                      " ON " + QuoteName(table) + " (";
+                      "INDEX IF NOT EXISTS " +
+                      QuoteName(std::string(table) + "_" + std::string(key.name)) + " ON " +
+                      QuoteName(table) + " (";
     for (size_t i = 0; i < key.components.size(); ++i) {
       if (i > 0) sql += ", ";
       sql += ComponentExpr(def, key, key.components[i]);
@@ -128,7 +132,9 @@ TableStatus DataTable::EnsureTable(const TableDef& def, std::string_view table, 
   return {};
 }
 
-TableStatus DataTable::Open() { return OpenFile(def_.createWhenMissing); }
+TableStatus DataTable::Open() {
+  return OpenFile(def_.createWhenMissing);
+}
 
 TableStatus DataTable::Create() {
   Close();
@@ -149,8 +155,7 @@ TableStatus DataTable::OpenFile(bool create) {
   if (const size_t mark = fileName_.find(kContainerMark); mark != std::string::npos) {
     if (!EqualsNoCase(std::string_view(fileName_).substr(mark + kContainerMark.size()),
                       def_.name)) {
-      return {TableError::kNoFile, fileName_ + " does not address table " +
-                                       std::string(def_.name)};
+      return {TableError::kNoFile, fileName_ + " does not address table " + std::string(def_.name)};
     }
   }
   std::error_code error;
@@ -171,8 +176,9 @@ TableStatus DataTable::OpenFile(bool create) {
     SqliteStatement version(db_, "PRAGMA user_version");
     const int rc = version.Step();
     if (rc != SQLITE_ROW) {
-      TableStatus failed = Failure(rc == SQLITE_NOTADB ? TableError::kDamaged : TableError::kStorage,
-                                   path.string() + " cannot be read");
+      TableStatus failed =
+          Failure(rc == SQLITE_NOTADB ? TableError::kDamaged : TableError::kStorage,
+                  path.string() + " cannot be read");
       Close();
       return failed;
     }
@@ -209,8 +215,8 @@ TableStatus DataTable::OpenFile(bool create) {
       fits = EqualsNoCase(stored[i], def_.columns[i].name);
     }
     result = fits ? EnsureTable(def_, table_, false)
-                  : TableStatus{TableError::kDamaged, "Table " + table_ + " of " +
-                                                          path.string() + " does not fit"};
+                  : TableStatus{TableError::kDamaged,
+                                "Table " + table_ + " of " + path.string() + " does not fit"};
   }
   // The children of a relation live in the same file; they must exist before
   // a change can be carried to them.
@@ -260,7 +266,9 @@ void DataTable::ClearOrder() {
   position_.reset();
 }
 
-void DataTable::Restart() { position_.reset(); }
+void DataTable::Restart() {
+  position_.reset();
+}
 
 void DataTable::StartFrom(const Record& start) {
   Position position;
@@ -274,8 +282,12 @@ void DataTable::StartFrom(const Record& start) {
   position_ = std::move(position);
 }
 
-TableStatus DataTable::Next() { return Step(true); }
-TableStatus DataTable::Previous() { return Step(false); }
+TableStatus DataTable::Next() {
+  return Step(true);
+}
+TableStatus DataTable::Previous() {
+  return Step(false);
+}
 
 TableStatus DataTable::Step(bool forward) {
   if (db_ == nullptr) return {TableError::kNotOpen, "Table not open"};
@@ -330,7 +342,8 @@ TableStatus DataTable::Step(bool forward) {
   Position position{{}, buffer_.id_, false};
   if (order_ != nullptr) {
     for (const std::string_view component : order_->components) {
-      position.keyValues.push_back(buffer_.values_[static_cast<size_t>(def_.ColumnIndex(component))]);
+      position.keyValues.push_back(
+          buffer_.values_[static_cast<size_t>(def_.ColumnIndex(component))]);
     }
   }
   position_ = std::move(position);
@@ -341,7 +354,8 @@ TableStatus DataTable::Fetch(std::string_view keyName, const Record& values) {
   if (db_ == nullptr) return {TableError::kNotOpen, "Table not open"};
   const KeyDef* key = def_.FindKey(keyName);
   if (key == nullptr) {
-    return {TableError::kNotFound, std::string(def_.prefix) + " has no key " + std::string(keyName)};
+    return {TableError::kNotFound,
+            std::string(def_.prefix) + " has no key " + std::string(keyName)};
   }
   std::vector<FieldValue> wanted(values.values_);
   (void)CheckRecord(wanted);
@@ -410,7 +424,8 @@ TableStatus DataTable::CheckRecord(std::vector<FieldValue>& values) {
         break;
       }
       case FieldType::kReal:
-      case FieldType::kBlob: break;
+      case FieldType::kBlob:
+        break;
     }
   }
   return {};
@@ -422,10 +437,10 @@ TableStatus DataTable::Validate(std::vector<FieldValue>& values) {
     bool listed = false;
     for (const std::string_view allowed : rule.allowed) listed = listed || value == allowed;
     if (!listed) {
-      const std::string text = ErrorCatalogue::Fill(
-          ReplaceAll("The value of %Field must be in the list : %Message.", "%Field",
-                     rule.shownName),
-          {}, QuotedList(rule));
+      const std::string text =
+          ErrorCatalogue::Fill(ReplaceAll("The value of %Field must be in the list : %Message.",
+                                          "%Field", rule.shownName),
+                               {}, QuotedList(rule));
       (void)messages_.ShowText(Severity::kNotice, "Value Error", text);
       return {TableError::kInvalidValue, text};
     }
@@ -500,7 +515,8 @@ TableStatus DataTable::Update() {
   for (const FieldValue& value : values) update.Bind(value);
   update.Bind(buffer_.id_);
   if (update.Step() != SQLITE_DONE) return WriteFailure("Cannot change");
-  if (sqlite3_changes(db_) == 0) return {TableError::kNotFound, "The record is no longer in " + table_};
+  if (sqlite3_changes(db_) == 0)
+    return {TableError::kNotFound, "The record is no longer in " + table_};
   for (size_t i = 0; i < def_.relations.size(); ++i) {
     const RelationDef& relation = def_.relations[i];
     const FieldValue& now = values[static_cast<size_t>(def_.ColumnIndex(relation.parentField))];
@@ -524,7 +540,8 @@ TableStatus DataTable::Delete() {
   if (!old) return {TableError::kNotFound, "The record is no longer in " + table_};
   SqliteStatement remove(db_, "DELETE FROM " + QuoteName(table_) + " WHERE rowid = ?");
   remove.Bind(buffer_.id_);
-  if (remove.Step() != SQLITE_DONE) return Failure(TableError::kStorage, "Cannot delete from " + table_);
+  if (remove.Step() != SQLITE_DONE)
+    return Failure(TableError::kStorage, "Cannot delete from " + table_);
   for (size_t i = 0; i < def_.relations.size(); ++i) {
     SqliteStatement children(db_, ChildStatement(def_.relations[i], false));
     children.Bind((*old)[i]);
@@ -574,7 +591,8 @@ TableStatus DataTable::RemoveFile(std::string_view fileName) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
     std::error_code error;
     std::filesystem::remove(path + suffix, error);
-    if (error) return {TableError::kStorage, "Cannot remove " + path + suffix + ": " + error.message()};
+    if (error)
+      return {TableError::kStorage, "Cannot remove " + path + suffix + ": " + error.message()};
   }
   return {};
 }

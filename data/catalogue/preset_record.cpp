@@ -49,7 +49,9 @@ constexpr std::pair<std::string_view, float PresetRecord::*> kReals[] = {
     {"SHIFTFREQ", &PresetRecord::shiftFreq},
 };
 
-std::string GainField(size_t band) { return "TXEQGAIN_" + std::to_string(band + 1); }
+std::string GainField(size_t band) {
+  return "TXEQGAIN_" + std::to_string(band + 1);
+}
 
 }  // namespace
 

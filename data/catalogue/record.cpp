@@ -11,7 +11,9 @@ FieldValue EmptyValue(FieldType type) {
   return int64_t{0};
 }
 
-Record::Record(const TableDef& def) : def_(&def) { Clear(); }
+Record::Record(const TableDef& def) : def_(&def) {
+  Clear();
+}
 
 void Record::Clear() {
   values_.clear();
@@ -49,7 +51,9 @@ const std::vector<uint8_t>& Record::Blob(std::string_view field) const {
   return std::get<std::vector<uint8_t>>(values_[Index(field)]);
 }
 
-void Record::Set(std::string_view field, FieldValue value) { SetValue(Index(field), std::move(value)); }
+void Record::Set(std::string_view field, FieldValue value) {
+  SetValue(Index(field), std::move(value));
+}
 
 void Record::SetValue(size_t column, FieldValue value) {
   const FieldType type = def_->columns.at(column).type;

@@ -25,7 +25,9 @@ struct DbfCloser {
 };
 using DbfHandle = std::unique_ptr<DBFInfo, DbfCloser>;
 
-const TableDef& Schedule() { return CatalogueTable("ILGA"); }
+const TableDef& Schedule() {
+  return CatalogueTable("ILGA");
+}
 
 // Compares text without regard to case or trailing blanks, numbers by value.
 bool Before(const FieldValue& a, const FieldValue& b) {
@@ -57,8 +59,7 @@ Status ScheduleFile::CreateEmpty(const std::filesystem::path& path) {
     const std::string name(DbaseFieldName(field.name));
     const bool number = field.type == FieldType::kReal;
     if (DBFAddField(file.get(), name.c_str(), number ? FTDouble : FTString,
-                    number ? kFrequencyWidth : field.width,
-                    number ? kFrequencyDecimals : 0) < 0) {
+                    number ? kFrequencyWidth : field.width, number ? kFrequencyDecimals : 0) < 0) {
       return Status::Error("Cannot add field " + name + " to " + path.string());
     }
   }
@@ -78,7 +79,8 @@ Status ScheduleFile::Open(const std::filesystem::path& path) {
   const TableDef& def = Schedule();
   std::vector<int> stored;
   for (const Column& column : def.columns) {
-    stored.push_back(DBFGetFieldIndex(file.get(), std::string(DbaseFieldName(column.name)).c_str()));
+    stored.push_back(
+        DBFGetFieldIndex(file.get(), std::string(DbaseFieldName(column.name)).c_str()));
   }
   const int count = DBFGetRecordCount(file.get());
   for (int row = 0; row < count; ++row) {

@@ -82,8 +82,8 @@ TableStatus LoadTableText(const TableDef& def, std::string_view text, const std:
       FieldValue value;
       if (!ParseValue(def.columns[columns[i]].type, values[i], value)) {
         table.Rollback();
-        return {TableError::kDamaged, "Line " + std::to_string(n + 1) + ": bad value " +
-                                          std::string(values[i])};
+        return {TableError::kDamaged,
+                "Line " + std::to_string(n + 1) + ": bad value " + std::string(values[i])};
       }
       table.Buffer().SetValue(columns[i], std::move(value));
     }

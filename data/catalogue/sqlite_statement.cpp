@@ -17,8 +17,7 @@ void SqliteStatement::Bind(const FieldValue& value) {
     sqlite3_bind_text(stmt_, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
   } else {
     const auto& bytes = std::get<std::vector<uint8_t>>(value);
-    sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
-                      SQLITE_TRANSIENT);
+    sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
   }
 }
 
@@ -41,6 +40,8 @@ bool ExecSql(sqlite3* db, const std::string& sql) {
   return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-std::string QuoteName(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string QuoteName(std::string_view name) {
+  return "\"" + std::string(name) + "\"";
+}
 
 }  // namespace sonarch

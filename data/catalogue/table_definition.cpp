@@ -44,15 +44,27 @@ size_t TableDef::RecordBytes() const {
   for (const FieldDef& field : fields) {
     size_t one = 0;
     switch (field.type) {
-      case FieldType::kByte: one = 1; break;
-      case FieldType::kUShort: one = 2; break;
+      case FieldType::kByte:
+        one = 1;
+        break;
+      case FieldType::kUShort:
+        one = 2;
+        break;
       case FieldType::kULong:
-      case FieldType::kSReal: one = 4; break;
-      case FieldType::kReal: one = 8; break;
+      case FieldType::kSReal:
+        one = 4;
+        break;
+      case FieldType::kReal:
+        one = 8;
+        break;
       case FieldType::kString:
-      case FieldType::kCString: one = field.width; break;
+      case FieldType::kCString:
+        one = field.width;
+        break;
       case FieldType::kMemo:
-      case FieldType::kBlob: one = 0; break;
+      case FieldType::kBlob:
+        one = 0;
+        break;
     }
     bytes += one * field.count;
   }

@@ -8,7 +8,17 @@
 
 namespace sonarch {
 
-enum class FieldType : uint8_t { kByte, kUShort, kULong, kSReal, kReal, kString, kCString, kMemo, kBlob };
+enum class FieldType : uint8_t {
+  kByte,
+  kUShort,
+  kULong,
+  kSReal,
+  kReal,
+  kString,
+  kCString,
+  kMemo,
+  kBlob
+};
 
 struct FieldDef {
   std::string_view name;  // without prefix: "PRESET" for PRE:PRESET
@@ -85,6 +95,8 @@ void DeriveColumns(TableDef& def);
 inline bool IsText(FieldType type) {
   return type == FieldType::kString || type == FieldType::kCString || type == FieldType::kMemo;
 }
-inline bool IsReal(FieldType type) { return type == FieldType::kSReal || type == FieldType::kReal; }
+inline bool IsReal(FieldType type) {
+  return type == FieldType::kSReal || type == FieldType::kReal;
+}
 
 }  // namespace sonarch

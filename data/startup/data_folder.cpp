@@ -5,7 +5,9 @@
 namespace sonarch {
 namespace {
 
-bool Set(const char* value) { return value != nullptr && *value != '\0'; }
+bool Set(const char* value) {
+  return value != nullptr && *value != '\0';
+}
 
 }  // namespace
 

@@ -52,10 +52,14 @@ void DebugLog::Configure(const CommandLine& commandLine, bool debuggerAttached) 
 
 bool DebugLog::Enabled(LogKind kind) const {
   switch (kind) {
-    case LogKind::kStops: return flags_.logStops;
-    case LogKind::kAsserts: return flags_.logAsserts;
-    case LogKind::kMessages: return flags_.logMessages;
-    case LogKind::kSql: return flags_.logSql;
+    case LogKind::kStops:
+      return flags_.logStops;
+    case LogKind::kAsserts:
+      return flags_.logAsserts;
+    case LogKind::kMessages:
+      return flags_.logMessages;
+    case LogKind::kSql:
+      return flags_.logSql;
   }
   return false;
 }

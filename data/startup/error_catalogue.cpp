@@ -17,7 +17,8 @@ constexpr std::array<ErrorEntry, 44> kEntries{{
     {5, kTell, "Add New ?",
      "Valid selections must appear in the drop down list. Do you wish to create a new item in "
      "this list ?"},
-    {13, kTell, "Entry already exists", "This entry must be a unique (previously non-existing) item"},
+    {13, kTell, "Entry already exists",
+     "This entry must be a unique (previously non-existing) item"},
     {9, kAsk, "Confirm Delete", "Are you sure you want to delete the highlighted item ?"},
     {35, kAsk, "Save Changes ?", "Do you want to save your changes ?"},
     {22, kTell, "No Data", "There is no data to process"},
@@ -42,8 +43,7 @@ constexpr std::array<ErrorEntry, 44> kEntries{{
     {1036, kTell, "Sound Card Initialization",
      "The Audio Wizard must first establish sound card settings so that audio processing "
      "features may operate."},
-    {1037, kTell, "Cannot initialize sound card",
-     "%Message - refer to help topic 'Audio Wizard'."},
+    {1037, kTell, "Cannot initialize sound card", "%Message - refer to help topic 'Audio Wizard'."},
     {1038, kTell, "Sample rate not supported",
      "This sample rate cannot be supported : The next or closest sample rate supported "
      "%Message Hz"},
@@ -106,7 +106,9 @@ std::string ReplaceAll(std::string_view text, std::string_view placeholder,
   return out;
 }
 
-std::span<const ErrorEntry> ErrorCatalogue::Entries() { return kEntries; }
+std::span<const ErrorEntry> ErrorCatalogue::Entries() {
+  return kEntries;
+}
 
 const ErrorEntry* ErrorCatalogue::Find(uint16_t number) {
   for (const ErrorEntry& entry : kEntries) {

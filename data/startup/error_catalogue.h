@@ -42,7 +42,6 @@ class ErrorCatalogue {
 };
 
 // Replaces every occurrence of `placeholder` in `text` by `value`.
-std::string ReplaceAll(std::string_view text, std::string_view placeholder,
-                       std::string_view value);
+std::string ReplaceAll(std::string_view text, std::string_view placeholder, std::string_view value);
 
 }  // namespace sonarch

@@ -65,8 +65,8 @@ class LockedFile {
     if (ftruncate(fd_, 0) != 0) return Status::Error(std::strerror(errno));
     size_t done = 0;
     while (done < text.size()) {
-      const ssize_t n = pwrite(fd_, text.data() + done, text.size() - done,
-                               static_cast<off_t>(done));
+      const ssize_t n =
+          pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(done));
       if (n < 0) return Status::Error(std::strerror(errno));
       done += static_cast<size_t>(n);
     }

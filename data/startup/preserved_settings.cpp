@@ -18,7 +18,8 @@ SettingSpec Real(std::string key, float value) {
 std::vector<SettingSpec> Build() {
   using T = SettingType;
   std::vector<SettingSpec> specs;
-  for (int key = 2; key <= 10; ++key) specs.push_back(Text("F" + std::to_string(key) + "Text", 256));
+  for (int key = 2; key <= 10; ++key)
+    specs.push_back(Text("F" + std::to_string(key) + "Text", 256));
   specs.push_back(Text("Mixer", 31));
   specs.push_back(Text("MixerLine", 63, "Line-In"));
   specs.push_back(Int("MixerLineBoost", T::kULong, 2));

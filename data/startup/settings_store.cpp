@@ -16,20 +16,27 @@ struct Range {
 
 Range RangeOf(SettingType type) {
   switch (type) {
-    case SettingType::kByte: return {0, 255};
-    case SettingType::kShort: return {-32768, 32767};
-    case SettingType::kUShort: return {0, 65535};
-    case SettingType::kLong: return {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
-    case SettingType::kULong: return {0, std::numeric_limits<uint32_t>::max()};
+    case SettingType::kByte:
+      return {0, 255};
+    case SettingType::kShort:
+      return {-32768, 32767};
+    case SettingType::kUShort:
+      return {0, 65535};
+    case SettingType::kLong:
+      return {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    case SettingType::kULong:
+      return {0, std::numeric_limits<uint32_t>::max()};
     case SettingType::kSReal:
-    case SettingType::kText: break;
+    case SettingType::kText:
+      break;
   }
   return {0, 0};
 }
 
 bool Fits(const SettingSpec& spec, const SettingValue& value) {
   switch (spec.type) {
-    case SettingType::kSReal: return std::holds_alternative<float>(value);
+    case SettingType::kSReal:
+      return std::holds_alternative<float>(value);
     case SettingType::kText:
       return std::holds_alternative<std::string>(value) &&
              std::get<std::string>(value).size() <= spec.textWidth;
@@ -47,8 +54,8 @@ bool Fits(const SettingSpec& spec, const SettingValue& value) {
 bool ValidFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 32 || std::string_view("<>:\"/\\|?*").find(c) !=
-                                                  std::string_view::npos) {
+    if (static_cast<unsigned char>(c) < 32 ||
+        std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
       return false;
     }
   }
@@ -179,7 +186,9 @@ int64_t SettingsStore::Integer(std::string_view key) const {
   return std::get<int64_t>(At(key).value);
 }
 
-float SettingsStore::Real(std::string_view key) const { return std::get<float>(At(key).value); }
+float SettingsStore::Real(std::string_view key) const {
+  return std::get<float>(At(key).value);
+}
 
 const std::string& SettingsStore::Text(std::string_view key) const {
   return std::get<std::string>(At(key).value);

@@ -29,7 +29,8 @@ class DataTableTest : public ::testing::Test {
                                           std::string_view field, bool forward = true) {
     EXPECT_TRUE(table.SetOrder(key).ok());
     std::vector<std::string> seen;
-    while ((forward ? table.Next() : table.Previous()).ok()) seen.push_back(table.Buffer().Text(field));
+    while ((forward ? table.Next() : table.Previous()).ok())
+      seen.push_back(table.Buffer().Text(field));
     return seen;
   }
 
@@ -40,10 +41,10 @@ class DataTableTest : public ::testing::Test {
 
 TEST(CatalogueTest, TablesInOrderWithTheirRecordSizes) {
   const std::vector<std::pair<std::string_view, size_t>> expected = {
-      {"LOG", 328},      {"QUERY", 8448},   {"CITY", 153},    {"COMP", 132},
-      {"CODE", 25},      {"CALLPRE", 88},   {"QSIG", 261},    {"BLOB", 256},
-      {"CWABV", 108},    {"BANDGRAPH", 85}, {"BANDS", 22},    {"OPMODES", 32},
-      {"BANDPLAN", 69},  {"PRE", 117},      {"ILGA", 290},    {"CTCSS", 4}};
+      {"LOG", 328},     {"QUERY", 8448},   {"CITY", 153}, {"COMP", 132},
+      {"CODE", 25},     {"CALLPRE", 88},   {"QSIG", 261}, {"BLOB", 256},
+      {"CWABV", 108},   {"BANDGRAPH", 85}, {"BANDS", 22}, {"OPMODES", 32},
+      {"BANDPLAN", 69}, {"PRE", 117},      {"ILGA", 290}, {"CTCSS", 4}};
   const auto catalogue = Catalogue();
   ASSERT_EQ(catalogue.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -309,8 +310,7 @@ TEST_F(BandPlanTest, FailingRenameLeavesBothTablesUnchanged) {
   bands_->Buffer().Set("BAND", std::string("40m"));
   EXPECT_EQ(bands_->Update().error, TableError::kDuplicate);
   EXPECT_EQ(ReadAll(*bands_, "KeyBand", "BAND"), (std::vector<std::string>{"20m", "40m"}));
-  EXPECT_EQ(Segments(),
-            (std::vector<std::string>{"20m/CW", "20m/CW", "20m/SSB", "40m/CW"}));
+  EXPECT_EQ(Segments(), (std::vector<std::string>{"20m/CW", "20m/CW", "20m/SSB", "40m/CW"}));
 }
 
 TEST_F(BandPlanTest, FailingDeleteLeavesBothTablesUnchanged) {
@@ -336,9 +336,7 @@ TEST_F(DataTableTest, ForeignAndOlderFilesAreRecognised) {
   query.SetFileName(folder_.File("Query.tps"));
   EXPECT_EQ(query.Open().error, TableError::kDamaged);
 
-  {
-    auto log = OpenTable("LOG", "old.ral");
-  }
+  { auto log = OpenTable("LOG", "old.ral"); }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(folder_.File("old.ral").c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr), SQLITE_OK);

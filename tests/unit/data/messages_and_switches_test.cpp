@@ -84,9 +84,9 @@ TEST(ErrorCatalogueTest, QuestionsReturnTheAnswer) {
 TEST(CommandLineTest, SplitsAtBlanksWithQuotedTokens) {
   const CommandLine line = CommandLine::Parse(
       R"(  /restart "/Upgrade=My Log.ral"  "say ""hi"" /Restart" /DebugDump= x"y z")");
-  EXPECT_EQ(line.Tokens(), (std::vector<std::string>{"/restart", "/Upgrade=My Log.ral",
-                                                     "say \"hi\" /Restart", "/DebugDump=",
-                                                     "xy z"}));
+  EXPECT_EQ(line.Tokens(),
+            (std::vector<std::string>{"/restart", "/Upgrade=My Log.ral", "say \"hi\" /Restart",
+                                      "/DebugDump=", "xy z"}));
   EXPECT_TRUE(line.HasSwitch("/Restart"));
   EXPECT_FALSE(line.HasSwitch("/RestartRepair"));
   EXPECT_EQ(line.SwitchValue("/upgrade=", "none"), "My Log.ral");

@@ -22,10 +22,12 @@ TEST(ScheduleFileTest, MissingFileIsCreatedEmptyWithTheDbaseFields) {
   int width = 0;
   int decimals = 0;
   char name[12] = {};
-  EXPECT_EQ(DBFGetFieldInfo(file, DBFGetFieldIndex(file, "FREQ"), name, &width, &decimals), FTDouble);
+  EXPECT_EQ(DBFGetFieldInfo(file, DBFGetFieldIndex(file, "FREQ"), name, &width, &decimals),
+            FTDouble);
   EXPECT_EQ(width, 8);
   EXPECT_EQ(decimals, 2);
-  EXPECT_EQ(DBFGetFieldInfo(file, DBFGetFieldIndex(file, "STN"), name, &width, &decimals), FTString);
+  EXPECT_EQ(DBFGetFieldInfo(file, DBFGetFieldIndex(file, "STN"), name, &width, &decimals),
+            FTString);
   EXPECT_EQ(width, 5);
   EXPECT_GE(DBFGetFieldIndex(file, "LOCATION"), 0);
   EXPECT_GE(DBFGetFieldIndex(file, "LC"), 0);
@@ -46,8 +48,10 @@ TEST(ScheduleFileTest, ListsRowsInKeyOrders) {
       double frequency;
       const char* station;
       const char* language;
-    } rows[] = {{9410, "bbc", "English"}, {6005, "Radio Nord", "German"},
-                {15400, "BBC", "English"}, {11750, "adventist", "French"}};
+    } rows[] = {{9410, "bbc", "English"},
+                {6005, "Radio Nord", "German"},
+                {15400, "BBC", "English"},
+                {11750, "adventist", "French"}};
     for (int i = 0; i < 4; ++i) {
       ASSERT_TRUE(DBFWriteDoubleAttribute(file, i, freq, rows[i].frequency));
       ASSERT_TRUE(DBFWriteStringAttribute(file, i, station, rows[i].station));
@@ -68,7 +72,8 @@ TEST(ScheduleFileTest, ListsRowsInKeyOrders) {
   EXPECT_EQ(frequencies, (std::vector<double>{6005, 9410, 15400}));
 
   std::vector<std::string> stations;
-  for (const size_t row : schedule.Order("KeyStnName")) stations.push_back(field(row, "STATIONNAME"));
+  for (const size_t row : schedule.Order("KeyStnName"))
+    stations.push_back(field(row, "STATIONNAME"));
   // Case-insensitive, equal names in file order.
   EXPECT_EQ(stations, (std::vector<std::string>{"bbc", "BBC", "Radio Nord"}));
   EXPECT_EQ(field(schedule.Order("KeyLanguage")[2], "LANGUAGE"), "German");

@@ -22,7 +22,9 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path) << text;
+}
 
 class SettingsStoreTest : public ::testing::Test {
  protected:
@@ -63,8 +65,8 @@ TEST_F(SettingsStoreTest, LoadsRegisteredKeysAndKeepsDefaultsForBadValues) {
             "[preserved]\n"
             " SampleRate = 44100 \n"
             "BufferTime=0.75\n"
-            "InputLevel=70000\n"       // beyond USHORT
-            "Record16=yes\n"           // not a number
+            "InputLevel=70000\n"              // beyond USHORT
+            "Record16=yes\n"                  // not a number
             "DTMFRecSequence=123456789ABC\n"  // longer than text(10)
             "F5Text=CQ CQ DE =test\n"
             "Unregistered=1\n");
@@ -87,7 +89,8 @@ TEST_F(SettingsStoreTest, WritesOnlyChangedValuesAndRoundTrips) {
   ASSERT_TRUE(store->Set("ComPort", std::string("/dev/ttyUSB0")).ok());
   ASSERT_TRUE(store->Set("DisplaySpeed", int64_t{6}).ok());  // unchanged
   ASSERT_TRUE(store->Save().ok());
-  EXPECT_EQ(ReadText(file_), "[Preserved]\nSampleRate=22050\nBufferTime=2.25\nComPort=/dev/ttyUSB0\n");
+  EXPECT_EQ(ReadText(file_),
+            "[Preserved]\nSampleRate=22050\nBufferTime=2.25\nComPort=/dev/ttyUSB0\n");
   EXPECT_FALSE(std::filesystem::exists(folder_.File("SETTINGS.BAK")));  // nothing to back up
 
   // A second save with nothing changed leaves the file alone.
@@ -103,7 +106,9 @@ TEST_F(SettingsStoreTest, WritesOnlyChangedValuesAndRoundTrips) {
 }
 
 TEST_F(SettingsStoreTest, BacksUpAndKeepsTheRestOfTheFile) {
-  const std::string before = "; comment\n[Registry]\nWeb Update Checked=1\n[Preserved]\nMixer=hw:1\nSampleRate=8000\n[Tail]\nx=y\n";
+  const std::string before =
+      "; comment\n[Registry]\nWeb Update "
+      "Checked=1\n[Preserved]\nMixer=hw:1\nSampleRate=8000\n[Tail]\nx=y\n";
   WriteText(file_, before);
   auto store = MakeStore();
   ASSERT_TRUE(store->Load().ok());
@@ -188,7 +193,8 @@ TEST_P(SettingsFileNameTest, RefusesSystemAndInvalidNames) {
     EXPECT_EQ(store.file().filename(), GetParam().resultName);
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("sub/dir")));
   } else {
-    EXPECT_EQ(prepared.message(), "Invalid file name (" + file + ") specified for persistent variables");
+    EXPECT_EQ(prepared.message(),
+              "Invalid file name (" + file + ") specified for persistent variables");
   }
 }
 
