@@ -6,6 +6,13 @@
 
 namespace sonarch {
 
+// The switches other parts of the program read.
+inline constexpr std::string_view kSwitchRestart = "/Restart";
+inline constexpr std::string_view kSwitchRestartRepair = "/RestartRepair";
+inline constexpr std::string_view kSwitchExtract = "/Extract";
+inline constexpr std::string_view kSwitchCreate = "/Create";
+inline constexpr std::string_view kSwitchUpgrade = "/Upgrade=";  // followed by a file name
+
 // The program's switches ("/Restart", "/Upgrade=name", ...). Switch names and
 // prefixes compare without regard to case.
 class CommandLine {

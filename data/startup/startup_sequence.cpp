@@ -68,7 +68,8 @@ StartupSequence::Outcome StartupSequence::Start() {
   // ending) but takes the lock when it is free.
   const InstanceLock::Result locked =
       instanceLock_.Acquire(options_.dataFolder / kInstanceLockFile);
-  if (!options_.commandLine.HasSwitch("/Restart") && locked != InstanceLock::Result::kAcquired) {
+  if (!options_.commandLine.HasSwitch(kSwitchRestart) &&
+      locked != InstanceLock::Result::kAcquired) {
     if (locked == InstanceLock::Result::kFailed || !windows_.BringForward(instanceLock_.holder())) {
       (void)messages_.ShowText(Severity::kNotice, kProductName,
                                options_.programPath.string() + " is already running!");
