@@ -120,10 +120,9 @@ Status SettingsStore::Prepare() {
   return Status::Ok();
 }
 
-Status SettingsStore::Register(const SettingSpec& spec) {
-  if (spec.key.empty()) {
-    return Status::Error("No setting name for variable " + FormatSetting(spec.defaultValue));
-  }
+Status SettingsStore::Register(const SettingSpec& spec, std::string_view variable) {
+  if (spec.key.empty())
+    return Status::Error("No setting name for variable " + std::string(variable));
   if (Has(spec.key)) return Status::Error("Setting " + spec.key + " registered twice");
   if (!Fits(spec, spec.defaultValue)) {
     return Status::Error("Default of setting " + spec.key + " does not fit its type");

@@ -41,7 +41,9 @@ class SettingsStore {
   // the caller; the status holds the text to end the program with.
   [[nodiscard]] Status Prepare();
 
-  [[nodiscard]] Status Register(const SettingSpec& spec);
+  // `variable` names the program variable behind the setting, for the
+  // message about a registration without a key.
+  [[nodiscard]] Status Register(const SettingSpec& spec, std::string_view variable = {});
   // Every registered key found in the file replaces the value; a missing key,
   // or a value that does not fit the type, leaves the default.
   [[nodiscard]] Status Load();

@@ -175,6 +175,30 @@ TEST_F(DataTableTest, LogKeepsDuplicateEntriesAndChecksItsQslFields) {
   EXPECT_TRUE(log->Update().ok());
 }
 
+TEST_F(DataTableTest, LogEntryWithoutQslAnswersIsOnlyLeftOutOfTheQslOrders) {
+  {
+    auto log = OpenTable("LOG", "Default Logbook.ral");
+    log->Prime();
+    log->Buffer().Set("CALLSIGN", std::string("G3XYZ"));
+    ASSERT_TRUE(log->Insert().ok());
+  }
+  // Such rows come from files written before the rule existed.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(folder_.File("Default Logbook.ral").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO LogBook (CALLSIGN, QSLREQUESTED, QSLSENT) "
+                         "VALUES ('K1ABC', '   ', '   ')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  auto log = OpenTable("LOG", "Default Logbook.ral");
+  EXPECT_EQ(ReadAll(*log, "By QSL Requested", "CALLSIGN"), (std::vector<std::string>{"G3XYZ"}));
+  EXPECT_EQ(ReadAll(*log, "KeyQSLSent", "CALLSIGN"), (std::vector<std::string>{"G3XYZ"}));
+  EXPECT_EQ(ReadAll(*log, "KeyCallSign", "CALLSIGN"), (std::vector<std::string>{"G3XYZ", "K1ABC"}));
+  EXPECT_EQ(ReadAll(*log, "by Name", "CALLSIGN").size(), 2u);
+}
+
 TEST_F(DataTableTest, TextWidthsAreEnforcedOnWrite) {
   DataTable code(CatalogueTable("CODE"), messages_);
   code.SetFileName(folder_.File("Morse Code.ram"));

@@ -128,7 +128,8 @@ TEST_F(SettingsStoreTest, RefusesValuesOutsideTheirType) {
   EXPECT_FALSE(store->Set("DTMFRecSequence", std::string(11, '1')).ok());
   EXPECT_FALSE(store->Set("BufferTime", int64_t{2}).ok());
   EXPECT_TRUE(store->Set("BypassVolumeFactor", int64_t{-3}).ok());
-  EXPECT_FALSE(store->Register({"", SettingType::kByte, int64_t{0}}).ok());
+  EXPECT_EQ(store->Register({"", SettingType::kByte, int64_t{0}}, "cwSpeed").message(),
+            "No setting name for variable cwSpeed");
 }
 
 // Holds a lock on the settings file from another open file, as another
