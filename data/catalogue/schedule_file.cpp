@@ -1,0 +1,126 @@
+#include "data/catalogue/schedule_file.h"
+
+#include <shapefil.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+
+#include "data/catalogue/table_catalogue.h"
+
+namespace sonarch {
+namespace {
+
+constexpr std::pair<std::string_view, std::string_view> kStoredNames[] = {
+    {"FREQUENCY", "FREQ"},      {"STATIONNAME", "STATION"}, {"TXLOCATION", "LOCATION"},
+    {"LONGITUDE", "LONGI"},     {"LATITUDE", "LATI"},       {"CIRAFZONE", "LC"},
+    {"STATIONCALLSIGN", "STN"}, {"PROGRAMTYPE", "P"},       {"PROGRAMNAME", "PROGRAM"},
+};
+constexpr int kFrequencyWidth = 8;
+constexpr int kFrequencyDecimals = 2;
+
+struct DbfCloser {
+  void operator()(DBFInfo* handle) const { DBFClose(handle); }
+};
+using DbfHandle = std::unique_ptr<DBFInfo, DbfCloser>;
+
+const TableDef& Schedule() {
+  return CatalogueTable("ILGA");
+}
+
+// Compares text without regard to case or trailing blanks, numbers by value.
+bool Before(const FieldValue& a, const FieldValue& b) {
+  if (const auto* x = std::get_if<double>(&a)) return *x < std::get<double>(b);
+  const std::string& s = std::get<std::string>(a);
+  const std::string& t = std::get<std::string>(b);
+  const size_t sn = s.find_last_not_of(' ') + 1;
+  const size_t tn = t.find_last_not_of(' ') + 1;
+  return std::lexicographical_compare(s.begin(), s.begin() + static_cast<long>(sn), t.begin(),
+                                      t.begin() + static_cast<long>(tn), [](char c, char d) {
+                                        return std::tolower(static_cast<unsigned char>(c)) <
+                                               std::tolower(static_cast<unsigned char>(d));
+                                      });
+}
+
+}  // namespace
+
+std::string_view DbaseFieldName(std::string_view field) {
+  for (const auto& [name, stored] : kStoredNames) {
+    if (name == field) return stored;
+  }
+  return field;
+}
+
+Status ScheduleFile::CreateEmpty(const std::filesystem::path& path) {
+  DbfHandle file(DBFCreate(path.c_str()));
+  if (!file) return Status::Error("Cannot create " + path.string());
+  for (const FieldDef& field : Schedule().fields) {
+    const std::string name(DbaseFieldName(field.name));
+    const bool number = field.type == FieldType::kReal;
+    if (DBFAddField(file.get(), name.c_str(), number ? FTDouble : FTString,
+                    number ? kFrequencyWidth : field.width, number ? kFrequencyDecimals : 0) < 0) {
+      return Status::Error("Cannot add field " + name + " to " + path.string());
+    }
+  }
+  return Status::Ok();
+}
+
+Status ScheduleFile::Open(const std::filesystem::path& path) {
+  rows_.clear();
+  orders_.clear();
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    if (Status created = CreateEmpty(path); !created) return created;
+  }
+  DbfHandle file(DBFOpen(path.c_str(), "rb"));
+  if (!file) return Status::Error(path.string() + " is no dBase III file");
+
+  const TableDef& def = Schedule();
+  std::vector<int> stored;
+  for (const Column& column : def.columns) {
+    stored.push_back(
+        DBFGetFieldIndex(file.get(), std::string(DbaseFieldName(column.name)).c_str()));
+  }
+  const int count = DBFGetRecordCount(file.get());
+  for (int row = 0; row < count; ++row) {
+    if (DBFIsRecordDeleted(file.get(), row)) continue;
+    Record record(def);
+    for (size_t i = 0; i < def.columns.size(); ++i) {
+      if (stored[i] < 0 || DBFIsAttributeNULL(file.get(), row, stored[i])) continue;
+      if (IsReal(def.columns[i].type)) {
+        record.SetValue(i, DBFReadDoubleAttribute(file.get(), row, stored[i]));
+      } else {
+        record.SetValue(i, std::string(DBFReadStringAttribute(file.get(), row, stored[i])));
+      }
+    }
+    rows_.push_back(std::move(record));
+  }
+
+  for (const KeyDef& key : def.keys) {
+    std::vector<size_t> order(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::vector<size_t> columns;
+    for (const std::string_view component : key.components) {
+      columns.push_back(static_cast<size_t>(def.ColumnIndex(component)));
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      for (const size_t column : columns) {
+        if (Before(rows_[a].Value(column), rows_[b].Value(column))) return true;
+        if (Before(rows_[b].Value(column), rows_[a].Value(column))) return false;
+      }
+      return false;
+    });
+    orders_.push_back(std::move(order));
+  }
+  return Status::Ok();
+}
+
+std::span<const size_t> ScheduleFile::Order(std::string_view key) const {
+  const TableDef& def = Schedule();
+  const KeyDef* found = def.FindKey(key);
+  if (found == nullptr || orders_.empty()) return {};
+  return orders_[static_cast<size_t>(found - def.keys.data())];
+}
+
+}  // namespace sonarch

@@ -1,0 +1,47 @@
+#include "data/catalogue/sqlite_statement.h"
+
+namespace sonarch {
+
+SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) {
+  prepareCode_ = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+}
+
+void SqliteStatement::Bind(const FieldValue& value) {
+  if (stmt_ == nullptr) return;
+  const int index = next_++;
+  if (const auto* i = std::get_if<int64_t>(&value)) {
+    sqlite3_bind_int64(stmt_, index, *i);
+  } else if (const auto* d = std::get_if<double>(&value)) {
+    sqlite3_bind_double(stmt_, index, *d);
+  } else if (const auto* s = std::get_if<std::string>(&value)) {
+    sqlite3_bind_text(stmt_, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+  } else {
+    const auto& bytes = std::get<std::vector<uint8_t>>(value);
+    sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  }
+}
+
+FieldValue SqliteStatement::Read(int column, FieldType type) const {
+  if (IsReal(type)) return sqlite3_column_double(stmt_, column);
+  if (IsText(type)) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return std::string(text == nullptr ? "" : text,
+                       static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+  }
+  if (type == FieldType::kBlob) {
+    const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, column));
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return data == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(data, data + size);
+  }
+  return static_cast<int64_t>(sqlite3_column_int64(stmt_, column));
+}
+
+bool ExecSql(sqlite3* db, const std::string& sql) {
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string QuoteName(std::string_view name) {
+  return "\"" + std::string(name) + "\"";
+}
+
+}  // namespace sonarch

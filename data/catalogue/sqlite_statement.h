@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+
+#include "data/catalogue/record.h"
+
+namespace sonarch {
+
+// A prepared statement that finalises itself. Every value reaches SQLite as a
+// bound parameter; only identifiers of the program's own tables are written
+// into statement texts.
+class SqliteStatement {
+ public:
+  SqliteStatement(sqlite3* db, std::string_view sql);
+  ~SqliteStatement() { sqlite3_finalize(stmt_); }
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+  [[nodiscard]] bool prepared() const { return stmt_ != nullptr; }
+  // Binds to the next parameter.
+  void Bind(const FieldValue& value);
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int Step() { return stmt_ == nullptr ? prepareCode_ : sqlite3_step(stmt_); }
+  [[nodiscard]] FieldValue Read(int column, FieldType type) const;
+  [[nodiscard]] int64_t Integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int prepareCode_ = SQLITE_OK;
+  int next_ = 1;
+};
+
+// Runs a statement without parameters or results; false on error.
+[[nodiscard]] bool ExecSql(sqlite3* db, const std::string& sql);
+
+// An identifier in double quotes. Used only with names from the table
+// definitions, which hold no quotes.
+std::string QuoteName(std::string_view name);
+
+}  // namespace sonarch

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace sonarch {
+
+// Severities of the operator messages.
+enum class Severity : uint8_t {
+  kQuestion = 1,  // answered Yes or No
+  kFatal = 3,     // the program ends after the message
+  kNotice = 5,    // an OK button
+};
+
+enum class Answer : uint8_t { kOk, kYes, kNo };
+
+// Where operator messages go. The frame shows them in message boxes; without
+// a window they are written to stderr; tests record them.
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  virtual Answer Show(Severity severity, std::string_view title, std::string_view text) = 0;
+};
+
+// Writes each message to stderr. A question cannot be asked without a window,
+// so it is answered No: nothing destructive happens unattended.
+class StderrSink final : public MessageSink {
+ public:
+  Answer Show(Severity severity, std::string_view title, std::string_view text) override;
+};
+
+}  // namespace sonarch

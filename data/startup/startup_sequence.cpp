@@ -1,0 +1,134 @@
+#include "data/startup/startup_sequence.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#include "data/catalogue/ctcss_table.h"
+#include "data/catalogue/shipped_data.h"
+#include "data/catalogue/table_catalogue.h"
+#include "data/startup/data_folder.h"
+#include "data/startup/preserved_settings.h"
+
+namespace sonarch {
+namespace {
+
+constexpr uint16_t kWrongName = 1028;
+constexpr uint16_t kProgramError = 1046;
+
+// The program answers to "radio" in any case; "radio.exe" is accepted too so
+// that a copy brought over from elsewhere still starts.
+bool ProperName(const std::filesystem::path& programPath) {
+  std::string name = programPath.filename().string();
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name == "RADIO" || name == "RADIO.EXE";
+}
+
+}  // namespace
+
+StartupSequence::StartupSequence(StartupOptions options, StartupWindows& windows, MessageSink& sink)
+    : options_(std::move(options)),
+      windows_(windows),
+      messages_(sink),
+      debugLog_(options_.dataFolder / options_.programPath.stem()),
+      windowPositions_(options_.dataFolder / "RADIO.INI") {}
+
+StartupSequence::~StartupSequence() = default;
+
+StartupSequence::Outcome StartupSequence::Run() {
+  const Outcome outcome = Start();
+  if (outcome == Outcome::kCompleted) windows_.RunMainWindow();
+  Shutdown();
+  return outcome;
+}
+
+StartupSequence::Outcome StartupSequence::End(uint16_t message, std::string_view text) {
+  (void)messages_.Show(message, {}, text);
+  return Outcome::kEnded;
+}
+
+// The steps run in their fixed order with one exception: the name check,
+// the data folder and the single-instance check come before the logs are
+// emptied and crash recovery runs, because on this system both live in the
+// data folder, and a second instance must leave without touching it.
+StartupSequence::Outcome StartupSequence::Start() {
+  // Steps 1 and 2: the help file is a constant; one component per table, in
+  // catalogue order.
+  for (const TableDef& def : Catalogue()) {
+    if (!def.dBase) tables_.push_back(std::make_unique<DataTable>(def, messages_));
+  }
+  debugLog_.Configure(options_.commandLine, DebugLog::DebuggerAttached());
+
+  // Steps 11 to 14.
+  if (!ProperName(options_.programPath)) return End(kWrongName);
+  if (Status entered = EnterDataFolder(options_.dataFolder); !entered) {
+    return End(kProgramError, entered.message());
+  }
+  settingsPath_ = options_.dataFolder / "SETTINGS.INI";
+  // A restarted instance skips the check (its predecessor may still be
+  // ending) but takes the lock when it is free.
+  const InstanceLock::Result locked =
+      instanceLock_.Acquire(options_.dataFolder / kInstanceLockFile);
+  if (!options_.commandLine.HasSwitch(kSwitchRestart) &&
+      locked != InstanceLock::Result::kAcquired) {
+    if (locked == InstanceLock::Result::kFailed || !windows_.BringForward(instanceLock_.holder())) {
+      (void)messages_.ShowText(Severity::kNotice, kProductName,
+                               options_.programPath.string() + " is already running!");
+    }
+    return Outcome::kOtherInstance;
+  }
+
+  // Step 3, the logs; step 4, crash recovery table by table until one check
+  // says false.
+  (void)debugLog_.StartLogs();  // the developer logs are a convenience, never a reason to stop
+  if (options_.recoveryCheck) {
+    for (const TableDef& def : Catalogue()) {
+      if (!options_.recoveryCheck(def)) break;
+    }
+  }
+
+  // Steps 5 to 8.
+  windows_.ShowProgress("Initializing...");
+  windows_.CreateDisplayTools();
+  if (!windows_.ReserveEngineMemory()) {
+    windows_.CloseProgress();
+    (void)messages_.ShowText(Severity::kFatal, kProductName, "Memory Allocation Error!");
+    return Outcome::kEnded;
+  }
+  engineMemory_ = true;
+  return Outcome::kCompleted;
+}
+
+Status StartupSequence::LoadSettings() {
+  settings_.emplace(settingsPath_, "Preserved", messages_);
+  Status status = settings_->Prepare();
+  if (status) status = RegisterPreservedSettings(*settings_);
+  if (!status) {
+    (void)messages_.ShowText(Severity::kFatal, kProductName, status.message());
+    settings_.reset();
+    return status;
+  }
+  // A locked file has been reported by the store; the defaults stand.
+  return settings_->Load();
+}
+
+TableStatus StartupSequence::PrepareDataFiles() {
+  if (TableStatus rebuilt = RebuildCtcssTable(messages_); !rebuilt) return rebuilt;
+  return InstallMissingShippedTables(messages_);
+}
+
+DataTable& StartupSequence::table(std::string_view prefix) {
+  for (const auto& table : tables_) {
+    if (EqualsNoCase(table->def().prefix, prefix)) return *table;
+  }
+  throw std::out_of_range("No table component for " + std::string(prefix));
+}
+
+void StartupSequence::Shutdown() {
+  if (engineMemory_) windows_.ReleaseEngineMemory();
+  engineMemory_ = false;
+  for (const auto& table : tables_) table->Close();
+  if (settings_) (void)settings_->Save();  // a failure has been shown by the store
+  instanceLock_.Release();
+}
+
+}  // namespace sonarch
