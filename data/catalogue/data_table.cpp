@@ -312,7 +312,7 @@ TableStatus DataTable::Step(bool forward) {
     if (!inclusive) {
       left += "rowid, ";
       right += "?, ";
-      bound.push_back(position_->rowid);
+      bound.emplace_back(std::in_place_type<int64_t>, position_->rowid);
     }
     if (left.size() > 1) {
       left.resize(left.size() - 2);
