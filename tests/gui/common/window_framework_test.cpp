@@ -1,0 +1,89 @@
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <thread>
+
+#include "ui/common/dialog_units.h"
+#include "ui/common/numbered_event.h"
+#include "ui/common/window_slots.h"
+
+namespace sonarch {
+
+// A window that records the numbered events it receives and clears its slot
+// when it closes.
+class RecordingWindow : public QWidget {
+ public:
+  RecordingWindow(WindowRegistry& registry, Client client) : registry_(registry), client_(client) {
+    registry_.Register(client_, this);
+  }
+  std::vector<std::pair<int, int>> received;
+
+ protected:
+  void customEvent(QEvent* event) override {
+    if (event->type() == NumberedEvent::Type()) {
+      const auto* numbered = static_cast<NumberedEvent*>(event);
+      received.emplace_back(numbered->number(), numbered->parameter());
+    }
+  }
+  void closeEvent(QCloseEvent* event) override {
+    registry_.Unregister(client_);
+    QWidget::closeEvent(event);
+  }
+
+ private:
+  WindowRegistry& registry_;
+  Client client_;
+};
+
+class WindowFrameworkTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void EngineEventsReachTheWindowFromAnotherThread() {
+    ClientSlots clients;
+    WindowRegistry registry(clients);
+    RecordingWindow window(registry, Client::DspControl);
+    std::thread engine([&] { clients.Post(Client::DspControl, 1135, 1); });
+    engine.join();
+    QTRY_COMPARE(window.received.size(), std::size_t{1});
+    QCOMPARE(window.received[0].first, 1135);
+    QCOMPARE(window.received[0].second, 1);
+  }
+
+  void AClosedWindowReceivesNothing() {
+    ClientSlots clients;
+    WindowRegistry registry(clients);
+    auto* window = new RecordingWindow(registry, Client::Recorder);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QVERIFY(CloseAndWait(window, [&] { return !clients.IsFilled(Client::Recorder); }));
+    QVERIFY(!clients.Post(Client::Recorder, 1146, 0));
+    QVERIFY(registry.Window(Client::Recorder) == nullptr);
+  }
+
+  void FrameSlotsFollowTheWindow() {
+    ClientSlots clients;
+    WindowRegistry registry(clients);
+    auto* display = new QLabel;
+    registry.Fill(WindowSlot::Display, display);
+    QCOMPARE(registry.Window(WindowSlot::Display), display);
+    delete display;
+    QVERIFY(registry.Window(WindowSlot::Display) == nullptr);
+    QVERIFY(!registry.Post(WindowSlot::Display, 1137));
+  }
+
+  void DialogUnitsScaleWithTheFont() {
+    QFont small("Sans", 8);
+    QFont large("Sans", 16);
+    const DialogUnits a(small), b(large);
+    QVERIFY(a.X(320) > 0);
+    QVERIFY(b.X(320) > a.X(320));
+    QVERIFY(b.Y(220) > a.Y(220));
+    QCOMPARE(a.Rect(4, 8, 40, 16).topLeft(), a.Point(4, 8));
+  }
+};
+
+}  // namespace sonarch
+
+QTEST_MAIN(sonarch::WindowFrameworkTest)
+#include "window_framework_test.moc"

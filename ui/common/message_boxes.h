@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "data/startup/message_sink.h"
+
+namespace sonarch {
+
+// The operator's messages as message boxes, owned by the frame window.
+class MessageBoxes final : public MessageSink {
+ public:
+  explicit MessageBoxes(QWidget* owner = nullptr) : owner_(owner) {}
+  void SetOwner(QWidget* owner) { owner_ = owner; }
+  Answer Show(Severity severity, std::string_view title, std::string_view text) override;
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
+}  // namespace sonarch

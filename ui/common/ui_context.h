@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+
+#include "data/startup/error_catalogue.h"
+#include "data/startup/settings_store.h"
+#include "engine/audio_engine.h"
+#include "ui/common/window_slots.h"
+
+namespace sonarch {
+
+// What every window of the program works with. The frame owns each of these
+// for the whole run and hands the windows this context when it opens them.
+struct UiContext {
+  AudioEngine& engine;
+  WindowRegistry& windows;
+  ErrorCatalogue& messages;
+  SettingsStore& settings;
+  std::filesystem::path dataFolder;
+};
+
+}  // namespace sonarch
