@@ -1,8 +1,11 @@
 #include "platform/audio/portaudio_devices.h"
 
+#include <alsa/asoundlib.h>
+#include <pa_linux_alsa.h>
 #include <portaudio.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 namespace sonarch {
@@ -31,10 +34,38 @@ WaveStatus StatusOf(PaError error) {
   if (error == paUnanticipatedHostError) {
     const PaHostErrorInfo* info = Pa_GetLastHostErrorInfo();
     hostCode = static_cast<int32_t>(info->errorCode);
+    if (hostCode == -EBUSY) code = WaveResult::kAllocated;
     if (info->errorText != nullptr && *info->errorText != '\0')
       return {code, info->errorText, hostCode};
   }
   return {code, Pa_GetErrorText(error), hostCode};
+}
+
+// Where a stream opens: a device PortAudio listed, or an ALSA PCM by name.
+struct Target {
+  PaDeviceIndex index = paNoDevice;
+  std::string alsaName;
+};
+
+// When PipeWire or PulseAudio holds a card, its PCM is busy; the sound
+// server's own ALSA devices reach the same card, and the card's mixer
+// controls still apply.
+constexpr const char* kServerDevices[] = {"pipewire", "pulse", "default"};
+
+// Opens and closes an ALSA PCM by name to learn whether it can be had: this
+// PortAudio aborts the process when a named PCM fails inside its own open.
+WaveStatus ProbeAlsaPcm(const std::string& name, WaveDirection direction) {
+  snd_pcm_t* pcm = nullptr;
+  const int result = snd_pcm_open(
+      &pcm, name.c_str(),
+      direction == WaveDirection::kCapture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK,
+      SND_PCM_NONBLOCK);
+  if (result == 0) {
+    snd_pcm_close(pcm);
+    return {};
+  }
+  const WaveResult code = result == -EBUSY ? WaveResult::kAllocated : WaveResult::kBadDevice;
+  return {code, snd_strerror(result), result};
 }
 
 PaDeviceIndex FindDevice(std::string_view name, WaveDirection direction) {
@@ -47,6 +78,9 @@ PaDeviceIndex FindDevice(std::string_view name, WaveDirection direction) {
   }
   return paNoDevice;
 }
+
+// Latency asked of a PCM opened by name, which has no listed defaults.
+constexpr PaTime kAlsaLatency = 0.05;
 
 class PortAudioStream final : public WaveStream {
  public:
@@ -63,15 +97,24 @@ class PortAudioStream final : public WaveStream {
     }
   }
 
-  WaveStatus OpenOn(PaDeviceIndex device, const WaveFormat& format) {
+  WaveStatus OpenOn(const Target& target, const WaveFormat& format) {
     PaStreamParameters parameters{};
-    parameters.device = device;
     parameters.channelCount = 1;
     parameters.sampleFormat = format.bitsPerSample == 8 ? paUInt8 : paInt16;
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
     const bool capture = direction_ == WaveDirection::kCapture;
-    parameters.suggestedLatency =
-        capture ? info->defaultLowInputLatency : info->defaultLowOutputLatency;
+    PaAlsaStreamInfo alsa;
+    if (target.alsaName.empty()) {
+      parameters.device = target.index;
+      const PaDeviceInfo* info = Pa_GetDeviceInfo(target.index);
+      parameters.suggestedLatency =
+          capture ? info->defaultLowInputLatency : info->defaultLowOutputLatency;
+    } else {
+      PaAlsa_InitializeStreamInfo(&alsa);
+      alsa.deviceString = target.alsaName.c_str();
+      parameters.device = paUseHostApiSpecificDeviceSpecification;
+      parameters.hostApiSpecificStreamInfo = &alsa;
+      parameters.suggestedLatency = kAlsaLatency;
+    }
     const PaStreamParameters* in = capture ? &parameters : nullptr;
     const PaStreamParameters* out = capture ? nullptr : &parameters;
     if (const PaError e = Pa_IsFormatSupported(in, out, format.sampleRate);
@@ -158,12 +201,33 @@ WaveStatus PortAudioDevices::Open(std::string_view device, WaveDirection directi
                                   const WaveFormat& format, BufferQueue::DoneHandler onDone,
                                   std::unique_ptr<WaveStream>& stream) {
   if (!initialised_) return {WaveResult::kError, "The audio system could not be initialised"};
-  const PaDeviceIndex index = FindDevice(device, direction);
-  if (index == paNoDevice) return {WaveResult::kBadDevice, "No such sound device"};
-  auto opened = std::make_unique<PortAudioStream>(direction, format, std::move(onDone));
-  if (WaveStatus status = opened->OpenOn(index, format); !status.Ok()) return status;
-  stream = std::move(opened);
-  return {};
+  std::vector<Target> targets;
+  if (const PaDeviceIndex index = FindDevice(device, direction); index != paNoDevice) {
+    targets.push_back({index, {}});
+  } else if (device.find(':') != std::string_view::npos) {
+    targets.push_back({paNoDevice, std::string(device)});
+    for (const char* server : kServerDevices) targets.push_back({paNoDevice, server});
+  } else {
+    return {WaveResult::kBadDevice, "No such sound device"};
+  }
+  // Tell the operator why the card itself failed, not why a fallback did.
+  WaveStatus first;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const Target& target = targets[i];
+    WaveStatus status =
+        target.alsaName.empty() ? WaveStatus{} : ProbeAlsaPcm(target.alsaName, direction);
+    if (status.Ok()) {
+      auto opened = std::make_unique<PortAudioStream>(direction, format, onDone);
+      status = opened->OpenOn(target, format);
+      if (status.Ok()) {
+        stream = std::move(opened);
+        return status;
+      }
+    }
+    if (i == 0) first = status;
+    if (first.code != WaveResult::kAllocated) break;  // only a busy card falls back
+  }
+  return first;
 }
 
 }  // namespace sonarch

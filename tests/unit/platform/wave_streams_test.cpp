@@ -134,6 +134,17 @@ TEST(PortAudioDevices, StreamsBuffersThroughTheAlsaNullDevice) {
   ASSERT_TRUE(playback->Reset().Ok());
 }
 
+// A card's own PCM is opened by its ALSA name, as the mixer's card names it.
+TEST(PortAudioDevices, OpensAnAlsaPcmByName) {
+  PortAudioDevices devices;
+  std::unique_ptr<WaveStream> stream;
+  EXPECT_TRUE(devices.Open("testcard:CARD=Radio,DEV=0", WaveDirection::kPlayback, {11024, 16}, {}, stream).Ok());
+  EXPECT_NE(stream, nullptr);
+  std::unique_ptr<WaveStream> missing;
+  EXPECT_FALSE(devices.Open("plughw:CARD=Missing,DEV=0", WaveDirection::kCapture, {}, {}, missing)
+                   .Ok());
+}
+
 TEST(PortAudioDevices, UnknownDeviceIsRefused) {
   PortAudioDevices devices;
   std::unique_ptr<WaveStream> stream;
