@@ -230,12 +230,14 @@ TableStatus DataTable::OpenFile(bool create) {
     return result;
   }
   order_ = nullptr;
+  cursor_.reset();
   position_.reset();
   buffer_.Clear();
   return {};
 }
 
 void DataTable::Close() {
+  cursor_.reset();
   if (db_ != nullptr) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -257,20 +259,24 @@ TableStatus DataTable::SetOrder(std::string_view key) {
     return {TableError::kNotFound, std::string(def_.prefix) + " has no key " + std::string(key)};
   }
   order_ = found;
+  cursor_.reset();
   position_.reset();
   return {};
 }
 
 void DataTable::ClearOrder() {
   order_ = nullptr;
+  cursor_.reset();
   position_.reset();
 }
 
 void DataTable::Restart() {
+  cursor_.reset();
   position_.reset();
 }
 
 void DataTable::StartFrom(const Record& start) {
+  cursor_.reset();
   Position position;
   std::vector<FieldValue> values(start.values_);
   (void)CheckRecord(values);  // pads STRING values so they compare like stored ones
@@ -291,6 +297,37 @@ TableStatus DataTable::Previous() {
 
 TableStatus DataTable::Step(bool forward) {
   if (db_ == nullptr) return {TableError::kNotOpen, "Table not open"};
+  // Reading on in the same direction steps the open cursor: one query for a
+  // whole pass instead of one per record.
+  if (cursor_ == nullptr || cursorForward_ != forward) {
+    cursor_ = OpenCursor(forward);
+    cursorForward_ = forward;
+  }
+  const int rc = cursor_->Step();
+  if (rc == SQLITE_DONE) {
+    cursor_.reset();
+    return {TableError::kNotFound, "No further record"};
+  }
+  if (rc != SQLITE_ROW) {
+    cursor_.reset();
+    return Failure(TableError::kStorage, "Cannot read " + table_);
+  }
+  buffer_.id_ = cursor_->Integer(0);
+  for (size_t i = 0; i < def_.columns.size(); ++i) {
+    buffer_.values_[i] = cursor_->Read(static_cast<int>(i) + 1, def_.columns[i].type);
+  }
+  Position position{{}, buffer_.id_, false};
+  if (order_ != nullptr) {
+    for (const std::string_view component : order_->components) {
+      position.keyValues.push_back(
+          buffer_.values_[static_cast<size_t>(def_.ColumnIndex(component))]);
+    }
+  }
+  position_ = std::move(position);
+  return {};
+}
+
+std::unique_ptr<SqliteStatement> DataTable::OpenCursor(bool forward) const {
   std::vector<std::string> keyExprs;
   if (order_ != nullptr) {
     for (const std::string_view component : order_->components) {
@@ -328,26 +365,11 @@ TableStatus DataTable::Step(bool forward) {
   sql += " ORDER BY ";
   const char* direction = forward ? " ASC" : " DESC";
   for (const std::string& expr : keyExprs) sql += expr + direction + ", ";
-  sql += std::string("rowid") + direction + " LIMIT 1";
+  sql += std::string("rowid") + direction;
 
-  SqliteStatement read(db_, sql);
-  for (const FieldValue& value : bound) read.Bind(value);
-  const int rc = read.Step();
-  if (rc == SQLITE_DONE) return {TableError::kNotFound, "No further record"};
-  if (rc != SQLITE_ROW) return Failure(TableError::kStorage, "Cannot read " + table_);
-  buffer_.id_ = read.Integer(0);
-  for (size_t i = 0; i < def_.columns.size(); ++i) {
-    buffer_.values_[i] = read.Read(static_cast<int>(i) + 1, def_.columns[i].type);
-  }
-  Position position{{}, buffer_.id_, false};
-  if (order_ != nullptr) {
-    for (const std::string_view component : order_->components) {
-      position.keyValues.push_back(
-          buffer_.values_[static_cast<size_t>(def_.ColumnIndex(component))]);
-    }
-  }
-  position_ = std::move(position);
-  return {};
+  auto cursor = std::make_unique<SqliteStatement>(db_, sql);
+  for (const FieldValue& value : bound) cursor->Bind(value);
+  return cursor;
 }
 
 TableStatus DataTable::Fetch(std::string_view keyName, const Record& values) {
@@ -458,6 +480,7 @@ TableStatus DataTable::WriteFailure(std::string_view what) {
 }
 
 TableStatus DataTable::Insert() {
+  cursor_.reset();  // a write ends the read in progress
   if (db_ == nullptr) return {TableError::kNotOpen, "Table not open"};
   std::vector<FieldValue> values;
   if (TableStatus valid = Validate(values); !valid) return valid;
@@ -499,6 +522,7 @@ std::string DataTable::ChildStatement(const RelationDef& relation, bool update) 
 }
 
 TableStatus DataTable::Update() {
+  cursor_.reset();  // a write ends the read in progress
   if (db_ == nullptr) return {TableError::kNotOpen, "Table not open"};
   if (buffer_.id_ == 0) return {TableError::kNotFound, "No current record"};
   std::vector<FieldValue> values;
@@ -532,6 +556,7 @@ TableStatus DataTable::Update() {
 }
 
 TableStatus DataTable::Delete() {
+  cursor_.reset();  // a write ends the read in progress
   if (db_ == nullptr) return {TableError::kNotOpen, "Table not open"};
   if (buffer_.id_ == 0) return {TableError::kNotFound, "No current record"};
   Transaction transaction(db_);
@@ -566,6 +591,7 @@ TableStatus DataTable::Empty() {
   if (!ExecSql(db_, "DELETE FROM " + QuoteName(table_))) {
     return Failure(TableError::kStorage, "Cannot empty " + table_);
   }
+  cursor_.reset();
   position_.reset();
   buffer_.id_ = 0;
   return {};

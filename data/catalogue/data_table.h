@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/catalogue/record.h"
+#include "data/catalogue/sqlite_statement.h"
 #include "data/catalogue/table_definition.h"
 #include "data/startup/error_catalogue.h"
 
@@ -116,6 +117,8 @@ class DataTable {
 
   TableStatus OpenFile(bool create);
   TableStatus Step(bool forward);
+  // The query that reads on from the current position in one direction.
+  [[nodiscard]] std::unique_ptr<SqliteStatement> OpenCursor(bool forward) const;
   TableStatus CheckRecord(std::vector<FieldValue>& values);
   // The field rules, then CheckRecord on a copy of the buffer.
   TableStatus Validate(std::vector<FieldValue>& values);
@@ -134,6 +137,8 @@ class DataTable {
   Record buffer_;
   const KeyDef* order_ = nullptr;
   std::optional<Position> position_;
+  std::unique_ptr<SqliteStatement> cursor_;  // the read in progress, if any
+  bool cursorForward_ = true;
 };
 
 }  // namespace sonarch

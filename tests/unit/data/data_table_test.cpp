@@ -124,6 +124,34 @@ TEST_F(DataTableTest, KeyOrdersIgnoreCaseBothWays) {
   EXPECT_EQ(table->Buffer().Text("BAND"), "A40m");
 }
 
+// A pass through a key order reads on from where it is, also when the
+// operator changes the table or turns back midway.
+TEST_F(DataTableTest, ReadingOnAfterAWriteOrATurn) {
+  auto table = OpenTable("BANDS", "plan.rab\\!Bands");
+  const auto add = [&](const char* band) {
+    table->Prime();
+    table->Buffer().Set("BAND", std::string(band));
+    ASSERT_TRUE(table->Insert().ok());
+  };
+  for (const char* band : {"10m", "20m", "40m", "80m"}) add(band);
+  ASSERT_TRUE(table->SetOrder("KeyBand").ok());
+  ASSERT_TRUE(table->Next().ok());
+  ASSERT_TRUE(table->Next().ok());
+  EXPECT_EQ(table->Buffer().Text("BAND"), "20m");
+  add("30m");  // sorts after the record read last
+  ASSERT_TRUE(table->SetOrder("KeyBand").ok());
+  Record start(table->def());
+  start.Set("BAND", std::string("20m"));
+  table->StartFrom(start);
+  std::vector<std::string> seen;
+  while (table->Next().ok()) seen.push_back(table->Buffer().Text("BAND"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"20m", "30m", "40m", "80m"}));
+  ASSERT_TRUE(table->Previous().ok());  // turning back from the end
+  EXPECT_EQ(table->Buffer().Text("BAND"), "40m");
+  ASSERT_TRUE(table->Next().ok());
+  EXPECT_EQ(table->Buffer().Text("BAND"), "80m");
+}
+
 TEST_F(DataTableTest, OptionalKeysLeaveOutBlankRecords) {
   DataTable table(CatalogueTable("CITY"), messages_);
   table.SetFileName(folder_.File("Zips.tps"));

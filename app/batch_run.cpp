@@ -1,0 +1,248 @@
+#include "app/batch_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "data/catalogue/data_table.h"
+#include "data/catalogue/preset_record.h"
+#include "data/catalogue/shipped_data.h"
+#include "data/catalogue/table_catalogue.h"
+#include "data/startup/data_folder.h"
+#include "data/startup/error_catalogue.h"
+#include "engine/audio_engine.h"
+#include "engine/filter_bands.h"
+#include "engine/wave_file_format.h"
+#include "platform/audio/demo_signal.h"
+#include "platform/audio/virtual_sound_card.h"
+#include "platform/mixer/mixer_devices.h"
+
+namespace sonarch {
+
+namespace {
+
+// The batch program stands in for the DSP window: it holds that client slot
+// and the frame's, and prints what the windows would show.
+class BatchHost final : public EngineHost, public EventTarget {
+ public:
+  void ShowEngineError(const std::string&) override {}  // reported from the error state
+  void ShowInputFileDone() override { inputDone = true; }
+  void NotifyEngineError() override { failed = true; }
+  void RefreshDisplay(uint8_t) override {}
+  void PostEvent(int, uint8_t) override {}
+
+  bool inputDone = false;
+  bool failed = false;
+};
+
+int Peak(std::span<const int16_t> samples) {
+  int peak = 0;
+  for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  return peak;
+}
+
+// Loads a preset of the presets file in the data folder into `params`.
+// Frequencies become bins as the DSP window loads them: Hz / bin width, truncated.
+bool LoadPreset(const std::string& name, bool transmit, uint32_t rate, EngineParameters& p,
+                std::string& error) {
+  StderrSink sink;
+  ErrorCatalogue messages(sink);
+  const std::filesystem::path folder = ResolveDataFolder();
+  if (!EnterDataFolder(folder).ok()) {
+    error = "cannot use the data folder " + folder.string();
+    return false;
+  }
+  (void)InstallMissingShippedTables(messages);
+  DataTable table(CatalogueTable("PRE"), messages);
+  if (!table.Open().ok()) {
+    error = "cannot open the presets file " + table.FileName();
+    return false;
+  }
+  Record wanted(table.def());
+  wanted.Set("PRESET", name);
+  wanted.Set("SPEECHPRESET", int64_t{transmit ? 1 : 0});
+  if (!table.Fetch("KeyPresetSpeechPreset", wanted).ok()) {
+    error = std::string("no ") + (transmit ? "transmit" : "receive") + " preset \"" + name +
+            "\" in " + table.FileName();
+    return false;
+  }
+  const PresetRecord r = PresetRecord::FromRecord(table.Buffer());
+  const double w = BinWidth(rate);
+  const auto bin = [w](float hz) { return static_cast<uint16_t>(std::clamp(hz / w, 0.0, 1024.0)); };
+  if (transmit) {
+    p.txMode = 1;
+    p.noiseGateOn = r.noiseGate;
+    p.noiseGateCut = r.noiseGateCut;
+    p.limiterOn = r.limiter;
+    p.limiterCut = r.limiterCut;
+    p.compressorOn = r.compressor;
+    p.compressorCut = r.compressorCut;
+    p.compressorRatio = r.compressorRatio;
+    p.txAgcOn = r.txAgc;
+    p.txEqOn = r.txEq;
+    for (std::size_t i = 0; i < r.txEqGain.size(); ++i)
+      p.txEqGain[i] = TxEqGainFromSlider(r.txEqGain[i]);
+    return true;
+  }
+  p.rxAgcOn = r.agc;
+  p.expanderOn = r.exp;
+  p.rxEqOn = r.eq;
+  p.autoNotchOn = r.autoNotch;
+  p.autoPeakOn = r.autoPeak;
+  p.squelchOn = r.squelch;
+  p.squelchCut = r.squelchCut;
+  p.lmsOn = r.lms;
+  p.lmsTaps = r.lmsLen;
+  p.lmsDelay = r.lmsDelay;
+  p.rejectAboveOn = r.lowPass;
+  p.rejectAboveBin = bin(r.lowFreq);
+  p.rejectBelowOn = r.highPass;
+  p.rejectBelowBin = bin(r.highFreq);
+  p.bandPass1On = r.bandPass1;
+  p.bandPass1Lo = bin(r.bandPassFreq1);
+  p.bandPass1Hi = static_cast<uint16_t>(p.bandPass1Lo + bin(r.bandPassWidthFreq1));
+  p.bandPass2On = r.bandPass2;
+  p.bandPass2Lo = bin(r.bandPassFreq2);
+  p.bandPass2Hi = static_cast<uint16_t>(p.bandPass2Lo + bin(r.bandPassWidthFreq2));
+  p.rejectBandOn = r.bandReject;
+  p.rejectBandLo = bin(r.rejectFreq);
+  p.rejectBandHi = static_cast<uint16_t>(p.rejectBandLo + bin(r.rejectWidthFreq));
+  p.dtmfDecodeOn = r.decodeDtmf;
+  p.ctcssDecodeOn = r.decodeCtcss;
+  return true;
+}
+
+const char* FormatName(const WaveFileFormat& f) {
+  return f.channels == 1 ? "mono" : f.channels == 2 ? "stereo" : "multi-channel";
+}
+
+}  // namespace
+
+BatchReport ProcessRecording(const BatchSwitches& switches) {
+  // Loading a preset enters the data folder, so the files are named absolutely first.
+  BatchReport report;
+  report.input = std::filesystem::absolute(switches.files[0]);
+  report.output = std::filesystem::absolute(switches.files[1]);
+  const std::filesystem::path& in = report.input;
+  const std::filesystem::path& out = report.output;
+  // Written under a temporary name and renamed when complete, so nothing
+  // half-written is ever left under the output's name.
+  std::filesystem::path partial = out;
+  partial += ".part";
+
+  report.rate = switches.rate.value_or(EngineSettings{}.sampleRate);
+  EngineParameters params;
+  if (!switches.preset.empty() &&
+      !LoadPreset(switches.preset, false, report.rate, params, report.error))
+    return report;
+  if (!switches.txPreset.empty() &&
+      !LoadPreset(switches.txPreset, true, report.rate, params, report.error))
+    return report;
+  ApplyBatchSwitches(switches, report.rate, params);
+
+  VirtualSoundCard card(VirtualSoundCard::Pacing::kStepped);
+  card.SetCollectPlayback(false);
+  MixerDevices mixers(MixerDevices::Scope::kSimulatedOnly);
+  ClientSlots clients;
+  BatchHost host;
+  clients.Fill(Client::DspControl, &host);
+  clients.Fill(Client::MainFrame, &host);
+  AudioEngine engine(card, mixers, clients, host);
+  engine.Settings().sampleRate = report.rate;
+  engine.Settings().dspWaveInputFile = in.string();
+  engine.Settings().dspWaveOutputFile = partial.string();
+  engine.Parameters() = params;
+  engine.Parameters().fileInputMode = 1;
+  engine.Parameters().dspOutputToFile = 1;
+
+  const auto start = std::chrono::steady_clock::now();
+  engine.ResetDspFiles();
+  const bool started = engine.InitEngine();
+  report.format = engine.Files().inputFormat();
+  report.frames = engine.Files().inputFrames();
+  while (started && !host.inputDone && !host.failed) {
+    const uint32_t before = engine.Files().outputWritten();
+    engine.PumpFileInput();
+    report.blocks += engine.Files().outputWritten() != before;
+    card.Step(kNewSamples);
+  }
+  const EngineErrorState error = engine.Error().Get();
+  engine.ShutdownEngine();
+  report.elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  std::error_code failure;
+  if (error.kind != ErrorKind::kNone || !started) {
+    std::filesystem::remove(partial, failure);
+    report.error = (error.text.empty() ? std::string("the engine did not start") : error.text) +
+                   " (" + in.string() + ")";
+    return report;
+  }
+  std::filesystem::rename(partial, out, failure);
+  if (failure) report.error = "cannot write " + out.string() + ": " + failure.message();
+  return report;
+}
+
+int PrintReport(const BatchReport& report) {
+  if (!report.error.empty()) {
+    std::fprintf(stderr, "radio-batch: %s\n", report.error.c_str());
+    return EXIT_FAILURE;
+  }
+  const WaveFileData input = ReadWaveFile(report.input);
+  const WaveFileData output = ReadWaveFile(report.output);
+  const double seconds = static_cast<double>(report.frames) / report.rate;
+  std::printf("Input: %s, %u-bit %s PCM at %u Hz, %u frames (%.1f s at %u Hz)\n",
+              report.input.c_str(), report.format.bitsPerSample, FormatName(report.format),
+              report.format.samplesPerSec, report.frames, seconds, report.rate);
+  std::printf("Output: %s, %zu samples\n", report.output.c_str(), output.samples.size());
+  std::printf("Blocks processed: %zu of %d new samples\n", report.blocks, kNewSamples);
+  std::printf("Peak level in: %d, out: %d\n", Peak(input.samples), Peak(output.samples));
+  std::printf("Elapsed: %.3f s (%.0f x real time)\n", report.elapsed,
+              seconds / std::max(report.elapsed, 1e-9));
+  return EXIT_SUCCESS;
+}
+
+int ProcessDemo() {
+  VirtualSoundCard card(VirtualSoundCard::Pacing::kStepped);
+  const std::vector<int16_t> demo = MakeDemoSignal();
+  card.SetSource(std::make_unique<RecordingSource>(demo, false));
+  card.SetCollectPlayback(true);
+  MixerDevices mixers(MixerDevices::Scope::kSimulatedOnly);
+  ClientSlots clients;
+  BatchHost host;
+  clients.Fill(Client::DspControl, &host);
+  AudioEngine engine(card, mixers, clients, host);
+  engine.Settings().sampleRate = kDemoSampleRate;
+
+  const auto start = std::chrono::steady_clock::now();
+  if (!engine.InitEngine()) {
+    std::fprintf(stderr, "radio-batch: %s\n", engine.Error().Get().text.c_str());
+    engine.ShutdownEngine();
+    return EXIT_FAILURE;
+  }
+  const std::size_t blocks = demo.size() / kNewSamples;
+  for (std::size_t i = 0; i < blocks; ++i) {
+    card.Step(kNewSamples);
+    for (;;) {
+      auto lock = engine.Lock();
+      if (!engine.ProcessStep()) break;
+    }
+  }
+  for (int i = 0; i < engine.PrequeueCount(); ++i) card.Step(kNewSamples);  // play out the queue
+  engine.ShutdownEngine();
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::vector<int16_t> played = card.TakePlayback();
+  const double seconds = static_cast<double>(demo.size()) / kDemoSampleRate;
+
+  std::printf("Demo recording: %.1f s of 16-bit mono at %u Hz on the %s\n", seconds,
+              kDemoSampleRate, std::string(VirtualSoundCard::kName).c_str());
+  std::printf("Blocks processed: %zu of %d new samples\n", blocks, kNewSamples);
+  std::printf("Peak level in: %d, out: %d\n", Peak(demo), Peak(played));
+  std::printf("Elapsed: %.3f s (%.0f x real time)\n", elapsed, seconds / elapsed);
+  return EXIT_SUCCESS;
+}
+
+}  // namespace sonarch

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/batch_switches.h"
+#include "engine/wave_file_format.h"
+
+namespace sonarch {
+
+// What a processing run did, for the operator.
+struct BatchReport {
+  std::string error;  // empty on success
+  std::filesystem::path input;
+  std::filesystem::path output;
+  WaveFileFormat format;
+  uint32_t frames = 0;
+  uint32_t rate = 0;
+  std::size_t blocks = 0;
+  double elapsed = 0;  // seconds
+};
+
+// Processes IN.wav into OUT.wav through the engine in file-input mode, as
+// the DSP window would.
+BatchReport ProcessRecording(const BatchSwitches& switches);
+// Prints the report, reading both files for their levels. Returns the exit code.
+int PrintReport(const BatchReport& report);
+
+// Processes the built-in demo recording on the virtual sound card.
+int ProcessDemo();
+
+}  // namespace sonarch

@@ -1,0 +1,74 @@
+#include "app/batch_switches.h"
+
+#include <gtest/gtest.h>
+
+namespace sonarch {
+namespace {
+
+ParsedSwitches Parse(std::initializer_list<std::string_view> args) {
+  const std::vector<std::string_view> list(args);
+  return ParseBatchSwitches(list);
+}
+
+TEST(BatchSwitches, SetTheBlocksTheyName) {
+  const ParsedSwitches parsed = Parse({"--agc", "--nr", "30", "--squelch", "4", "--reject-above",
+                                       "3000", "--pass1", "5000:1000", "in.wav", "out.wav"});
+  ASSERT_EQ(parsed.error, "");
+  EngineParameters p;
+  ApplyBatchSwitches(parsed.switches, 11024, p);
+  EXPECT_EQ(p.rxAgcOn, 1);
+  EXPECT_EQ(p.lmsOn, 1);
+  EXPECT_EQ(p.lmsTaps, 30);
+  EXPECT_EQ(p.lmsDelay, 10);  // a third of the stages
+  EXPECT_EQ(p.squelchCut, 4);
+  EXPECT_EQ(p.rejectAboveBin, 557);
+  EXPECT_EQ(p.bandPass1Lo, 929);
+  EXPECT_EQ(p.bandPass1Hi, 1023);
+  EXPECT_EQ(p.txMode, 0);
+}
+
+TEST(BatchSwitches, TransmitSwitchesSetTheSpeechChain) {
+  const ParsedSwitches parsed = Parse({"--tx-eq", "0.1,0.1,0.1,0.1,0.1,0.1,0.9", "--compress",
+                                       "3:4", "--gate", "2", "in.wav", "out.wav"});
+  ASSERT_EQ(parsed.error, "");
+  EngineParameters p;
+  ApplyBatchSwitches(parsed.switches, 11024, p);
+  EXPECT_EQ(p.txMode, 1);
+  EXPECT_EQ(p.txEqOn, 1);
+  EXPECT_FLOAT_EQ(p.txEqGain[0], 2.0f);
+  EXPECT_FLOAT_EQ(p.txEqGain[6], 10.0f);
+  EXPECT_EQ(p.compressorRatio, 4);
+  EXPECT_EQ(p.noiseGateCut, 2);
+  EXPECT_EQ(p.txDynamicsReset, 1);
+}
+
+struct Refusal {
+  std::vector<std::string_view> args;
+  std::string_view error;
+};
+
+class BatchRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(BatchRefusal, NamesTheSwitchAndItsRange) {
+  const ParsedSwitches parsed = ParseBatchSwitches(GetParam().args);
+  EXPECT_EQ(parsed.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchRefusal,
+    ::testing::Values(
+        Refusal{{"--squelch", "11", "a", "b"}, "--squelch takes LEVEL 1..10, not \"11\""},
+        Refusal{{"--nr", "80", "a", "b"},
+                "--nr takes STAGES 3..75 with an optional :DELAY 1..50, not \"80\""},
+        Refusal{{"--rate", "1000", "a", "b"}, "--rate takes HZ from 2000 to 48000, not \"1000\""},
+        Refusal{{"--pass1", "500", "a", "b"}, "--pass1 takes START:WIDTH in Hz, not \"500\""},
+        Refusal{{"--tx-eq", "0.1,0.2", "a", "b"},
+                "--tx-eq takes seven sliders S1,...,S7 from 0 to 1, not \"0.1,0.2\""},
+        Refusal{{"--limit"}, "--limit needs LEVEL 1..10"},
+        Refusal{{"--volume", "3"}, "unknown switch --volume"},
+        Refusal{{"--peak", "--notch", "a", "b"},
+                "--peak excludes --notch and --nr, as the DSP window's switches do"},
+        Refusal{{"in.wav"}, "give an input and an output wave file"}));
+
+}  // namespace
+}  // namespace sonarch
