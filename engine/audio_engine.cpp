@@ -143,6 +143,15 @@ void AudioEngine::StopThread() {
   thread_.join();
 }
 
+WaveStatus AudioEngine::OpenDevice(WaveDirection direction, const WaveFormat& format,
+                                   const BufferQueue::DoneHandler& onDone,
+                                   std::unique_ptr<WaveStream>& stream) {
+  // A driver that is still letting go of the device often accepts a second try.
+  WaveStatus status = devices_.Open(device_, direction, format, onDone, stream);
+  if (!status.Ok()) status = devices_.Open(device_, direction, format, onDone, stream);
+  return status;
+}
+
 bool AudioEngine::OpenCapture() {
   if (captureOpen_) {
     RecordError(ErrorKind::kCallOrder, "Input already open!");
@@ -160,11 +169,7 @@ bool AudioEngine::OpenCapture() {
   auto onDone = [this](WaveBuffer&) {
     if (!stopRequested_) dataEvent_.Set();
   };
-  WaveStatus status;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    status = devices_.Open(device_, WaveDirection::kCapture, format, onDone, captureStream_);
-    if (status.Ok()) break;
-  }
+  const WaveStatus status = OpenDevice(WaveDirection::kCapture, format, onDone, captureStream_);
   if (!status.Ok()) {
     RecordError(ErrorKind::kDeviceOpen, status.text, status);
     return false;
@@ -184,11 +189,7 @@ bool AudioEngine::OpenPlayback() {
     WaveBuffer* marked = &buffer;
     if (!markerDone_ && markerHeader_.compare_exchange_strong(marked, nullptr)) markerDone_ = true;
   };
-  WaveStatus status;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    status = devices_.Open(device_, WaveDirection::kPlayback, format, onDone, playbackStream_);
-    if (status.Ok()) break;
-  }
+  const WaveStatus status = OpenDevice(WaveDirection::kPlayback, format, onDone, playbackStream_);
   if (!status.Ok()) {
     RecordError(ErrorKind::kDeviceOpen, status.text, status);
     PostEngineError();
@@ -265,28 +266,30 @@ bool AudioEngine::StartCapture() {
   return true;
 }
 
-void AudioEngine::CloseCapture() {
-  if (captureStream_) {
-    captureStream_->Reset();
-    captureStream_.reset();
+namespace {
+
+// Resets and closes a stream; its buffers come back neither done nor queued.
+void CloseStream(std::unique_ptr<WaveStream>& stream, std::array<WaveBuffer, kRingSize>& buffers) {
+  if (stream) {
+    stream->Reset();
+    stream.reset();
   }
-  for (WaveBuffer& buffer : capture_) {
+  for (WaveBuffer& buffer : buffers) {
     buffer.done = false;
     buffer.queued = false;
   }
+}
+
+}  // namespace
+
+void AudioEngine::CloseCapture() {
+  CloseStream(captureStream_, capture_);
   captureOpen_ = false;
   captureStarted_ = false;
 }
 
 void AudioEngine::ClosePlayback() {
-  if (playbackStream_) {
-    playbackStream_->Reset();
-    playbackStream_.reset();
-  }
-  for (WaveBuffer& buffer : playback_) {
-    buffer.done = false;
-    buffer.queued = false;
-  }
+  CloseStream(playbackStream_, playback_);
   playbackOpen_ = false;
   playbackStarted_ = false;
 }

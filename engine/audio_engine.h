@@ -124,6 +124,8 @@ class AudioEngine {
   void RecordError(ErrorKind kind, std::string_view text, const WaveStatus& status = {});
   void PostEngineError();
 
+  WaveStatus OpenDevice(WaveDirection direction, const WaveFormat& format,
+                        const BufferQueue::DoneHandler& onDone, std::unique_ptr<WaveStream>& stream);
   bool OpenCapture();
   bool OpenPlayback();
   bool StartPlayback();
