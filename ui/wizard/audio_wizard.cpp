@@ -64,7 +64,8 @@ AudioWizard::AudioWizard(UiContext& context, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pages_->sheet);
-  setMinimumSize(DialogUnits(font).Size(kWindowWidth, kWindowHeight));
+  // Every page's texts stay whole, on any screen.
+  setFixedSize(DialogUnits(font).Size(kWindowWidth, kWindowHeight).expandedTo(sizeHint()));
   Connect();
   Open();
 }

@@ -11,7 +11,7 @@ namespace {
 
 // Control widths in dialog units.
 constexpr int kListWidth = 80;
-constexpr int kSpinWidth = 33;
+constexpr int kSpinWidth = 40;
 constexpr int kSmallSpinWidth = 24;
 constexpr int kButtonWidth = 40;
 constexpr int kBarWidth = 120;
