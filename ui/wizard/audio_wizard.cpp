@@ -433,12 +433,16 @@ void AudioWizard::EndMeasurement() {
   }
   ReopenMixer();
   const bool stopped = engine_.StartStreams(1);
-  {
-    auto lock = engine_.Lock();
-    engine_.Parameters().suspendState = run_.Saved().suspendState;
-    engine_.Parameters().restarting = run_.Saved().restarting;
+  if (!closed_) {
+    // Still open: the streams stay stopped for restarting, so that Next can
+    // start the level page again.
+    if (!stopped) close();
+    return;
   }
-  if (!stopped && !closed_) close();
+  // The frame restarts the audio window's streams as they were.
+  auto lock = engine_.Lock();
+  engine_.Parameters().suspendState = run_.Saved().suspendState;
+  engine_.Parameters().restarting = run_.Saved().restarting;
 }
 
 void AudioWizard::customEvent(QEvent* event) {

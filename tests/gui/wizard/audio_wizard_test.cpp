@@ -330,11 +330,24 @@ void AudioWizardTest::OpenAudioWindowHasItsStreamsStoppedAndRestored() {
   QCOMPARE(rig.harness.card.OpenStreamCount(), 0);
   QVERIFY(rig.harness.Log(Client::DspControl).Has(kEventLevel, 0));
 
-  Click(wizard, "CANCEL");
+  // The level page runs on the engine the DSP window started, twice over.
+  for (int pass = 0; pass < 2; ++pass) {
+    Click(wizard, "NEXTBUTTON");
+    QCOMPARE(wizard->Page(), WizardPage::kManualLevel);
+    QCOMPARE(rig.harness.card.OpenStreamCount(), 2);
+    if (pass == 0) Click(wizard, "BACK");
+  }
+  QCOMPARE(wizard->Page(), WizardPage::kManualLevel);
+  Click(wizard, "CANCELBUTTON:2");
+  QCOMPARE(wizard->Page(), WizardPage::kDone);
+  QCOMPARE(rig.harness.card.OpenStreamCount(), 0);
+  QVERIFY(engine.Running());
+
+  Click(wizard, "FINISH");
   QTRY_VERIFY(rig.wizard.isNull());
   QCOMPARE(engine.Parameters().restarting, uint8_t{0});
   // The frame restarts the streams on 1156.
-  QTRY_VERIFY(rig.FrameGot(kEventWizardClosed, 0));
+  QTRY_VERIFY(rig.FrameGot(kEventWizardClosed, 1));
   QVERIFY(engine.StartStreams(2));
   QCOMPARE(rig.harness.card.OpenStreamCount(), 2);
 }
