@@ -91,6 +91,10 @@ WizardPages::WizardPages(QWidget* window) : sheet(new QStackedWidget(window)) {
   mixerLine->setMinimumWidth(units.X(kListWidth));
   boost = new QCheckBox(" Boost", setup);
   boost->setObjectName("BOOST");
+  // The lists keep their place whether or not the line has a boost switch.
+  QSizePolicy keepPlace = boost->sizePolicy();
+  keepPlace.setRetainSizeWhenHidden(true);
+  boost->setSizePolicy(keepPlace);
   sampleRate = Spin("SAMPLERATE", 2000, 48000, "Sample rate at which to capture audio", setup,
                     kSpinWidth, units);
   bufferTime = new QDoubleSpinBox(setup);

@@ -214,6 +214,7 @@ void AudioWizardTest::CancelAfterAPassedRateTestKeepsTheRateAndRestoresTheRest()
   auto* boost = Control<QCheckBox>(wizard, "BOOST");
   QVERIFY(boost->isVisibleTo(wizard));  // the virtual card's microphone has a boost switch
   QVERIFY(boost->isChecked());
+  Screenshot(wizard, "1_setup_boost");
 
   Control<QSpinBox>(wizard, "SAMPLERATE")->setValue(22050);
   QCOMPARE(engine.Settings().sampleRate, 22050u);
