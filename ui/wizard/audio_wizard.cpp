@@ -38,7 +38,8 @@ QString FromStd(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-WizardSettings Found(AudioEngine& engine) {
+// The settings the wizard looks after, as the engine holds them now.
+WizardSettings EngineState(AudioEngine& engine) {
   auto lock = engine.Lock();
   const MixerSettings& mixer = engine.MixerConfig();
   const EngineParameters& params = engine.Parameters();
@@ -54,7 +55,7 @@ AudioWizard::AudioWizard(UiContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window),
       context_(context),
       engine_(context.engine),
-      run_(Found(engine_)) {
+      run_(EngineState(engine_)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Audio Wizard");
   QFont font("Arial");
@@ -472,16 +473,14 @@ void AudioWizard::Shutdown() {
   if (closed_) return;
   closed_ = true;
   context_.windows.Unregister(Client::WizardCheck);
+  // Kept or restored before the measurement ends, so that the mixer an open
+  // audio window goes on with is opened on the line it will use.
+  Apply(run_.Closing(EngineState(engine_)));
   EndMeasurement();
   RefreshAudioWindows();
-  Apply(run_.Closing(Current()));
   Persist();
   if (run_.Failed()) context_.messages.Show(kMessageWizardFailed);
   context_.windows.Post(Client::MainFrame, kEventWizardClosed, run_.Completed() ? 1 : 0);
-}
-
-WizardSettings AudioWizard::Current() {
-  return Found(engine_);
 }
 
 void AudioWizard::Apply(const WizardSettings& settings) {

@@ -61,7 +61,6 @@ class AudioWizard final : public QWidget {
   void EndMeasurement();
   void Shutdown();
 
-  [[nodiscard]] WizardSettings Current();
   void Apply(const WizardSettings& settings);
   // The settings store keeps what the engine now holds.
   void Persist();

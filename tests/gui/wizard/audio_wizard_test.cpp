@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QTest>
 #include <atomic>
-#include <cmath>
 
 #include "data/data_test_support.h"
 #include "data/startup/preserved_settings.h"
@@ -152,6 +151,7 @@ class AudioWizardTest : public QObject {
   void RefusedRateIsSearchedOrReported();
   void OverrunWhileMeasuringEndsTheRun();
   void OpenAudioWindowHasItsStreamsStoppedAndRestored();
+  void CancelReopensAnOpenAudioWindowsMixerOnTheRestoredLine();
 };
 
 // The demo signal's level swings with its Morse call, so the search has real
@@ -351,6 +351,25 @@ void AudioWizardTest::OpenAudioWindowHasItsStreamsStoppedAndRestored() {
   QTRY_VERIFY(rig.FrameGot(kEventWizardClosed, 1));
   QVERIFY(engine.StartStreams(2));
   QCOMPARE(rig.harness.card.OpenStreamCount(), 2);
+}
+
+void AudioWizardTest::CancelReopensAnOpenAudioWindowsMixerOnTheRestoredLine() {
+  WizardRig rig;
+  AudioEngine& engine = rig.harness.engine;
+  engine.MixerConfig().mixerLine = "Microphone";
+  rig.harness.Register(Client::DspControl);
+  QVERIFY(engine.InitEngine());
+  AudioWizard* wizard = rig.Open();
+  Control<QComboBox>(wizard, "MIXERLINE")->setCurrentText("Line-In");
+  Click(wizard, "CANCEL");
+  QTRY_VERIFY(rig.wizard.isNull());
+  SimulatedMixer& card = rig.harness.mixers.VirtualCard();
+  std::vector<bool> selection;
+  QCOMPARE(card.ReadRecordingSelection(selection), 0);
+  const std::vector<std::string>& choices = card.RecordingChoices();
+  const auto microphone = std::find(choices.begin(), choices.end(), "Microphone") - choices.begin();
+  QVERIFY(selection.at(static_cast<size_t>(microphone)));
+  QCOMPARE(std::count(selection.begin(), selection.end(), true), 1);
 }
 
 }  // namespace sonarch
