@@ -184,6 +184,16 @@ void MixerControl::SetSynthState(bool cwMode) {
   Set(roles_.synth, cwMode ? kFullVolume : kMinimumVolume, !cwMode);
 }
 
+std::vector<std::string> MixerControl::ListDevices() {
+  std::vector<std::string> names;
+  for (const MixerDeviceInfo& device : devices_.List()) {
+    std::unique_ptr<MixerDevice> temporary;
+    if (Borrow(device.name, temporary) != nullptr) names.push_back(device.name);
+    if (names.size() == MixerDevices::kMaxDevices) break;
+  }
+  return names;
+}
+
 std::vector<std::string> MixerControl::ListInputLines(const std::string& device) {
   std::vector<std::string> names;
   std::unique_ptr<MixerDevice> temporary;

@@ -66,6 +66,9 @@ class MixerControl {
   // sidetone at full volume; other modes silence the synthesizer.
   void SetSynthState(bool cwMode);
 
+  // For the audio wizard: the names of the listed devices whose mixer opens
+  // (the open one among them), at most 20.
+  [[nodiscard]] std::vector<std::string> ListDevices();
   // For the audio wizard, on any listed device (opened briefly when it is not
   // the open one): the distinct names of the lines a receiver can feed, at
   // most 100 of up to 63 characters; and a line's boost, 0 off, 1 on, 2 when

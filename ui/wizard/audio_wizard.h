@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "ui/common/ui_context.h"
+#include "ui/wizard/wizard_pages.h"
+#include "ui/wizard/wizard_rules.h"
+
+namespace sonarch {
+
+// Events the wizard posts to the main frame. 1156 carries 1 when the wizard
+// completed (the frame then sets its run flag audioSetupDone) and 0 otherwise.
+inline constexpr int kEventWizardOpened = 1155;
+inline constexpr int kEventWizardClosed = 1156;
+
+// Sets the sound card up for the engine: mixer device, input line and its
+// boost, sample rate, buffer time, bypass volume, and the input volume, found
+// by hand or by the engine's automatic level search.
+//
+// A top-level window that deletes itself when it closes. It is the engine's
+// WizardCheck client for its whole life and its WizardLevel client while a
+// level page runs. When it cannot open (no mixer device, or the streams of
+// an open audio window cannot be stopped) it has told the operator, closed
+// itself already, and IsOpen() is false; showing it then does nothing.
+class AudioWizard final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit AudioWizard(UiContext& context, QWidget* parent = nullptr);
+  ~AudioWizard() override;
+
+  [[nodiscard]] bool IsOpen() const { return !closed_; }
+  [[nodiscard]] bool Completed() const { return run_.Completed(); }
+  [[nodiscard]] WizardPage Page() const { return pages_->Shown(); }
+  void setVisible(bool visible) override;
+
+ protected:
+  void customEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Open();
+  void Connect();
+  [[nodiscard]] bool AudioWindowOpen() const;
+  void ReopenMixer();
+  void RefreshAudioWindows();
+
+  // The device and line lists; false when there is no device.
+  [[nodiscard]] bool FillLists();
+  void FillLines();
+  void ShowBoost();
+  [[nodiscard]] bool TestSampleRate();
+  void TakeEntries();
+  void RefreshBars();
+  void ShowSpeakerVolume(int volume);
+
+  void Next();
+  void Advanced();
+  void LeaveLevelPage(bool ok, WizardPage page);
+  void EndMeasurement();
+  void Shutdown();
+
+  void Apply(const WizardSettings& settings);
+  // The settings store keeps what the engine now holds.
+  void Persist();
+
+  UiContext& context_;
+  AudioEngine& engine_;
+  std::unique_ptr<WizardPages> pages_;
+  WizardRun run_;
+  bool closed_ = false;
+};
+
+}  // namespace sonarch
