@@ -10,8 +10,6 @@ namespace {
 // The CW capture always runs at kCwSampleRate, so a tick is 512 samples of it.
 constexpr long double kTickMs = 1000.0L * kCwBlockSize / kCwSampleRate;
 constexpr long double kMaxSpeed = 75;
-constexpr std::size_t kDisplayKeep = 247;
-constexpr std::size_t kDisplayDrop = 62;
 constexpr uint8_t kNoiseTicksNeeded = 4;
 constexpr uint8_t kUnclassifiedLimit = 16;
 constexpr uint8_t kOverLongLimit = 3;
