@@ -7,6 +7,7 @@
 
 #include "platform/midi/sidetone.h"
 #include "platform/timer/manual_clock.h"
+#include "platform/timer/thread_timer.h"
 #include "support/engine_harness.h"
 
 namespace sonarch {
@@ -177,6 +178,28 @@ TEST_F(CwStationTest, NoNoteOutputIsEngineError10) {
   EXPECT_EQ(error.text, "No capable midi device found!");
   EXPECT_FALSE(harness_.engine.Running());
   station_.KeyerStop();
+}
+
+// On the real timer thread the callbacks take EngineLock; sending to the end
+// and stopping in the middle of a character must both come back.
+TEST(CwStationOnTheTimerThread, SendsAndStops) {
+  test_support::EngineHarness harness;
+  harness.Register(Client::CwControl);
+  VirtualSoundCard sidetoneCard(VirtualSoundCard::Pacing::kStepped);
+  ThreadTimer timer;
+  CwStation station(harness.engine, harness.clients, timer, sidetoneCard, false);
+  ASSERT_TRUE(station.KeyerStart(kCode, {50, 50, true}));
+
+  ASSERT_TRUE(station.QueueCharacter('E'));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (station.Busy() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(5));
+  EXPECT_FALSE(station.Busy());
+
+  station.QueueString("CQ CQ");
+  std::this_thread::sleep_for(milliseconds(100));
+  station.KeyerStop();
+  EXPECT_FALSE(harness.engine.Running());
 }
 
 }  // namespace
