@@ -36,6 +36,7 @@ const std::string_view kBatchUsage =
     "  --gate LEVEL              noise gate, level 1..10\n"
     "  --compress LEVEL:RATIO    compressor, level and ratio 1..10\n"
     "  --limit LEVEL             limiter, level 1..10\n"
+    "  --wpm CHAR[:WORD]         Morse speeds for --send-cw, 3..50 (18:13)\n"
     "  --help                    show this text\n";
 
 namespace {

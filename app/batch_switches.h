@@ -27,6 +27,8 @@ struct BatchSwitches {
   std::string txPreset;  // a transmit preset
   std::string decode;    // cw, dtmf or ctcss
   std::string sendText;
+  uint8_t charWpm = 18;  // the keyer's speeds for --send-cw
+  uint8_t wordWpm = 13;
   bool agc = false, eq = false, notch = false, peak = false;
   std::optional<int> nrStages, nrDelay, squelch;
   std::optional<double> rejectBelow, rejectAbove;

@@ -8,6 +8,7 @@
 
 #include "app/batch_run.h"
 #include "app/batch_switches.h"
+#include "app/batch_tones.h"
 
 int main(int argc, char** argv) {
   using sonarch::BatchSwitches;
@@ -27,9 +28,11 @@ int main(int argc, char** argv) {
     case BatchSwitches::Command::kProcess:
       return sonarch::PrintReport(sonarch::ProcessRecording(parsed.switches));
     case BatchSwitches::Command::kDecode:
+      return sonarch::DecodeFile(*sonarch::ParseDecodeKind(parsed.switches.decode),
+                                 parsed.switches.files[0], stdout);
     case BatchSwitches::Command::kSendCw:
-      break;
+      return sonarch::SendCw(parsed.switches.sendText, parsed.switches.files[0],
+                             parsed.switches.charWpm, parsed.switches.wordWpm);
   }
-  std::fputs("radio-batch: decoding and sending are not built yet\n", stderr);
   return EXIT_FAILURE;
 }

@@ -7,11 +7,11 @@
 namespace sonarch {
 namespace {
 
-// The CW capture always runs at kCwSampleRate, so a tick is 512 samples of it.
-constexpr long double kTickMs = 1000.0L * kCwBlockSize / kCwSampleRate;
+// The CW capture always runs at kCwSampleRate. Each block brings kNewSamples
+// new samples and is analysed in four sub-blocks (they overlap the previous
+// block's tail), so one tick stands for a quarter of the new samples.
+constexpr long double kTickMs = 1000.0L * kNewSamples / 4 / kCwSampleRate;
 constexpr long double kMaxSpeed = 75;
-constexpr std::size_t kDisplayKeep = 247;
-constexpr std::size_t kDisplayDrop = 62;
 constexpr uint8_t kNoiseTicksNeeded = 4;
 constexpr uint8_t kUnclassifiedLimit = 16;
 constexpr uint8_t kOverLongLimit = 3;

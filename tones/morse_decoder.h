@@ -37,6 +37,10 @@ struct SignalSlot {
 class MorseDecoder {
  public:
   enum State : uint8_t { kLocking = 1, kLocked = 2, kPausedOrSending = 3, kUnshown = 255 };
+  // The received text keeps at most kDisplayKeep characters; past that the
+  // oldest kDisplayDrop go.
+  static constexpr std::size_t kDisplayKeep = 247;
+  static constexpr std::size_t kDisplayDrop = 62;
 
   MorseDecoder(const MorseTables& tables, SendBuffer& sendBuffer, CwSideEffects& effects);
 
@@ -67,6 +71,8 @@ class MorseDecoder {
   [[nodiscard]] uint16_t NoiseReference() const { return noiseReference_; }
   [[nodiscard]] const MorseStatistics& Statistics() const { return statistics_; }
   [[nodiscard]] State ReceiveState() const { return receiveState_; }
+  // The send state last shown (and reported through SendStateChanged).
+  [[nodiscard]] State SendState() const { return shownSend_; }
 
   // Readouts of the CW window.
   [[nodiscard]] std::string_view ReceiveStateText() const { return rcvState_.View(); }

@@ -51,6 +51,10 @@ void MorseKeyer::FullReset() {
   code_ = 0;
   index_ = 0;
   nextElement_ = 0;
+  // The owner has stopped or will restart the timers: nothing is running.
+  expired_ = true;
+  periodic_ = false;
+  sending_ = false;
   decoder_.FullReset();
 }
 

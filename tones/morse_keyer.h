@@ -45,7 +45,8 @@ class MorseKeyer {
   void QueueString(std::string_view text);
   void RemoveLastCharacter() { buffer_.RemoveLast(); }
 
-  // Both decoders, the buffer and the character in progress start afresh.
+  // Both decoders, the buffer, the character in progress and the timer
+  // state start afresh: an interval still running is no longer waited for.
   void FullReset();
 
   // Timer callbacks.

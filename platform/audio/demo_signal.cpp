@@ -125,7 +125,7 @@ std::vector<int16_t> MakeDemoSignal(uint32_t sampleRate) {
   Mixer mix(track, sampleRate);
   std::minstd_rand random(20261212);
 
-  mix.BandNoise(0, 40, 1200, random);
+  mix.BandNoise(0, 31, 1200, random);
   mix.Tone(0, 40, 1800, 2500);
   mix.Morse(2, 30, "CQ CQ CQ DE VS1DEMO VS1DEMO K", 18, 700, 7000);
 
@@ -135,13 +135,14 @@ std::vector<int16_t> MakeDemoSignal(uint32_t sampleRate) {
   } kDigits[] = {{'7', 852, 1209}, {'3', 697, 1477}, {'#', 941, 1477}};
   double t = 32;
   for (const auto& d : kDigits) {
-    mix.Tone(t, 0.4, d.low, 5000);
-    mix.Tone(t, 0.4, d.high, 5000);
+    mix.Tone(t, 0.4, d.low, 1000);
+    mix.Tone(t, 0.4, d.high, 1000);
     t += 0.8;
   }
 
-  mix.BandNoise(50, 60, 1200, random);
-  mix.Morse(50.5, 59.5, "TEST DE VS1DEMO", 25, 650, 7000);
+  mix.BandNoise(50, 60, 500, random);
+  mix.Morse(50.5, 59.5, "TEST DE VS1DEMO", 25, 500, 6000);
+  mix.Tone(50, 10, 91.5, 8000);
 
   std::vector<int16_t> samples(track.size());
   std::ranges::transform(track, samples.begin(), [](double v) {

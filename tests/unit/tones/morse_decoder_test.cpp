@@ -35,7 +35,8 @@ class RecordingEffects : public CwSideEffects {
   int sendChanges = 0;
 };
 
-constexpr double kTickMs = 512.0 * 1000.0 / 44100.0;
+// Each engine block brings 1759 new samples at 44100 Hz in four ticks.
+constexpr double kTickMs = 1759.0 / 4 * 1000.0 / 44100.0;
 
 // A keyed signal as on/off intervals in milliseconds.
 class Keyer {
@@ -62,7 +63,7 @@ class Keyer {
   }
 
   // The key state at the start of each tick, as the engine's analysis of
-  // consecutive 512-sample sub-blocks at 44100 Hz sees it.
+  // consecutive ticks (a quarter of a block's new samples at 44100 Hz) sees it.
   [[nodiscard]] std::vector<bool> Ticks() const {
     std::vector<bool> ticks;
     double start = 0.0;

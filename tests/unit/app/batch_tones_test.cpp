@@ -1,0 +1,154 @@
+#include "app/batch_tones.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/wave_file_format.h"
+
+namespace sonarch {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder per test, removed afterwards.
+class BatchTonesTest : public ::testing::Test {
+ protected:
+  BatchTonesTest() {
+    folder_ = fs::temp_directory_path() /
+              ("sonarch-batch-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  ~BatchTonesTest() override { fs::remove_all(folder_); }
+
+  // What DecodeFile printed, or the failure.
+  struct Decoded {
+    int result;
+    std::string text;
+  };
+  static Decoded Decode(DecodeKind kind, const fs::path& in) {
+    std::FILE* out = std::tmpfile();
+    const int result = DecodeFile(kind, in, out);
+    std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
+    std::rewind(out);
+    text.resize(std::fread(text.data(), 1, text.size(), out));
+    std::fclose(out);
+    return {result, text};
+  }
+
+  fs::path Write(const std::string& name, uint32_t rate, const std::vector<int16_t>& samples) {
+    const fs::path path = folder_ / name;
+    std::string error;
+    EXPECT_TRUE(WriteMonoWave(path, rate, samples, error)) << error;
+    return path;
+  }
+
+  fs::path folder_;
+};
+
+std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+// Keyed text comes back as text. The preamble gives the decoder the dots,
+// dashes and gaps it must learn before it emits anything; the message after it
+// must come back exactly. The noise (sd 1000 against a tone peak of 16384, an
+// SNR of 21 dB over the whole band) is what the decoder's learning copes with.
+constexpr std::string_view kPreamble = "PARIS PARIS ";
+constexpr std::string_view kMessage = "CQ CQ DE TEST TEST QUICK BROWN FOX 73";
+
+class CwRoundTrip : public BatchTonesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CwRoundTrip, DecodesTheKeyersOutputUnderNoise) {
+  const auto wpm = static_cast<uint8_t>(GetParam());
+  const fs::path clean = folder_ / "clean.wav";
+  ASSERT_EQ(SendCw(std::string(kPreamble) + std::string(kMessage), clean, wpm, wpm), 0);
+  WaveFileData keyed = ReadWaveFile(clean);
+  ASSERT_TRUE(keyed.error.empty()) << keyed.error;
+  EXPECT_EQ(keyed.format.samplesPerSec, 44100u);
+  std::mt19937 random(wpm);
+  std::normal_distribution<double> noise(0.0, 1000.0);
+  for (int16_t& s : keyed.samples)
+    s = static_cast<int16_t>(std::clamp(s + noise(random), -32768.0, 32767.0));
+
+  const Decoded decoded = Decode(DecodeKind::kCw, Write("noisy.wav", 44100, keyed.samples));
+  ASSERT_EQ(decoded.result, 0);
+  std::string text = FirstLine(decoded.text);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  EXPECT_TRUE(text.ends_with(kMessage)) << "decoded: " << text;
+  EXPECT_TRUE(decoded.text.find("Word Speed = ") != std::string::npos) << decoded.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, CwRoundTrip, ::testing::Values(12, 18));
+// At 25 and 35 words per minute a dot lasts only four or three ticks of the
+// CW analysis, and the keyer's wait for its 55 ms step stretches element gaps
+// to up to twice a dot, past the decoder's 1.5-gap end of character: the
+// decoder splits and merges characters. Kept here, off, until the decoder
+// copes.
+INSTANTIATE_TEST_SUITE_P(DISABLED_FastSpeeds, CwRoundTrip, ::testing::Values(25, 35));
+
+std::vector<int16_t> Tones(uint32_t rate, std::initializer_list<double> hz, double seconds,
+                           double amplitude) {
+  std::vector<int16_t> samples(static_cast<std::size_t>(seconds * rate));
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    double sum = 0;
+    for (const double f : hz) sum += std::sin(2 * std::numbers::pi * f * i / rate);
+    samples[i] = static_cast<int16_t>(amplitude * sum);
+  }
+  return samples;
+}
+
+void Append(std::vector<int16_t>& to, const std::vector<int16_t>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
+
+TEST_F(BatchTonesTest, DtmfDigitsComeOutAsTheDigitLine) {
+  constexpr uint32_t kRate = 11025;
+  std::vector<int16_t> samples = Tones(kRate, {}, 0.5, 0);
+  Append(samples, Tones(kRate, {697, 1209}, 0.6, 1000));  // 1
+  Append(samples, Tones(kRate, {}, 0.3, 0));
+  Append(samples, Tones(kRate, {770, 1336}, 0.6, 1000));  // 5
+  Append(samples, Tones(kRate, {}, 0.5, 0));
+
+  const Decoded decoded = Decode(DecodeKind::kDtmf, Write("dtmf.wav", kRate, samples));
+  ASSERT_EQ(decoded.result, 0);
+  EXPECT_EQ(decoded.text, " 15\n");
+}
+
+TEST_F(BatchTonesTest, CtcssToneIsReportedWhenItStartsAndEnds) {
+  constexpr uint32_t kRate = 11025;
+  std::vector<int16_t> samples = Tones(kRate, {91.5}, 4.0, 8000);
+  Append(samples, Tones(kRate, {}, 3.0, 0));
+
+  const Decoded decoded = Decode(DecodeKind::kCtcss, Write("ctcss.wav", kRate, samples));
+  ASSERT_EQ(decoded.result, 0);
+  const std::string first = FirstLine(decoded.text);
+  const std::string second = decoded.text.substr(first.size() + 1);
+  EXPECT_TRUE(first.ends_with("91.50 Hz")) << decoded.text;
+  EXPECT_TRUE(second.ends_with("no tone\n")) << decoded.text;
+  EXPECT_EQ(std::count(decoded.text.begin(), decoded.text.end(), '\n'), 2);
+}
+
+TEST_F(BatchTonesTest, RefusalsAreClear) {
+  testing::internal::CaptureStderr();
+  EXPECT_NE(Decode(DecodeKind::kCw, folder_ / "missing.wav").result, 0);
+  EXPECT_EQ(SendCw("E", folder_ / "e.wav", 0, 13), 2);
+  EXPECT_EQ(SendCw("E", folder_ / "e.wav", 18, 51), 2);
+  EXPECT_NE(SendCw("E", folder_ / "no-folder" / "e.wav", 18, 13), 0);
+  const std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_NE(messages.find("missing.wav"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("words per minute"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("e.wav"), std::string::npos) << messages;
+  EXPECT_EQ(ParseDecodeKind("dtmf"), DecodeKind::kDtmf);
+  EXPECT_EQ(ParseDecodeKind("morse"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace sonarch

@@ -1,0 +1,206 @@
+#include "tones/cw_station.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/midi/sidetone.h"
+#include "platform/timer/manual_clock.h"
+#include "platform/timer/thread_timer.h"
+#include "support/engine_harness.h"
+
+namespace sonarch {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr std::array<MorseEntry, 6> kCode = {
+    {{"A", ".-"}, {"C", "-.-."}, {"D", "-.."}, {"E", "."}, {"Q", "--.-"}, {"T", "-"}}};
+constexpr int kEventSendState = 1139;
+
+// The manual clock, noting every interval the keyer asks for.
+class RecordingTimer final : public TimerService {
+ public:
+  Id StartPeriodic(milliseconds period, Callback callback) override {
+    return clock.StartPeriodic(period, std::move(callback));
+  }
+  Id StartOnce(milliseconds delay, Callback callback) override {
+    intervals.push_back(delay.count());
+    return clock.StartOnce(delay, std::move(callback));
+  }
+  void Cancel(Id id) override { clock.Cancel(id); }
+
+  ManualClock clock;
+  std::vector<long long> intervals;
+};
+
+// Lengths in ms of the stretches of sound, less the 5 ms ramp that ends each.
+std::vector<double> Marks(const std::vector<int16_t>& samples) {
+  std::vector<double> marks;
+  std::size_t start = 0;
+  std::size_t silent = 0;
+  bool sounding = false;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] != 0) {
+      if (!sounding) start = i;
+      sounding = true;
+      silent = 0;
+    } else if (sounding && ++silent > 8) {  // a zero crossing is not a gap
+      sounding = false;
+      const auto length = static_cast<double>(i - silent + 1 - start);
+      marks.push_back((length - Sidetone::kRampSamples) * 1000.0 / Sidetone::kSampleRate);
+    }
+  }
+  return marks;
+}
+
+class CwStationTest : public ::testing::Test {
+ protected:
+  CwStationTest() {
+    harness_.Register(Client::CwControl);
+    sidetoneCard_.SetCollectPlayback(true);
+  }
+
+  bool Start(const CwSpeeds& speeds = {}) { return station_.KeyerStart(kCode, speeds); }
+
+  // The keyer's clock and the sidetone move together, a millisecond at a time.
+  void Run(int ms) {
+    for (int i = 0; i < ms; ++i) {
+      timer_.clock.Advance(milliseconds(1));
+      owed_ += Sidetone::kSampleRate / 1000.0;
+      const auto frames = static_cast<std::size_t>(owed_);
+      owed_ -= static_cast<double>(frames);
+      sidetoneCard_.Step(frames);
+    }
+  }
+  template <typename Done>
+  void RunUntil(Done done) {
+    for (int ms = 0; ms < 600'000 && !done(); ++ms) Run(1);
+    ASSERT_TRUE(done());
+  }
+  std::vector<int> SendStates() {
+    std::vector<int> states;
+    for (const auto& [event, parameter] : harness_.Log(Client::CwControl).Events())
+      if (event == kEventSendState) states.push_back(parameter);
+    return states;
+  }
+
+  test_support::EngineHarness harness_;
+  VirtualSoundCard sidetoneCard_{VirtualSoundCard::Pacing::kStepped};
+  RecordingTimer timer_;
+  double owed_ = 0.0;
+  CwStation station_{harness_.engine, harness_.clients, timer_, sidetoneCard_, false};
+};
+
+TEST_F(CwStationTest, KeysAt18And13WordsPerMinute) {
+  ASSERT_TRUE(Start({18, 13, true}));
+  ASSERT_TRUE(station_.QueueCharacter('A'));
+  Run(1500);
+
+  // Dot, element space, dash, letter space.
+  EXPECT_EQ(timer_.intervals, (std::vector<long long>{66, 66, 198, 368}));
+  // The sidetone keys on a grain of 64 samples (1.5 ms).
+  const std::vector<double> marks = Marks(sidetoneCard_.TakePlayback());
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_NEAR(marks[0], 66, 1.5);
+  EXPECT_NEAR(marks[1], 198, 1.5);
+  EXPECT_FALSE(station_.Busy());
+}
+
+TEST_F(CwStationTest, SendStateGoesToTheWindowAndBack) {
+  ASSERT_TRUE(Start());
+  const std::size_t before = SendStates().size();
+  ASSERT_TRUE(station_.QueueCharacter('e'));
+  EXPECT_EQ(station_.SendText().text, "E");
+  RunUntil([&] { return !station_.Busy(); });
+  const std::vector<int> states = SendStates();
+  ASSERT_GE(states.size(), before + 2);
+  EXPECT_EQ(states[before], MorseDecoder::kPausedOrSending);
+  EXPECT_NE(states.back(), MorseDecoder::kPausedOrSending);
+}
+
+TEST_F(CwStationTest, MacroSpacesCollapseAcrossCalls) {
+  ASSERT_TRUE(Start());
+  station_.QueueString("CQ  CQ");
+  station_.QueueString(" DE");
+  EXPECT_EQ(station_.SendText().text, "CQ CQ DE ");
+}
+
+TEST_F(CwStationTest, FullBufferWaitsForSentCharactersThenDropsThem) {
+  ASSERT_TRUE(Start({50, 50, true}));
+  for (int i = 0; i < 247; ++i) ASSERT_TRUE(station_.QueueCharacter('E')) << i;
+  EXPECT_FALSE(station_.QueueCharacter('T'));
+
+  RunUntil([&] { return station_.SendText().position > 62; });
+  const CwStation::SendView before = station_.SendText();
+  ASSERT_TRUE(station_.QueueCharacter('T'));
+  const CwStation::SendView after = station_.SendText();
+  EXPECT_EQ(after.text.size(), 247u - 62u + 1u);
+  EXPECT_EQ(after.text.back(), 'T');
+  EXPECT_EQ(after.position, before.position - 62);
+}
+
+TEST_F(CwStationTest, BackspaceLeavesTheCharacterBeingSent) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(station_.QueueCharacter('E'));
+  ASSERT_TRUE(station_.QueueCharacter('T'));
+  RunUntil([&] { return station_.SendText().position == 1; });
+  station_.RemoveLastCharacter();
+  EXPECT_EQ(station_.SendText().text, "ET");
+  ASSERT_TRUE(station_.QueueCharacter('A'));
+  station_.RemoveLastCharacter();
+  EXPECT_EQ(station_.SendText().text, "ET");
+}
+
+TEST_F(CwStationTest, StopSilencesTheKeyerAndAStartSendsAgain) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(station_.QueueCharacter('T'));
+  Run(120);  // inside the dash
+  station_.KeyerStop();
+  EXPECT_FALSE(harness_.engine.Running());
+  static_cast<void>(sidetoneCard_.TakePlayback());
+  Run(1000);
+  EXPECT_TRUE(Marks(sidetoneCard_.TakePlayback()).empty());
+
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(station_.SendText().text, "");
+  ASSERT_TRUE(station_.QueueCharacter('E'));
+  Run(1000);
+  EXPECT_EQ(Marks(sidetoneCard_.TakePlayback()).size(), 1u);
+}
+
+TEST_F(CwStationTest, NoNoteOutputIsEngineError10) {
+  sidetoneCard_.SetFormatFilter([](WaveDirection, const WaveFormat&) { return false; });
+  EXPECT_FALSE(Start());
+  const EngineErrorState error = harness_.engine.Error().Get();
+  EXPECT_EQ(error.kind, ErrorKind::kMidi);
+  EXPECT_EQ(error.text, "No capable midi device found!");
+  EXPECT_FALSE(harness_.engine.Running());
+  station_.KeyerStop();
+}
+
+// On the real timer thread the callbacks take EngineLock; sending to the end
+// and stopping in the middle of a character must both come back.
+TEST(CwStationOnTheTimerThread, SendsAndStops) {
+  test_support::EngineHarness harness;
+  harness.Register(Client::CwControl);
+  VirtualSoundCard sidetoneCard(VirtualSoundCard::Pacing::kStepped);
+  ThreadTimer timer;
+  CwStation station(harness.engine, harness.clients, timer, sidetoneCard, false);
+  ASSERT_TRUE(station.KeyerStart(kCode, {50, 50, true}));
+
+  ASSERT_TRUE(station.QueueCharacter('E'));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (station.Busy() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(5));
+  EXPECT_FALSE(station.Busy());
+
+  station.QueueString("CQ CQ");
+  std::this_thread::sleep_for(milliseconds(100));
+  station.KeyerStop();
+  EXPECT_FALSE(harness.engine.Running());
+}
+
+}  // namespace
+}  // namespace sonarch

@@ -1,0 +1,158 @@
+#include "tones/cw_station.h"
+
+#include <utility>
+
+namespace sonarch {
+namespace {
+constexpr int kEventSendState = 1139;
+}  // namespace
+
+CwStation::CwStation(AudioEngine& engine, ClientSlots& clients, TimerService& timer,
+                     WaveDevices& sidetoneDevices, bool trySequencer, uint8_t note)
+    : engine_(engine),
+      clients_(clients),
+      timer_(timer),
+      sidetoneDevices_(sidetoneDevices),
+      trySequencer_(trySequencer),
+      note_(note) {}
+
+CwStation::~CwStation() {
+  KeyerStop();
+}
+
+bool CwStation::KeyerStart(std::span<const MorseEntry> code, const CwSpeeds& speeds) {
+  engine_.Error().Clear();
+  OpenedNoteOutput opened = OpenNoteOutput(trySequencer_, sidetoneDevices_, {});
+  if (!opened.output) {
+    engine_.Error().Record(ErrorKind::kMidi, kNoMidiText, static_cast<int32_t>(opened.status.code),
+                           opened.status.hostCode);
+    return false;
+  }
+  {
+    auto lock = engine_.Lock();
+    notes_ = std::move(opened.output);
+    started_ = true;
+    // Also empties the send buffer and the received text.
+    keyer_.FullReset();
+    tables_ = MorseTables(code);
+  }
+  engine_.SetCwReceiver(this);
+  const bool running = engine_.InitEngine();
+  auto lock = engine_.Lock();
+  engine_.Parameters().displayStartBin = 0;
+  keyer_.SetTiming(speeds.charSpeed, speeds.wordSpeed);
+  return running;
+}
+
+void CwStation::KeyerStop() {
+  TimerService::Id periodic = 0;
+  TimerService::Id interval = 0;
+  {
+    auto lock = engine_.Lock();
+    if (!started_) return;
+    started_ = false;
+    keyer_.FullReset();
+    periodic = std::exchange(periodicId_, 0);
+    interval = std::exchange(intervalId_, 0);
+    ++periodicGeneration_;
+    ++intervalGeneration_;
+  }
+  // Outside EngineLock: a callback in progress may be waiting for it.
+  timer_.Cancel(periodic);
+  timer_.Cancel(interval);
+  if (notes_) notes_->Reset();
+  notes_.reset();
+  engine_.SetCwReceiver(nullptr);
+  engine_.ShutdownEngine();
+}
+
+void CwStation::SetTiming(const CwSpeeds& speeds) {
+  auto lock = engine_.Lock();
+  keyer_.SetTiming(speeds.charSpeed, speeds.wordSpeed);
+}
+
+bool CwStation::QueueCharacter(char c) {
+  auto lock = engine_.Lock();
+  return keyer_.QueueCharacter(c);
+}
+
+void CwStation::QueueString(std::string_view text) {
+  auto lock = engine_.Lock();
+  keyer_.QueueString(text);
+}
+
+void CwStation::RemoveLastCharacter() {
+  auto lock = engine_.Lock();
+  keyer_.RemoveLastCharacter();
+}
+
+void CwStation::ClearSendBuffer() {
+  auto lock = engine_.Lock();
+  sendBuffer_.Clear();
+}
+
+CwStation::SendView CwStation::SendText() {
+  auto lock = engine_.Lock();
+  return {std::string(sendBuffer_.Text()), sendBuffer_.Position()};
+}
+
+bool CwStation::Busy() {
+  auto lock = engine_.Lock();
+  return keyer_.Sending() || sendBuffer_.Pending();
+}
+
+void CwStation::Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height) {
+  decoder_.Tick(profile, height, keyer_.Sending());
+}
+
+void CwStation::NoteOn() {
+  if (!notes_) return;
+  notes_->ProgramChange(kProgram);
+  notes_->NoteOn(note_, kVelocity);
+}
+
+void CwStation::NoteOff() {
+  if (notes_) notes_->NoteOff(note_, kVelocity);
+}
+
+void CwStation::SendStateChanged() {
+  const MorseDecoder::State state = decoder_.SendState();
+  clients_.Post(Client::CwControl, kEventSendState, state);
+  engine_.SetKeyerState(state);
+}
+
+// The keyer asks for timers only from the window's calls and from the timer
+// callbacks, all under EngineLock; the cancels below come from the callbacks,
+// on the timer's own thread, so they never wait.
+void CwStation::StartPeriodic() {
+  if (!started_ || periodicId_ != 0) return;
+  const uint32_t generation = ++periodicGeneration_;
+  periodicId_ = timer_.StartPeriodic(kStepPeriod, [this, generation] { OnPeriodic(generation); });
+}
+
+void CwStation::StopPeriodic() {
+  ++periodicGeneration_;
+  timer_.Cancel(std::exchange(periodicId_, 0));
+}
+
+void CwStation::StartInterval(uint32_t ms) {
+  if (!started_) return;
+  timer_.Cancel(intervalId_);
+  const uint32_t generation = ++intervalGeneration_;
+  intervalId_ = timer_.StartOnce(std::chrono::milliseconds(ms),
+                                 [this, generation] { OnInterval(generation); });
+}
+
+void CwStation::OnPeriodic(uint32_t generation) {
+  auto lock = engine_.Lock();
+  if (generation == periodicGeneration_) keyer_.PeriodicTick();
+}
+
+void CwStation::OnInterval(uint32_t generation) {
+  auto lock = engine_.Lock();
+  if (generation != intervalGeneration_) return;
+  intervalId_ = 0;
+  keyer_.IntervalExpired();
+}
+
+}  // namespace sonarch
