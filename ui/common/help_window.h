@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QString>
 #include <QTextBrowser>
 #include <QWidget>

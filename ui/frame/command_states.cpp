@@ -63,14 +63,18 @@ void CommandStates::CwOpened(bool fileInputMode) {
   if (fileInputMode) Enable({Command::WizardCtrl}, false);
 }
 
-void CommandStates::CwClosed(const OpenAudioWindows& open) { AudioWindowClosed(open); }
+void CommandStates::CwClosed(const OpenAudioWindows& open) {
+  AudioWindowClosed(open);
+}
 
 void CommandStates::RecorderOpened() {
   Enable({Command::RecordCtrl, Command::Dvk, Command::DtmfSend}, false);
   EnableTools(false);
 }
 
-void CommandStates::RecorderClosed(const OpenAudioWindows& open) { AudioWindowClosed(open); }
+void CommandStates::RecorderClosed(const OpenAudioWindows& open) {
+  AudioWindowClosed(open);
+}
 
 void CommandStates::FileInputRuns() {
   Enable(kAudioWindows, false);
@@ -95,8 +99,8 @@ void CommandStates::WizardClosed(const OpenAudioWindows& open) {
   }
 }
 
-bool CommandStates::FileStateChanged(const OpenAudioWindows& open,
-                                     const PlaybackActivity& activity, bool fileInputMode) {
+bool CommandStates::FileStateChanged(const OpenAudioWindows& open, const PlaybackActivity& activity,
+                                     bool fileInputMode) {
   Enable({Command::DspCtrl, Command::RecordCtrl, Command::CwCtrl, Command::HardwareInterface,
           Command::DspFilenames, Command::FileRepair, Command::WizardCtrl, Command::Dvk,
           Command::DtmfSend},
@@ -123,8 +127,12 @@ void CommandStates::DisplaysChanged(DisplayCode open) {
   Show({Command::Minus, Command::Plus}, any);
 }
 
-void CommandStates::SizeRequested() { Enable({Command::Minus, Command::Plus}, false); }
+void CommandStates::SizeRequested() {
+  Enable({Command::Minus, Command::Plus}, false);
+}
 
-void CommandStates::DisplayResized() { Enable({Command::Minus, Command::Plus}, true); }
+void CommandStates::DisplayResized() {
+  Enable({Command::Minus, Command::Plus}, true);
+}
 
 }  // namespace sonarch

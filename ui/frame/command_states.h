@@ -43,15 +43,15 @@ class CommandStates {
   [[nodiscard]] bool Enabled(Command command) const { return state_[Index(command)].enabled; }
   [[nodiscard]] bool Visible(Command command) const { return state_[Index(command)].visible; }
 
-  void DspOpened(bool fileInputMode);                       // 1127
-  void DspClosed(const OpenAudioWindows& open);             // 1128
-  void CwOpened(bool fileInputMode);                        // 1133
-  void CwClosed(const OpenAudioWindows& open);              // 1134
-  void RecorderOpened();                                    // 1144
-  void RecorderClosed(const OpenAudioWindows& open);        // 1145
-  void FileInputRuns();                                     // 1153
-  void WizardOpened();                                      // 1155
-  void WizardClosed(const OpenAudioWindows& open);          // 1156
+  void DspOpened(bool fileInputMode);                 // 1127
+  void DspClosed(const OpenAudioWindows& open);       // 1128
+  void CwOpened(bool fileInputMode);                  // 1133
+  void CwClosed(const OpenAudioWindows& open);        // 1134
+  void RecorderOpened();                              // 1144
+  void RecorderClosed(const OpenAudioWindows& open);  // 1145
+  void FileInputRuns();                               // 1153
+  void WizardOpened();                                // 1155
+  void WizardClosed(const OpenAudioWindows& open);    // 1156
   // The DSP window waits for Play in file-input mode: no wizard meanwhile.
   void WizardBlocked() { Enable({Command::WizardCtrl}, false); }
   // 1136. True when the idle callback is to stop.

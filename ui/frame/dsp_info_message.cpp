@@ -27,10 +27,10 @@ DspInfoMessage::DspInfoMessage(QWidget* parent)
     presets->setContentsMargins(units.X(indent), 0, 0, 0);
     layout->addWidget(presets);
   }
-  auto* text = new QLabel(
-      tr("Your initial success with DSP will probably depend on your\n"
-         "usage and understanding of the built-in DSP \"Presets\", the\n"
-         "\"Bypass DSP\" checkbox and \"Visual Frequency Selection\"."));
+  auto* text =
+      new QLabel(tr("Your initial success with DSP will probably depend on your\n"
+                    "usage and understanding of the built-in DSP \"Presets\", the\n"
+                    "\"Bypass DSP\" checkbox and \"Visual Frequency Selection\"."));
   text->setWordWrap(true);
   layout->addWidget(text);
   const struct {

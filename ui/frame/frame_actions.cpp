@@ -72,7 +72,9 @@ constexpr CommandSpec kSpecs[] = {
 };
 static_assert(std::size(kSpecs) == kCommandCount);
 
-QString Text(const char* text) { return QString::fromUtf8(text); }
+QString Text(const char* text) {
+  return QString::fromUtf8(text);
+}
 
 }  // namespace
 
@@ -130,10 +132,10 @@ void FrameActions::BuildMenus(QMainWindow& frame) {
   menu("&Reference", {Command::IlgaData, Command::BandPlan, Command::QSignals, Command::QnSignals,
                       Command::CwProsigns, Command::CwAbbreviations, Command::CallsignPrefixes,
                       Command::Rst, Command::MorseCodeTable});
-  menu("&Utilities", {Command::DtmfSend, Command::Dvk, Command::UtilitiesCalculator,
-                      Command::UtilitiesCdPlayer, Command::ExternalPrograms,
-                      Command::EmailProgramAuthor, Command::VisitWebSite, Command::Diagnostics,
-                      Command::WebUpdates});
+  menu("&Utilities",
+       {Command::DtmfSend, Command::Dvk, Command::UtilitiesCalculator, Command::UtilitiesCdPlayer,
+        Command::ExternalPrograms, Command::EmailProgramAuthor, Command::VisitWebSite,
+        Command::Diagnostics, Command::WebUpdates});
   menu("&Help", {Command::HelpIndex, Command::HelpSearch, Command::HelpOnHelp, Command::HelpAbout});
 }
 

@@ -108,8 +108,7 @@ void MainFrame::OpenAudioWindow(Command command) {
 // 1152: the wizard must run before any audio window can.
 void MainFrame::OnAudioSetupNeeded() {
   (void)context_.messages.Show(kAudioSetupMissing);
-  QMetaObject::invokeMethod(actions_[Command::WizardCtrl], &QAction::trigger,
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(actions_[Command::WizardCtrl], &QAction::trigger, Qt::QueuedConnection);
 }
 
 void MainFrame::OpenWizard() {

@@ -85,6 +85,8 @@ void MainFrame::SwitchOrientation() {
   OpenDisplay(other);
 }
 
-void MainFrame::ForwardRedraw() { (void)context_.windows.Post(WindowSlot::Display, kEventRedraw); }
+void MainFrame::ForwardRedraw() {
+  (void)context_.windows.Post(WindowSlot::Display, kEventRedraw);
+}
 
 }  // namespace sonarch

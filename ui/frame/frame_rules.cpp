@@ -7,9 +7,8 @@ namespace sonarch {
 bool AudioSetupValid(const AudioSetup& setup,
                      const std::function<std::vector<std::string>()>& inputLines,
                      const std::function<bool()>& rateWorks) {
-  if (!setup.fileInputMode &&
-      (!setup.audioSetupDone || setup.inputLevel == 0 || setup.mixer.empty() ||
-       setup.mixerLine.empty())) {
+  if (!setup.fileInputMode && (!setup.audioSetupDone || setup.inputLevel == 0 ||
+                               setup.mixer.empty() || setup.mixerLine.empty())) {
     return false;
   }
   const std::vector<std::string> lines = inputLines();

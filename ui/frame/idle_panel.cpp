@@ -36,8 +36,8 @@ IdlePanel::IdlePanel(QWidget* parent) : QWidget(parent), help_(new QPushButton) 
   help_->setObjectName("HELP");
   help_->setIcon(QIcon(QStringLiteral(":/icons/help.svg")));
   help_->setText(tr("Help"));
-  auto* site = new QPushButton(QString::fromUtf8(MainFrame::kWebSite.data(),
-                                                 MainFrame::kWebSite.size()));
+  auto* site =
+      new QPushButton(QString::fromUtf8(MainFrame::kWebSite.data(), MainFrame::kWebSite.size()));
   site->setObjectName("WEBSITE");
   site->setToolTip(tr("Visit Web Site"));
   auto* mail = new QPushButton(tr("Email Author"));
@@ -83,9 +83,13 @@ void IdlePanel::VisitWebSite() {
       QUrl(QString::fromUtf8(MainFrame::kWebSite.data(), MainFrame::kWebSite.size())));
 }
 
-void IdlePanel::AfterButton() { help_->setFocus(); }
+void IdlePanel::AfterButton() {
+  help_->setFocus();
+}
 
-void IdlePanel::customEvent(QEvent*) { lower(); }
+void IdlePanel::customEvent(QEvent*) {
+  lower();
+}
 
 void IdlePanel::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);

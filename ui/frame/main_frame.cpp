@@ -21,7 +21,9 @@ namespace sonarch {
 namespace {
 
 // The frame's font: its size in dialog units is measured in it.
-QFont FrameFont() { return QFont(QStringLiteral("Arial"), 10, QFont::Bold); }
+QFont FrameFont() {
+  return QFont(QStringLiteral("Arial"), 10, QFont::Bold);
+}
 
 // The wallpaper behind the windows the frame holds: a sky with clouds.
 class Workspace final : public QWidget {
@@ -43,10 +45,11 @@ class Workspace final : public QWidget {
     painter.setBrush(QColor(255, 255, 255, 150));
     const int w = width();
     const int h = height();
-    for (const QRectF& cloud :
-         {QRectF(0.08 * w, 0.18 * h, 0.22 * w, 0.08 * h), QRectF(0.14 * w, 0.14 * h, 0.12 * w, 0.08 * h),
-          QRectF(0.60 * w, 0.30 * h, 0.28 * w, 0.09 * h), QRectF(0.68 * w, 0.25 * h, 0.14 * w, 0.09 * h),
-          QRectF(0.30 * w, 0.65 * h, 0.25 * w, 0.07 * h)}) {
+    for (const QRectF& cloud : {QRectF(0.08 * w, 0.18 * h, 0.22 * w, 0.08 * h),
+                                QRectF(0.14 * w, 0.14 * h, 0.12 * w, 0.08 * h),
+                                QRectF(0.60 * w, 0.30 * h, 0.28 * w, 0.09 * h),
+                                QRectF(0.68 * w, 0.25 * h, 0.14 * w, 0.09 * h),
+                                QRectF(0.30 * w, 0.65 * h, 0.25 * w, 0.07 * h)}) {
       painter.drawEllipse(cloud);
     }
   }
@@ -126,17 +129,16 @@ void MainFrame::ConnectCommands() {
   const auto on = [this](Command command, auto handler) {
     connect(actions_[command], &QAction::triggered, this, handler);
   };
-  for (Command later : {Command::HardwareInterface, Command::DspFilenames, Command::IlgaData,
-                        Command::BandPlan, Command::QSignals, Command::QnSignals,
-                        Command::CwProsigns, Command::CwAbbreviations, Command::CallsignPrefixes,
-                        Command::Rst, Command::MorseCodeTable, Command::UtilitiesCalculator,
-                        Command::UtilitiesCdPlayer, Command::ExternalPrograms,
-                        Command::EmailProgramAuthor, Command::Diagnostics, Command::WebUpdates,
-                        Command::LogBook}) {
+  for (Command later :
+       {Command::HardwareInterface, Command::DspFilenames, Command::IlgaData, Command::BandPlan,
+        Command::QSignals, Command::QnSignals, Command::CwProsigns, Command::CwAbbreviations,
+        Command::CallsignPrefixes, Command::Rst, Command::MorseCodeTable,
+        Command::UtilitiesCalculator, Command::UtilitiesCdPlayer, Command::ExternalPrograms,
+        Command::EmailProgramAuthor, Command::Diagnostics, Command::WebUpdates, Command::LogBook}) {
     on(later, [this, later] { NotAvailableYet(later); });
   }
-  for (Command audio : {Command::DspCtrl, Command::RecordCtrl, Command::CwCtrl, Command::Dvk,
-                        Command::DtmfSend}) {
+  for (Command audio :
+       {Command::DspCtrl, Command::RecordCtrl, Command::CwCtrl, Command::Dvk, Command::DtmfSend}) {
     on(audio, [this, audio] { OpenAudioWindow(audio); });
   }
   on(Command::FilePrintSetup, &MainFrame::PrintSetup);
@@ -348,8 +350,7 @@ void MainFrame::NotAvailableYet(Command command) {
 void MainFrame::OnFunctionKey(int code) {
   if (code >= kFirstFunctionKey + kCtrlKeyOffset && code <= kLastFunctionKey + kCtrlKeyOffset) {
     const int key = code - kCtrlKeyOffset - kFirstFunctionKey + 2;
-    const std::filesystem::path program =
-        context_.settings.Text("F" + std::to_string(key) + "Prg");
+    const std::filesystem::path program = context_.settings.Text("F" + std::to_string(key) + "Prg");
     if (!program.empty()) {
       QProcess::startDetached(QString::fromStdString(program.string()), {},
                               QString::fromStdString(program.parent_path().string()));
@@ -425,7 +426,8 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 void MainFrame::CloseOtherWindows() {
   WindowRegistry& windows = context_.windows;
   const auto closeSlot = [&windows](WindowSlot slot) {
-    CloseAndWait(windows.Window(slot), [&windows, slot] { return windows.Window(slot) == nullptr; });
+    CloseAndWait(windows.Window(slot),
+                 [&windows, slot] { return windows.Window(slot) == nullptr; });
   };
   const auto closeClient = [&windows](Client client) {
     CloseAndWait(windows.Window(client),
