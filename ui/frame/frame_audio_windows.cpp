@@ -130,6 +130,7 @@ void MainFrame::ShowDspInfo() {
 void MainFrame::OnDspOpened() {
   states_.DspOpened(FileInputMode());
   ApplyCommandStates();
+  CentreChildren();
   if (context_.settings.Get<uint8_t>("NoDSPInfoMsg") == 0) ShowDspInfo();
   CopySettingsToEngine();
   AudioEngine& engine = context_.engine;
