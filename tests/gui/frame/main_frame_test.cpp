@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -244,6 +245,10 @@ class MainFrameTest : public QObject {
     QVERIFY(rig.Open());
     QDir().mkpath(SONARCH_SCREENSHOTS);
     QVERIFY(rig.frame->grab().save(SONARCH_SCREENSHOTS "/frame_idle.png"));
+    QMenu* menu = qobject_cast<QMenu*>(rig.Find<QAction>("ILGADATA")->associatedObjects().value(0));
+    QVERIFY(menu != nullptr);
+    menu->adjustSize();
+    QVERIFY(menu->grab().save(SONARCH_SCREENSHOTS "/frame_reference_menu.png"));
     OpenDsp(rig);
     QTRY_VERIFY(Shown(rig, "PLUS"));
     QVERIFY(rig.frame->grab().save(SONARCH_SCREENSHOTS "/frame_dsp.png"));
