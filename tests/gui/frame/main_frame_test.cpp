@@ -1,14 +1,20 @@
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <thread>
 
 #include "frame/frame_rig.h"
 #include "ui/common/help_window.h"
 #include "ui/dsp/dsp_control_window.h"
+#include "ui/frame/instance_channel.h"
 
 namespace sonarch {
 
@@ -54,6 +60,33 @@ class MainFrameTest : public QObject {
     QCOMPARE(rig.Find<QToolButton>("KILL")->toolTip(),
              QStringLiteral("Close / Exit this application - Ctrl-X"));
     QVERIFY(!rig.Find<QToolButton>("DSPCTRL")->icon().isNull());
+
+    rig.Find<QAction>("BANDPLAN")->trigger();  // its window comes later
+    QVERIFY(rig.sink.Saw("Band Plan"));
+  }
+
+  void DspHintCanBeTurnedOff() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    (void)rig.settings.Set("NoDSPInfoMsg", int64_t{0});
+    // The hint is modal: answer it once it shows.
+    QTimer answer;
+    QString shown;
+    QObject::connect(&answer, &QTimer::timeout, [&answer, &shown] {
+      auto* hint = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (hint == nullptr) return;
+      answer.stop();
+      shown = hint->objectName();
+      QDir().mkpath(SONARCH_SCREENSHOTS);
+      hint->grab().save(SONARCH_SCREENSHOTS "/dsp_info_message.png");
+      hint->findChild<QCheckBox*>("NODSPINFOMSG")->setChecked(true);
+      hint->accept();
+    });
+    answer.start(10);
+    OpenDsp(rig);
+    QTRY_VERIFY(rig.engine.Running());
+    QCOMPARE(shown, QStringLiteral("DSPInfoMsg"));
+    QCOMPARE(rig.settings.Get<int>("NoDSPInfoMsg"), 1);
   }
 
   void DspOpenedAndClosedSwitchTheCommands() {
@@ -226,6 +259,20 @@ class MainFrameTest : public QObject {
     FrameRig again(folder.path());
     QVERIFY(again.Open());
     QCOMPARE(again.frame->geometry(), placed);
+  }
+
+  void SecondStartAsksTheFirstToComeForward() {
+    QTemporaryDir folder;
+    const std::filesystem::path path = folder.path().toStdString();
+    QVERIFY(!InstanceChannel(path).AskToRaise());  // nobody listens yet
+    InstanceChannel first(path);
+    bool raised = false;
+    QVERIFY(first.Listen([&raised] { raised = true; }));
+    std::atomic<bool> answered{false};
+    std::thread second([&answered, path] { answered = InstanceChannel(path).AskToRaise(); });
+    QTRY_VERIFY(raised);
+    second.join();
+    QVERIFY(answered);
   }
 
   void EveryTopicTheFrameOpensHasAPage() {
