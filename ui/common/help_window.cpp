@@ -47,6 +47,8 @@ HelpWindow::HelpWindow(QWidget* parent)
       hits_(new QListWidget),
       browser_(new QTextBrowser) {
   setObjectName(kObjectName);
+  // Help left open must not keep the program running after the frame closed.
+  setAttribute(Qt::WA_QuitOnClose, false);
   setWindowTitle(tr("Veltrane Sonarch Help"));
   search_->setObjectName("HELPSEARCHTEXT");
   search_->setPlaceholderText(tr("Search for help on..."));

@@ -1,11 +1,14 @@
 #include "ui/frame/main_frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QStatusBar>
+#include <QToolButton>
 #include <filesystem>
 
 #include "data/startup/preserved_settings.h"
@@ -153,7 +156,7 @@ void MainFrame::ConnectCommands() {
   on(Command::HelpSearch, [] { HelpWindow::StartSearch(); });
   on(Command::HelpOnHelp, [] { HelpWindow::ShowTopic(HelpWindow::kHowToUseHelp); });
   on(Command::HelpAbout, [] { HelpWindow::ShowTopic(kHelpKeyword); });
-  on(Command::Help, [] { HelpWindow::ShowTopic(FrameActions::HelpKeyword(Command::Help)); });
+  on(Command::Help, &MainFrame::ContextHelp);
   on(Command::WizardCtrl, &MainFrame::OpenWizard);
   on(Command::WaveDisplay, [this] { DisplayButton(kWaveDisplay); });
   on(Command::ShapeDisplay, [this] { DisplayButton(kShapeDisplay); });
@@ -167,6 +170,21 @@ void MainFrame::ConnectCommands() {
   on(Command::NoDisplay, &MainFrame::NoDisplay);
   on(Command::Minus, [this] { ResizeDisplay(kEventSmaller); });
   on(Command::Plus, [this] { ResizeDisplay(kEventLarger); });
+}
+
+// F1 over a toolbar button opens that button's topic; anywhere else the
+// introduction.
+void MainFrame::ContextHelp() {
+  std::string_view keyword = FrameActions::HelpKeyword(Command::Help);
+  if (auto* button = qobject_cast<QToolButton*>(QApplication::widgetAt(QCursor::pos()))) {
+    for (int i = 0; i < kCommandCount; ++i) {
+      const auto command = static_cast<Command>(i);
+      if (button->defaultAction() == actions_[command] && *FrameActions::HelpKeyword(command)) {
+        keyword = FrameActions::HelpKeyword(command);
+      }
+    }
+  }
+  HelpWindow::ShowTopic(keyword);
 }
 
 void MainFrame::customEvent(QEvent* event) {

@@ -206,6 +206,17 @@ class MainFrameTest : public QObject {
     QCOMPARE(rig.settings.Get<int>("DisplayWindow"), 0);
   }
 
+  void AFailedEngineStartClosesTheDspWindow() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    rig.card.SetFormatFilter([](WaveDirection, const WaveFormat&) { return false; });
+    OpenDsp(rig);
+    QTRY_VERIFY(!rig.clients.IsFilled(Client::DspControl));
+    QVERIFY(!rig.engine.Running());
+    QVERIFY(rig.sink.Saw(kErrorBoxTitle));
+    QTRY_VERIFY(Enabled(rig, "DSPCTRL"));
+  }
+
   void EngineErrorClosesTheClientWindows() {
     FrameRig rig;
     QVERIFY(rig.Open());
