@@ -1,6 +1,7 @@
 #include "ui/frame/frame_actions.h"
 
 #include <QMenuBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <initializer_list>
 
@@ -140,16 +141,16 @@ void FrameActions::BuildMenus(QMainWindow& frame) {
 }
 
 void FrameActions::BuildToolBar(QMainWindow& frame) {
-  toolBar_ = frame.addToolBar(QStringLiteral("Toolbar"));
-  toolBar_->setObjectName("TOOLBAR");
-  toolBar_->setMovable(false);
+  QToolBar* toolBar = frame.addToolBar(QStringLiteral("Toolbar"));
+  toolBar->setObjectName("TOOLBAR");
+  toolBar->setMovable(false);
   const DialogUnits units(frame.font());
-  toolBar_->setIconSize(QSize(units.Y(16), units.Y(16)));
+  toolBar->setIconSize(QSize(units.Y(16), units.Y(16)));
   for (int i = static_cast<int>(Command::WaveDisplay); i < kCommandCount; ++i) {
     const auto command = static_cast<Command>(i);
     QAction* action = (*this)[command];
-    toolBar_->addAction(action);
-    QWidget* button = toolBar_->widgetForAction(action);
+    toolBar->addAction(action);
+    QWidget* button = toolBar->widgetForAction(action);
     button->setObjectName(action->objectName());
     button->setCursor(Qt::PointingHandCursor);
     if (command == Command::Minus || command == Command::Plus) {

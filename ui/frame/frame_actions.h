@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMainWindow>
-#include <QToolBar>
 #include <array>
 
 #include "ui/frame/command.h"
@@ -20,7 +19,6 @@ class FrameActions {
   [[nodiscard]] QAction* operator[](Command command) const {
     return actions_[static_cast<int>(command)];
   }
-  [[nodiscard]] QToolBar* toolBar() const { return toolBar_; }
 
   // The help topic of a toolbar button, "" when it has none of its own.
   static const char* HelpKeyword(Command command);
@@ -30,7 +28,6 @@ class FrameActions {
   void BuildToolBar(QMainWindow& frame);
 
   std::array<QAction*, kCommandCount> actions_{};
-  QToolBar* toolBar_ = nullptr;
 };
 
 }  // namespace sonarch

@@ -227,6 +227,21 @@ class MainFrameTest : public QObject {
     QVERIFY(!rig.engine.Running());
   }
 
+  void DecoderNoticeRewritesTheStatusBar() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    QCOMPARE(rig.frame->statusZones().Zone(1), QString());
+    {
+      auto lock = rig.engine.Lock();
+      rig.engine.Parameters().dtmfDecodeOn = 1;
+      rig.engine.Parameters().ctcssDecodeOn = 1;
+    }
+    PostNumberedEvent(rig.frame.get(), 1161);
+    QTRY_COMPARE(rig.frame->statusZones().Zone(1), QStringLiteral("DTMF "));
+    QVERIFY(rig.frame->statusZones().Zone(2).startsWith(QStringLiteral("CTCSS ")));
+    QCOMPARE(rig.frame->statusZones().Zone(0), QString());
+  }
+
   void FunctionKeysGoToTheDspWindow() {
     FrameRig rig;
     QVERIFY(rig.Open());
