@@ -97,6 +97,9 @@ class AudioEngine {
 
   [[nodiscard]] bool Running() const { return thread_.joinable(); }
   [[nodiscard]] int PrequeueCount() const { return prequeueCount_; }
+  // The capture buffer processed last; the frame's idle callback paces the
+  // displays by it. Read under EngineLock.
+  [[nodiscard]] int CaptureIndex() const { return captureIndex_; }
   [[nodiscard]] int OverrunThreshold() const { return overrunThreshold_; }
   [[nodiscard]] std::size_t CaptureBufferBytes() const { return captureBytes_; }
   [[nodiscard]] std::size_t PlaybackBufferBytes() const { return playbackBytes_; }

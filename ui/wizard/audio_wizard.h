@@ -4,15 +4,11 @@
 #include <memory>
 
 #include "ui/common/ui_context.h"
+#include "ui/common/window_events.h"
 #include "ui/wizard/wizard_pages.h"
 #include "ui/wizard/wizard_rules.h"
 
 namespace sonarch {
-
-// Events the wizard posts to the main frame. 1156 carries 1 when the wizard
-// completed (the frame then sets its run flag audioSetupDone) and 0 otherwise.
-inline constexpr int kEventWizardOpened = 1155;
-inline constexpr int kEventWizardClosed = 1156;
 
 // Sets the sound card up for the engine: mixer device, input line and its
 // boost, sample rate, buffer time, bypass volume, and the input volume, found

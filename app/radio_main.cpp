@@ -1,0 +1,156 @@
+// radio: the desktop program. Start-up runs in its fixed order, then the
+// frame runs until the operator closes it.
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <memory>
+#include <new>
+#include <optional>
+
+#include "data/startup/data_folder.h"
+#include "data/startup/preserved_settings.h"
+#include "data/startup/startup_sequence.h"
+#include "engine/audio_engine.h"
+#include "platform/audio/demo_signal.h"
+#include "platform/audio/portaudio_devices.h"
+#include "platform/audio/sound_cards.h"
+#include "platform/audio/virtual_sound_card.h"
+#include "platform/mixer/mixer_devices.h"
+#include "ui/common/frame_engine_host.h"
+#include "ui/common/message_boxes.h"
+#include "ui/frame/instance_channel.h"
+#include "ui/frame/main_frame.h"
+
+namespace sonarch {
+namespace {
+
+// The engine with the sound cards it plays through: every real card, and the
+// virtual one, which plays the demo recording in a loop.
+struct EngineParts {
+  explicit EngineParts(FrameEngineHost& host) : engine(cards, mixers, clients, host) {
+    virtualCard.SetSource(std::make_unique<RecordingSource>(MakeDemoSignal(), true));
+    virtualCard.SetCollectPlayback(false);
+  }
+
+  PortAudioDevices realCards;
+  VirtualSoundCard virtualCard{VirtualSoundCard::Pacing::kRealTime};
+  SoundCards cards{realCards, virtualCard};
+  MixerDevices mixers{MixerDevices::Scope::kSystem};
+  ClientSlots clients;
+  AudioEngine engine;
+};
+
+// The progress window "Initializing...": small, borderless, centred.
+class ProgressWindow final : public QWidget {
+ public:
+  explicit ProgressWindow(std::string_view text)
+      : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setObjectName("ProgressIndicator");
+    setStyleSheet("background: white;");
+    auto* label = new QLabel(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    label->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    resize(240, 80);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      move(screen->availableGeometry().center() - rect().center());
+    }
+  }
+};
+
+class DesktopStartup final : public StartupWindows {
+ public:
+  DesktopStartup(ErrorCatalogue& messages, MessageBoxes& boxes,
+                 const std::filesystem::path& dataFolder)
+      : messages_(messages), boxes_(boxes), dataFolder_(dataFolder), host_(messages) {}
+
+  void SetSequence(StartupSequence& sequence) { sequence_ = &sequence; }
+
+  void ShowProgress(std::string_view text) override {
+    progress_ = std::make_unique<ProgressWindow>(text);
+    progress_->show();
+    QApplication::processEvents();
+  }
+  void CloseProgress() override { progress_.reset(); }
+  void CreateDisplayTools() override {}  // each display makes its own pens
+
+  bool ReserveEngineMemory() override {
+    try {
+      engine_ = std::make_unique<EngineParts>(host_);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  void ReleaseEngineMemory() override { engine_.reset(); }
+
+  bool BringForward(pid_t) override { return InstanceChannel(dataFolder_).AskToRaise(); }
+
+  void RunMainWindow() override {
+    SettingsStore settings(sequence_->settingsPath(), std::string(kPreservedSection), messages_);
+    if (Status prepared = settings.Prepare(); !prepared) {
+      CloseProgress();
+      (void)messages_.ShowText(Severity::kFatal, StartupSequence::kProductName, prepared.message());
+      return;
+    }
+    WindowRegistry windows(engine_->clients);
+    UiContext context{engine_->engine, windows, messages_, settings, dataFolder_};
+    MainFrame frame(context,
+                    FrameOptions{
+                        .windowPositions = sequence_->windowPositions(),
+                        .engineHost = host_,
+                        .prepareDataFiles = [this] { return sequence_->PrepareDataFiles().ok(); },
+                        .opened = [this] { CloseProgress(); },
+                        .openDisplay = {},
+                    });
+    boxes_.SetOwner(&frame);
+    if (!frame.Open()) {
+      CloseProgress();
+      return;
+    }
+    InstanceChannel channel(dataFolder_);
+    (void)channel.Listen([&frame] {
+      frame.showNormal();
+      frame.raise();
+      frame.activateWindow();
+    });
+    frame.show();
+    QApplication::exec();
+    boxes_.SetOwner(nullptr);
+    if (Status saved = settings.Save(); !saved) {
+      (void)messages_.ShowText(Severity::kNotice, IniFile::kLockErrorTitle, saved.message());
+    }
+  }
+
+ private:
+  ErrorCatalogue& messages_;
+  MessageBoxes& boxes_;
+  std::filesystem::path dataFolder_;
+  FrameEngineHost host_;
+  StartupSequence* sequence_ = nullptr;
+  std::unique_ptr<ProgressWindow> progress_;
+  std::unique_ptr<EngineParts> engine_;
+};
+
+}  // namespace
+}  // namespace sonarch
+
+int main(int argc, char** argv) {
+  using namespace sonarch;
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(true);
+
+  StartupOptions options;
+  options.commandLine = CommandLine(argc, argv);
+  options.programPath = QCoreApplication::applicationFilePath().toStdString();
+  options.dataFolder = ResolveDataFolder();
+
+  MessageBoxes boxes;
+  ErrorCatalogue messages(boxes);
+  DesktopStartup windows(messages, boxes, options.dataFolder);
+  StartupSequence sequence(std::move(options), windows, boxes);
+  windows.SetSequence(sequence);
+  return sequence.Run() == StartupSequence::Outcome::kEnded ? 1 : 0;
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "data/startup/error_catalogue.h"
+#include "data/startup/ini_file.h"
+#include "data/startup/settings_store.h"
+#include "engine/audio_engine.h"
+#include "platform/audio/demo_signal.h"
+#include "platform/audio/virtual_sound_card.h"
+#include "platform/mixer/mixer_devices.h"
+#include "ui/common/frame_engine_host.h"
+#include "ui/common/numbered_event.h"
+#include "ui/common/window_slots.h"
+#include "ui/frame/main_frame.h"
+
+namespace sonarch::test_support {
+
+// Keeps the operator's messages instead of showing boxes; questions are
+// answered Yes.
+class RecordingSink final : public MessageSink {
+ public:
+  Answer Show(Severity severity, std::string_view title, std::string_view) override {
+    titles.emplace_back(title);
+    return severity == Severity::kQuestion ? Answer::kYes : Answer::kOk;
+  }
+  [[nodiscard]] bool Saw(std::string_view title) const {
+    for (const std::string& t : titles)
+      if (t == title) return true;
+    return false;
+  }
+  std::vector<std::string> titles;
+};
+
+// A window that records its numbered events. It can hold an engine client
+// slot or a frame slot; a display posts 1131/1132 like the real ones.
+class EventWindow final : public QWidget {
+ public:
+  EventWindow(WindowRegistry& windows, QWidget* parent) : QWidget(parent), windows_(windows) {
+    resize(200, 100);
+  }
+  void HoldClient(Client client) {
+    client_ = client;
+    windows_.Register(client, this);
+  }
+  void HoldDisplay() {
+    display_ = true;
+    windows_.Fill(WindowSlot::Display, this);
+    PostNumberedEvent(windows_.Window(Client::MainFrame), 1131);
+  }
+  [[nodiscard]] bool Received(int number, int parameter = -1) const {
+    for (const auto& [n, p] : received)
+      if (n == number && (parameter < 0 || p == parameter)) return true;
+    return false;
+  }
+  std::vector<std::pair<int, int>> received;
+
+ protected:
+  void customEvent(QEvent* event) override {
+    if (event->type() != NumberedEvent::Type()) return;
+    const auto* numbered = static_cast<NumberedEvent*>(event);
+    received.emplace_back(numbered->number(), numbered->parameter());
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (client_) windows_.Unregister(*client_);
+    if (display_) {
+      windows_.Clear(WindowSlot::Display);
+      PostNumberedEvent(windows_.Window(Client::MainFrame), 1132);
+    }
+    QWidget::closeEvent(event);
+  }
+
+ private:
+  WindowRegistry& windows_;
+  std::optional<Client> client_;
+  bool display_ = false;
+};
+
+// A frame over a real engine on a real-time virtual sound card, with its
+// files in a temporary data folder.
+struct FrameRig {
+  explicit FrameRig(const QString& folderPath = {})
+      : folder(folderPath.isEmpty() ? std::filesystem::path(temporary.path().toStdString())
+                                    : std::filesystem::path(folderPath.toStdString())) {
+    card.SetSource(std::make_unique<RecordingSource>(MakeDemoSignal(), true));
+    card.SetCollectPlayback(false);
+  }
+  ~FrameRig() {
+    if (frame) frame->close();
+    frame.reset();
+    engine.ShutdownEngine();
+  }
+
+  // Opens and shows the frame; the DSP hint stays away so no modal box waits.
+  bool Open() {
+    frame = std::make_unique<MainFrame>(
+        context, FrameOptions{.windowPositions = positions,
+                              .engineHost = host,
+                              .prepareDataFiles = {},
+                              .opened = {},
+                              .openDisplay = [this](DisplayCode code, QWidget* parent) {
+                                auto* display = new EventWindow(windows, parent);
+                                display->setObjectName(QStringLiteral("DISPLAY%1").arg(code));
+                                display->HoldDisplay();
+                                return display;
+                              }});
+    if (!frame->Open()) return false;
+    (void)settings.Set("NoDSPInfoMsg", int64_t{1});
+    frame->show();
+    return QTest::qWaitForWindowExposed(frame.get());
+  }
+
+  // Settings under which AudioSetupValid passes on the virtual card.
+  void CompleteAudioSetup() {
+    (void)settings.Set("Mixer", std::string(VirtualSoundCard::kName));
+    (void)settings.Set("MixerLine", std::string("Line-In"));
+    (void)settings.Set("InputLevel", int64_t{30000});
+    frame->SetAudioSetupDone(true);
+  }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    return frame->findChild<T*>(QString::fromUtf8(name));
+  }
+
+  QTemporaryDir temporary;
+  std::filesystem::path folder;
+  VirtualSoundCard card{VirtualSoundCard::Pacing::kRealTime};
+  MixerDevices mixers{MixerDevices::Scope::kSimulatedOnly};
+  ClientSlots clients;
+  RecordingSink sink;
+  ErrorCatalogue messages{sink};
+  FrameEngineHost host{messages};
+  AudioEngine engine{card, mixers, clients, host};
+  WindowRegistry windows{clients};
+  SettingsStore settings{folder / "SETTINGS.INI", "Preserved", messages};
+  IniFile positions{folder / "RADIO.INI"};
+  UiContext context{engine, windows, messages, settings, folder};
+  std::unique_ptr<MainFrame> frame;
+};
+
+}  // namespace sonarch::test_support

@@ -1,0 +1,334 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <atomic>
+#include <thread>
+
+#include "frame/frame_rig.h"
+#include "ui/common/help_window.h"
+#include "ui/dsp/dsp_control_window.h"
+#include "ui/frame/instance_channel.h"
+
+namespace sonarch {
+
+using test_support::EventWindow;
+using test_support::FrameRig;
+
+namespace {
+
+// A hidden action reads as disabled, so the never-shown CW button is asked
+// of the frame's command states.
+bool Enabled(const FrameRig& rig, const char* name) {
+  if (std::string_view(name) == "CWCTRL")
+    return rig.frame->commandStates().Enabled(Command::CwCtrl);
+  return rig.Find<QAction>(name)->isEnabled();
+}
+bool Shown(const FrameRig& rig, const char* name) {
+  return rig.Find<QToolButton>(name)->isVisible();
+}
+
+DspControlWindow* OpenDsp(FrameRig& rig) {
+  auto* dsp = new DspControlWindow(rig.context, rig.frame->workspace());
+  dsp->setAttribute(Qt::WA_DeleteOnClose);
+  dsp->show();
+  return dsp;
+}
+
+}  // namespace
+
+class MainFrameTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void EveryCommandCarriesItsFieldName() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    for (int i = 0; i < kCommandCount; ++i) {
+      const auto name = FieldName(static_cast<Command>(i));
+      QVERIFY2(rig.Find<QAction>(name.data()) != nullptr, name.data());
+    }
+    QCOMPARE(rig.Find<QAction>("ILGADATA")->text(), QStringLiteral("&ILGA Data\tCtrl-I"));
+    QCOMPARE(rig.Find<QAction>("ILGADATA")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+    QCOMPARE(rig.Find<QAction>("EXIT")->statusTip(), QStringLiteral("Exit Application"));
+    QCOMPARE(rig.Find<QToolButton>("KILL")->toolTip(),
+             QStringLiteral("Close / Exit this application - Ctrl-X"));
+    QVERIFY(!rig.Find<QToolButton>("DSPCTRL")->icon().isNull());
+
+    rig.Find<QAction>("BANDPLAN")->trigger();  // its window comes later
+    QVERIFY(rig.sink.Saw("Band Plan"));
+  }
+
+  void DspHintCanBeTurnedOff() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    (void)rig.settings.Set("NoDSPInfoMsg", int64_t{0});
+    // The hint is modal: answer it once it shows.
+    QTimer answer;
+    QString shown;
+    QObject::connect(&answer, &QTimer::timeout, [&answer, &shown] {
+      auto* hint = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (hint == nullptr) return;
+      answer.stop();
+      shown = hint->objectName();
+      QDir().mkpath(SONARCH_SCREENSHOTS);
+      hint->grab().save(SONARCH_SCREENSHOTS "/dsp_info_message.png");
+      hint->findChild<QCheckBox*>("NODSPINFOMSG")->setChecked(true);
+      hint->accept();
+    });
+    answer.start(10);
+    OpenDsp(rig);
+    QTRY_VERIFY(rig.engine.Running());
+    QCOMPARE(shown, QStringLiteral("DSPInfoMsg"));
+    QCOMPARE(rig.settings.Get<int>("NoDSPInfoMsg"), 1);
+  }
+
+  void DspOpenedAndClosedSwitchTheCommands() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    QVERIFY(rig.frame->idlePanel() != nullptr);
+    QVERIFY(!Shown(rig, "WAVEDISPLAY"));
+    QVERIFY(!Shown(rig, "CWCTRL"));
+
+    DspControlWindow* dsp = OpenDsp(rig);
+    QTRY_VERIFY(!Enabled(rig, "DSPCTRL"));
+    for (const char* off : {"HARDWAREINTERFACE", "DSPFILENAMES", "FILEREPAIR", "WEBUPDATES", "DVK"})
+      QVERIFY2(!Enabled(rig, off), off);
+    QVERIFY(Enabled(rig, "DTMFSEND"));
+    QVERIFY(Enabled(rig, "RECORDCTRL"));
+    for (const char* shown :
+         {"WAVEDISPLAY", "SHAPEDISPLAY", "BARDISPLAY", "POWERDISPLAY", "FREQDISPLAY", "NODISPLAY"})
+      QTRY_VERIFY2(Shown(rig, shown), shown);
+    QTRY_VERIFY(rig.frame->idlePanel() == nullptr);
+
+    dsp->close();
+    QTRY_VERIFY(Enabled(rig, "DSPCTRL"));
+    for (const char* on : {"HARDWAREINTERFACE", "DSPFILENAMES", "FILEREPAIR", "WEBUPDATES", "DVK",
+                           "CWCTRL", "RECORDCTRL", "WIZARDCTRL"})
+      QVERIFY2(Enabled(rig, on), on);
+    for (const char* hidden : {"WAVEDISPLAY", "NODISPLAY", "MINUS", "PLUS", "CWCTRL"})
+      QTRY_VERIFY2(!Shown(rig, hidden), hidden);
+    QTRY_VERIFY(rig.frame->idlePanel() != nullptr);
+  }
+
+  void CwOpenedAndClosedSwitchTheCommands() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    auto* cw = new EventWindow(rig.windows, rig.frame->workspace());
+    cw->HoldClient(Client::CwControl);
+    PostNumberedEvent(rig.frame.get(), 1133);
+    QTRY_VERIFY(!Enabled(rig, "DVK"));
+    QVERIFY(!Enabled(rig, "CWCTRL"));
+    for (const char* off : {"DVK", "DTMFSEND", "HARDWAREINTERFACE", "DIAGNOSTICS"})
+      QVERIFY2(!Enabled(rig, off), off);
+    QVERIFY(Enabled(rig, "WIZARDCTRL"));
+    QVERIFY(rig.frame->IdleCallbackRunning());
+    QCOMPARE(rig.settings.Get<int>("DisplayWindow"), 7);
+
+    cw->close();
+    delete cw;
+    PostNumberedEvent(rig.frame.get(), 1134);
+    QTRY_VERIFY(Enabled(rig, "DVK"));
+    for (const char* on : {"DSPCTRL", "CWCTRL", "RECORDCTRL", "WIZARDCTRL", "HARDWAREINTERFACE"})
+      QVERIFY2(Enabled(rig, on), on);
+    QVERIFY(!rig.frame->IdleCallbackRunning());
+    QCOMPARE(rig.settings.Get<int>("DisplayWindow"), 0);
+  }
+
+  // A fresh start has no completed wizard, whatever the settings hold.
+  void FirstDspPressAsksForTheWizard() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    rig.CompleteAudioSetup();
+    rig.frame->SetAudioSetupDone(false);
+    rig.Find<QAction>("DSPCTRL")->trigger();
+    QTRY_VERIFY(rig.sink.Saw("Sound Card Initialization"));
+    QTRY_VERIFY(rig.clients.IsFilled(Client::WizardCheck));
+    QVERIFY(!rig.clients.IsFilled(Client::DspControl));
+    QTRY_VERIFY(!Enabled(rig, "DSPCTRL"));  // 1155: the wizard holds the card
+    rig.windows.Window(Client::WizardCheck)->close();
+    QTRY_VERIFY(Enabled(rig, "DSPCTRL"));
+  }
+
+  void EngineRunsWhileTheDspWindowIsOpen() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    rig.CompleteAudioSetup();
+    (void)rig.settings.Set("DisplayWindow", int64_t{0});
+    rig.Find<QAction>("DSPCTRL")->trigger();
+    QVERIFY(rig.clients.IsFilled(Client::DspControl));
+    QTRY_VERIFY(rig.engine.Running());
+    QVERIFY(rig.frame->IdleCallbackRunning());
+    QVERIFY(rig.sink.titles.empty());
+
+    rig.windows.Window(Client::DspControl)->close();
+    QTRY_VERIFY(!rig.engine.Running());
+    QTRY_VERIFY(!rig.frame->IdleCallbackRunning());
+    QVERIFY(!rig.clients.IsFilled(Client::DspControl));
+  }
+
+  void DisplaysFollowTheButtonsAndGetTheRefresh() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    OpenDsp(rig);
+    // The remembered display (6, power) opens with the engine.
+    QTRY_VERIFY(rig.windows.Window(WindowSlot::Display) != nullptr);
+    QTRY_VERIFY(!Enabled(rig, "POWERDISPLAY"));
+    QVERIFY(Enabled(rig, "NODISPLAY"));
+    QTRY_VERIFY(Shown(rig, "PLUS"));
+    auto* display = static_cast<EventWindow*>(rig.windows.Window(WindowSlot::Display));
+
+    PostNumberedEvent(rig.frame.get(), 1135);
+    QTRY_VERIFY(display->Received(1137));
+
+    rig.Find<QAction>("PLUS")->trigger();
+    QTRY_VERIFY(display->Received(1148));
+    QVERIFY(!Enabled(rig, "PLUS"));
+    QVERIFY(!Enabled(rig, "MINUS"));
+    PostNumberedEvent(rig.frame.get(), 1149);
+    QTRY_VERIFY(Enabled(rig, "MINUS"));
+
+    rig.Find<QAction>("BARDISPLAY")->trigger();
+    QTRY_COMPARE(rig.settings.Get<int>("DisplayWindow"), 1);
+    QTRY_VERIFY(!Enabled(rig, "BARDISPLAY"));
+    QVERIFY(Enabled(rig, "POWERDISPLAY"));
+
+    rig.Find<QAction>("NODISPLAY")->trigger();
+    QTRY_VERIFY(!Shown(rig, "PLUS"));
+    QVERIFY(rig.windows.Window(WindowSlot::Display) == nullptr);
+    QVERIFY(!Enabled(rig, "NODISPLAY"));
+    QCOMPARE(rig.settings.Get<int>("DisplayWindow"), 0);
+  }
+
+  void AFailedEngineStartClosesTheDspWindow() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    rig.card.SetFormatFilter([](WaveDirection, const WaveFormat&) { return false; });
+    OpenDsp(rig);
+    QTRY_VERIFY(!rig.clients.IsFilled(Client::DspControl));
+    QVERIFY(!rig.engine.Running());
+    QVERIFY(rig.sink.Saw(kErrorBoxTitle));
+    QTRY_VERIFY(Enabled(rig, "DSPCTRL"));
+  }
+
+  void EngineErrorClosesTheClientWindows() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    OpenDsp(rig);
+    QTRY_VERIFY(rig.engine.Running());
+    rig.host.NotifyEngineError();
+    QTRY_VERIFY(!rig.clients.IsFilled(Client::DspControl));
+    QVERIFY(!rig.engine.Running());
+  }
+
+  void DecoderNoticeRewritesTheStatusBar() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    QCOMPARE(rig.frame->statusZones().Zone(1), QString());
+    {
+      auto lock = rig.engine.Lock();
+      rig.engine.Parameters().dtmfDecodeOn = 1;
+      rig.engine.Parameters().ctcssDecodeOn = 1;
+    }
+    PostNumberedEvent(rig.frame.get(), 1161);
+    QTRY_COMPARE(rig.frame->statusZones().Zone(1), QStringLiteral("DTMF "));
+    QVERIFY(rig.frame->statusZones().Zone(2).startsWith(QStringLiteral("CTCSS ")));
+    QCOMPARE(rig.frame->statusZones().Zone(0), QString());
+  }
+
+  void FunctionKeysGoToTheDspWindow() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    QTest::keyClick(rig.frame.get(), Qt::Key_F2);                       // no DSP window: dropped
+    QTest::keyClick(rig.frame.get(), Qt::Key_F5, Qt::ControlModifier);  // empty F5Prg: consumed
+    auto* dsp = new EventWindow(rig.windows, nullptr);
+    dsp->HoldClient(Client::DspControl);
+    QTest::keyClick(rig.frame.get(), Qt::Key_F2);
+    QTest::keyClick(rig.frame.get(), Qt::Key_F10);
+    QTRY_VERIFY(dsp->Received(15, 113));
+    QTRY_VERIFY(dsp->Received(15, 121));
+    QCOMPARE(dsp->received.size(), std::size_t{2});
+    dsp->close();
+    delete dsp;
+  }
+
+  void PostThroughTheFrameReachesTheWindow() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    EventWindow target(rig.windows, nullptr);
+    MainFrame::PostThrough(rig.frame.get(), &target, 1150, 42);
+    QTRY_VERIFY(target.Received(1150, 42));
+  }
+
+  void PlacementIsKeptInRadioIni() {
+    QTemporaryDir folder;
+    QRect placed;
+    {
+      FrameRig rig(folder.path());
+      QVERIFY(rig.Open());
+      placed = QRect(40, 50, rig.frame->minimumWidth() + 37, rig.frame->minimumHeight() + 21);
+      rig.frame->setGeometry(placed);
+      QTRY_COMPARE(rig.frame->geometry(), placed);
+      rig.frame->close();
+    }
+    IniContents ini;
+    QVERIFY(IniFile(std::filesystem::path(folder.path().toStdString()) / "RADIO.INI").Read(ini));
+    QCOMPARE(QString::fromStdString(ini["Main"]["Width"]), QString::number(placed.width()));
+    QCOMPARE(QString::fromStdString(ini["Main"]["Maximize"]), QStringLiteral("0"));
+
+    FrameRig again(folder.path());
+    QVERIFY(again.Open());
+    QCOMPARE(again.frame->geometry(), placed);
+  }
+
+  void SecondStartAsksTheFirstToComeForward() {
+    QTemporaryDir folder;
+    const std::filesystem::path path = folder.path().toStdString();
+    QVERIFY(!InstanceChannel(path).AskToRaise());  // nobody listens yet
+    InstanceChannel first(path);
+    bool raised = false;
+    QVERIFY(first.Listen([&raised] { raised = true; }));
+    std::atomic<bool> answered{false};
+    std::thread second([&answered, path] { answered = InstanceChannel(path).AskToRaise(); });
+    QTRY_VERIFY(raised);
+    second.join();
+    QVERIFY(answered);
+  }
+
+  void EveryTopicTheFrameOpensHasAPage() {
+    QCOMPARE(HelpWindow::PageOf("~Bypass DSP"), QStringLiteral(":/help/bypass_dsp.html"));
+    for (const char* keyword : {"~Veltrane Sonarch", "~Introduction", "~Graphical Displays",
+                                "~Resizeing Graphical Displays", "~Bypass DSP", "~Presets",
+                                "~Visual Frequency Selection", "~Contents", "~How to Use Help"}) {
+      QVERIFY2(QFile::exists(HelpWindow::PageOf(keyword)), keyword);
+    }
+    HelpWindow& help = HelpWindow::ShowTopic("~Presets");
+    QCOMPARE(help.CurrentPage(), QStringLiteral(":/help/presets.html"));
+    help.close();
+  }
+
+  void Screenshots() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    QDir().mkpath(SONARCH_SCREENSHOTS);
+    QVERIFY(rig.frame->grab().save(SONARCH_SCREENSHOTS "/frame_idle.png"));
+    QMenu* menu = qobject_cast<QMenu*>(rig.Find<QAction>("ILGADATA")->associatedObjects().value(0));
+    QVERIFY(menu != nullptr);
+    menu->adjustSize();
+    QVERIFY(menu->grab().save(SONARCH_SCREENSHOTS "/frame_reference_menu.png"));
+    OpenDsp(rig);
+    QTRY_VERIFY(Shown(rig, "PLUS"));
+    QVERIFY(rig.frame->grab().save(SONARCH_SCREENSHOTS "/frame_dsp.png"));
+  }
+};
+
+}  // namespace sonarch
+
+QTEST_MAIN(sonarch::MainFrameTest)
+#include "main_frame_test.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+#include <string_view>
+
+#include "data/startup/ini_file.h"
+#include "data/startup/status.h"
+
+namespace sonarch {
+
+// Where each window was left: "RADIO.INI" holds one section per window
+// procedure ("Main", "DSPCtrlWindow", ...) with the keys XPos, YPos, Width,
+// Height and Maximize, in pixels of the window's inner area.
+class WindowPlacement {
+ public:
+  explicit WindowPlacement(const IniFile& file) : file_(file) {}
+
+  // Moves and sizes `window` as it was stored; false (window untouched)
+  // when the section holds no complete placement.
+  bool Restore(QWidget& window, std::string_view procedure) const;
+  // Stores the window's normal geometry and whether it is maximised.
+  [[nodiscard]] Status Save(const QWidget& window, std::string_view procedure) const;
+
+ private:
+  const IniFile& file_;
+};
+
+}  // namespace sonarch

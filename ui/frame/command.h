@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace sonarch {
+
+// The frame's menu items and toolbar buttons, in the order they appear.
+enum class Command : uint8_t {
+  HardwareInterface,
+  DspFilenames,
+  FilePrintSetup,
+  FileRepair,
+  Exit,
+  Cut,
+  Copy,
+  Paste,
+  IlgaData,
+  BandPlan,
+  QSignals,
+  QnSignals,
+  CwProsigns,
+  CwAbbreviations,
+  CallsignPrefixes,
+  Rst,
+  MorseCodeTable,
+  DtmfSend,
+  Dvk,
+  UtilitiesCalculator,
+  UtilitiesCdPlayer,
+  ExternalPrograms,
+  EmailProgramAuthor,
+  VisitWebSite,
+  Diagnostics,
+  WebUpdates,
+  HelpIndex,
+  HelpSearch,
+  HelpOnHelp,
+  HelpAbout,
+  WaveDisplay,
+  ShapeDisplay,
+  BarDisplay,
+  PowerDisplay,
+  FreqDisplay,
+  NoDisplay,
+  Minus,
+  Plus,
+  DspCtrl,
+  RecordCtrl,
+  CwCtrl,
+  WizardCtrl,
+  LogBook,
+  Help,
+  Kill,
+};
+inline constexpr int kCommandCount = static_cast<int>(Command::Kill) + 1;
+
+// The control's field name, the objectName of its action and button
+// ("DSPCTRL", "NODISPLAY").
+std::string_view FieldName(Command command);
+
+// The signal displays by their DisplayWindow code.
+enum DisplayCode : uint8_t {
+  kNoDisplay = 0,
+  kBarDisplay = 1,
+  kWaveDisplay = 2,
+  kShapeDisplay = 3,
+  kFrequencyDisplay = 4,
+  kVerticalFrequencyDisplay = 5,
+  kPowerDisplay = 6,
+  kCwDisplay = 7,
+};
+
+// The toolbar button that opens a display (both frequency displays share one).
+Command DisplayButton(DisplayCode code);
+
+}  // namespace sonarch

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <initializer_list>
+
+#include "ui/frame/command.h"
+
+namespace sonarch {
+
+// Which audio windows are open, as the frame's slots say after the event.
+struct OpenAudioWindows {
+  bool dsp = false;
+  bool recorder = false;
+  bool cw = false;
+  bool wizard = false;
+
+  [[nodiscard]] bool Any() const { return dsp || recorder || cw; }
+};
+
+// What keeps the sound card busy with a file or a sender (event 1136).
+struct PlaybackActivity {
+  bool dvkAudition = false;
+  bool dvkSend = false;
+  bool dtmfSend = false;
+  bool recordOn = false;
+  bool dspOutputToFile = false;
+
+  [[nodiscard]] bool Any() const {
+    return dvkAudition || dvkSend || dtmfSend || recordOn || dspOutputToFile;
+  }
+};
+
+// Which of the frame's commands are enabled and shown. The frame's events
+// switch three groups together: the tools (hardware interface, file names,
+// file repair, e-mail through web updates), the audio windows (DSP,
+// recording, CW, wizard) and the playback tools (voice keyer, DTMF sender).
+class CommandStates {
+ public:
+  // The idle state: every command enabled, the display and size buttons
+  // hidden, the CW button disabled (it is never shown).
+  CommandStates();
+
+  [[nodiscard]] bool Enabled(Command command) const { return state_[Index(command)].enabled; }
+  [[nodiscard]] bool Visible(Command command) const { return state_[Index(command)].visible; }
+
+  void DspOpened(bool fileInputMode);                 // 1127
+  void DspClosed(const OpenAudioWindows& open);       // 1128
+  void CwOpened(bool fileInputMode);                  // 1133
+  void CwClosed(const OpenAudioWindows& open);        // 1134
+  void RecorderOpened();                              // 1144
+  void RecorderClosed(const OpenAudioWindows& open);  // 1145
+  void FileInputRuns();                               // 1153
+  void WizardOpened();                                // 1155
+  void WizardClosed(const OpenAudioWindows& open);    // 1156
+  // The DSP window waits for Play in file-input mode: no wizard meanwhile.
+  void WizardBlocked() { Enable({Command::WizardCtrl}, false); }
+  // 1136. True when the idle callback is to stop.
+  bool FileStateChanged(const OpenAudioWindows& open, const PlaybackActivity& activity,
+                        bool fileInputMode);
+
+  // 1131, 1132 and 1160: `open` is the code of the open display, 0 for none.
+  void DisplaysChanged(DisplayCode open);
+  // ?PLUS or ?MINUS pressed: both wait for the display's 1149.
+  void SizeRequested();
+  void DisplayResized();  // 1149
+
+ private:
+  struct State {
+    bool enabled = true;
+    bool visible = true;
+  };
+  static int Index(Command command) { return static_cast<int>(command); }
+  void Enable(std::initializer_list<Command> commands, bool enabled);
+  void Show(std::initializer_list<Command> commands, bool visible);
+  void EnableTools(bool enabled);
+  // The common end of 1128, 1134, 1145.
+  void AudioWindowClosed(const OpenAudioWindows& open);
+
+  std::array<State, kCommandCount> state_;
+};
+
+}  // namespace sonarch

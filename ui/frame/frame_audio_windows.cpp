@@ -1,0 +1,236 @@
+#include <QApplication>
+
+#include "data/startup/preserved_settings.h"
+#include "engine/engine_events.h"
+#include "ui/common/numbered_event.h"
+#include "ui/common/window_events.h"
+#include "ui/dsp/dsp_control_window.h"
+#include "ui/frame/dsp_info_message.h"
+#include "ui/frame/main_frame.h"
+#include "ui/wizard/audio_wizard.h"
+
+namespace sonarch {
+
+namespace {
+constexpr uint16_t kAudioSetupMissing = 1036;
+constexpr uint16_t kInputFileActive = 1039;
+constexpr uint16_t kInputFileActiveCw = 1040;
+
+Client ClientOf(Command command) {
+  switch (command) {
+    case Command::DspCtrl:
+      return Client::DspControl;
+    case Command::RecordCtrl:
+      return Client::Recorder;
+    case Command::CwCtrl:
+      return Client::CwControl;
+    case Command::Dvk:
+      return Client::DvkAudition;
+    default:
+      return Client::DtmfSend;
+  }
+}
+}  // namespace
+
+// The settings the engine runs with, copied from the store before each start
+// so that whatever the wizard or the file-name window stored applies.
+void MainFrame::CopySettingsToEngine() {
+  const SettingsStore& store = context_.settings;
+  AudioEngine& engine = context_.engine;
+  auto lock = engine.Lock();
+  EngineSettings& settings = engine.Settings();
+  settings = ReadEngineSettings(store);
+  settings.dspWaveInputFile = store.Text("DSPWaveInputFile");
+  settings.dspWaveOutputFile = store.Text("DSPWaveOutputFile");
+  settings.recordWaveOutputFile = store.Text("RecordWaveOutputFile");
+  settings.recordStartTime = store.Get<uint32_t>("RecordStartTime");
+  settings.recordStopTime = store.Get<uint32_t>("RecordStopTime");
+  settings.dtmfRecSequence = store.Text("DTMFRecSequence");
+  settings.dtmfRecTime = store.Get<float>("DTMFRecTime");
+  settings.ctcssRecFrequency = store.Get<float>("CTCSSRecFrequency");
+  MixerSettings& mixer = engine.MixerConfig();
+  mixer.mixer = store.Text("Mixer");
+  mixer.mixerLine = store.Text("MixerLine");
+  mixer.mixerLineBoost = store.Get<uint32_t>("MixerLineBoost");
+  mixer.speakerVolume = store.Get<uint16_t>("SpeakerVolume");
+  mixer.bypassVolumeFactor = store.Get<int16_t>("BypassVolumeFactor");
+  engine.Parameters().inputVolume = store.Get<uint16_t>("InputLevel");
+}
+
+AudioSetup MainFrame::CurrentAudioSetup() const {
+  AudioSetup setup;
+  {
+    auto lock = context_.engine.Lock();
+    setup.fileInputMode = context_.engine.Parameters().fileInputMode != 0;
+  }
+  setup.audioSetupDone = audioSetupDone_;
+  setup.inputLevel = context_.settings.Get<uint16_t>("InputLevel");
+  setup.mixer = context_.settings.Text("Mixer");
+  setup.mixerLine = context_.settings.Text("MixerLine");
+  return setup;
+}
+
+bool MainFrame::AudioSetupValid() {
+  CopySettingsToEngine();
+  AudioEngine& engine = context_.engine;
+  const AudioSetup setup = CurrentAudioSetup();
+  return sonarch::AudioSetupValid(
+      setup,
+      [&engine, &setup] {
+        auto lock = engine.Lock();
+        return engine.Mixer().ListInputLines(setup.mixer);
+      },
+      [&engine] { return engine.ProbeSampleRate(2) != 0; });
+}
+
+void MainFrame::OpenAudioWindow(Command command) {
+  if (context_.windows.clients().IsFilled(ClientOf(command))) return;
+  if (!context_.engine.Running()) {
+    const bool playbackTool = command == Command::Dvk || command == Command::DtmfSend;
+    if ((playbackTool && !PlaybackSetupPresent(CurrentAudioSetup())) || !AudioSetupValid()) {
+      PostNumberedEvent(this, kEventAudioSetupNeeded);
+      return;
+    }
+  }
+  if (command != Command::DspCtrl) {
+    NotAvailableYet(command);
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  auto* window = new DspControlWindow(context_, centralWidget());
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  window->raise();
+  CentreChildren();
+  QApplication::restoreOverrideCursor();
+}
+
+// 1152: the wizard must run before any audio window can.
+void MainFrame::OnAudioSetupNeeded() {
+  (void)context_.messages.Show(kAudioSetupMissing);
+  QMetaObject::invokeMethod(actions_[Command::WizardCtrl], &QAction::trigger, Qt::QueuedConnection);
+}
+
+void MainFrame::OpenWizard() {
+  if (context_.windows.clients().IsFilled(Client::WizardCheck)) return;
+  auto* wizard = new AudioWizard(context_, this);
+  wizard->setWindowFlag(Qt::Window);
+  wizard->setAttribute(Qt::WA_DeleteOnClose);
+  wizard->show();
+}
+
+void MainFrame::ShowDspInfo() {
+  update();
+  DspInfoMessage info(this);
+  info.exec();
+  if (info.DontShowAgain()) (void)context_.settings.Set("NoDSPInfoMsg", int64_t{1});
+}
+
+// 1127: the commands have changed; start the engine for the DSP window.
+void MainFrame::OnDspOpened() {
+  states_.DspOpened(FileInputMode());
+  ApplyCommandStates();
+  CentreChildren();
+  if (context_.settings.Get<uint8_t>("NoDSPInfoMsg") == 0) ShowDspInfo();
+  CopySettingsToEngine();
+  AudioEngine& engine = context_.engine;
+  if (!engine.InitEngine()) {
+    if (QWidget* dsp = context_.windows.Window(Client::DspControl)) dsp->close();
+    engine.ShutdownEngine();
+    return;
+  }
+  const auto remembered = context_.settings.Get<uint8_t>("DisplayWindow");
+  if (remembered >= kBarDisplay && remembered <= kPowerDisplay) {
+    OpenDisplay(static_cast<DisplayCode>(remembered));
+  }
+  QCoreApplication::processEvents();
+  if (FileInputMode()) {
+    states_.WizardBlocked();
+    ApplyCommandStates();
+    (void)context_.messages.Show(kInputFileActive);
+  } else {
+    idle_.Start();
+  }
+}
+
+// 1144: the recording window runs the engine suspended until it starts.
+void MainFrame::OnRecorderOpened() {
+  openDisplayCode_ = kNoDisplay;
+  states_.RecorderOpened();
+  ApplyCommandStates();
+  CopySettingsToEngine();
+  AudioEngine& engine = context_.engine;
+  {
+    auto lock = engine.Lock();
+    engine.Parameters().suspendState = 0;
+  }
+  if (!engine.InitEngine()) {
+    if (QWidget* recorder = context_.windows.Window(Client::Recorder)) recorder->close();
+    engine.ShutdownEngine();
+    return;
+  }
+  {
+    auto lock = engine.Lock();
+    engine.Parameters().suspendState = 1;
+  }
+  engine.ApplyAudioRouting();
+  idle_.Start();
+}
+
+// 1133: the CW display takes the display's place; the keyer starts with the
+// CW window itself.
+void MainFrame::OnCwOpened() {
+  SetDisplayWindow(kCwDisplay);
+  const bool fileInput = FileInputMode();
+  states_.CwOpened(fileInput);
+  if (fileInput) (void)context_.messages.Show(kInputFileActiveCw);
+  context_.engine.ApplyAudioRouting();
+  idle_.Start();
+}
+
+// 1156: the wizard may have changed the card or the rate; the running audio
+// windows get their streams reopened.
+void MainFrame::OnWizardClosed() {
+  const OpenAudioWindows open = OpenWindows();
+  AudioEngine& engine = context_.engine;
+  bool restarting = false;
+  {
+    auto lock = engine.Lock();
+    restarting = engine.Parameters().restarting != 0;
+  }
+  if (!open.Any() || restarting || !engine.Running()) return;
+  CopySettingsToEngine();
+  uint8_t suspend = 0;
+  if (open.recorder) {
+    auto lock = engine.Lock();
+    suspend = engine.Parameters().suspendState;
+    engine.Parameters().suspendState = 0;
+  }
+  const bool restarted = engine.StartStreams(2);
+  if (open.recorder) {
+    auto lock = engine.Lock();
+    engine.Parameters().suspendState = suspend;
+  }
+  if (restarted) return;
+  if (open.recorder) {
+    context_.windows.Window(Client::Recorder)->close();
+  } else {
+    for (Client client : {Client::DspControl, Client::Recorder}) {
+      if (QWidget* window = context_.windows.Window(client)) window->close();
+    }
+  }
+}
+
+// 1126: an engine error was recorded; every client window closes, and the
+// engine's shut-down in the closing window shows the error box.
+void MainFrame::OnEngineError() {
+  WindowRegistry& windows = context_.windows;
+  for (int i = 0; i < kClientCount; ++i) {
+    const auto client = static_cast<Client>(i);
+    if (client == Client::MainFrame) continue;
+    CloseAndWait(windows.Window(client),
+                 [&windows, client] { return !windows.clients().IsFilled(client); });
+  }
+}
+
+}  // namespace sonarch

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLabel>
+#include <QStatusBar>
+#include <array>
+#include <string>
+
+namespace sonarch {
+
+// The frame's three status zones: 150 dialog units, 109, and the rest.
+class FrameStatusBar {
+ public:
+  FrameStatusBar(QStatusBar& bar, const QFont& frameFont);
+
+  void Show(const std::array<std::string, 3>& texts);
+  [[nodiscard]] QString Zone(int index) const { return zones_[index]->text(); }
+
+ private:
+  std::array<QLabel*, 3> zones_{};
+};
+
+}  // namespace sonarch
