@@ -30,7 +30,9 @@ int BarLayout::InputTop(uint32_t level) const {
   return baseline - Scaled(level, 1024.0, baseline);
 }
 
-int BarLayout::OutputTop(float level) const { return bottom - Scaled(level, 921.6, bottom); }
+int BarLayout::OutputTop(float level) const {
+  return bottom - Scaled(level, 921.6, bottom);
+}
 
 FrequencyLayout FrequencyLayout::For(int clientHeight, int left, int right) {
   FrequencyLayout layout{};
@@ -71,14 +73,16 @@ int PowerLayout::X(int index, int clientWidth) const {
   return static_cast<int>(static_cast<double>(index) / count * clientWidth);
 }
 
-int PowerLayout::InputY(uint32_t level) const { return height - Scaled(level, 1024.0, height); }
+int PowerLayout::InputY(uint32_t level) const {
+  return height - Scaled(level, 1024.0, height);
+}
 
 int PowerLayout::OutputY(float level) const {
   return bottom - 4 - Scaled(level, 921.6, height);
 }
 
-WaveLayout WaveLayout::For(int clientWidth, int clientHeight) {
-  WaveLayout layout{};
+TraceLayout TraceLayout::For(int clientWidth, int clientHeight) {
+  TraceLayout layout{};
   layout.step = std::max(1, kBlockSize / std::max(1, clientWidth));
   layout.height = std::max(1, clientHeight / 2 - 6);
   layout.scale = std::max(1, 24576 / layout.height);
@@ -88,17 +92,19 @@ WaveLayout WaveLayout::For(int clientWidth, int clientHeight) {
   return layout;
 }
 
-int WaveLayout::Points() const { return kBlockSize / step; }
+int TraceLayout::Points() const {
+  return kBlockSize / step;
+}
 
-int WaveLayout::X(int n, int clientWidth) {
+int TraceLayout::X(int n, int clientWidth) {
   return static_cast<int>(static_cast<int64_t>(clientWidth) * n / kBlockSize);
 }
 
-int WaveLayout::Y(float sample, int centre) const {
+int TraceLayout::Y(float sample, int centre) const {
   return static_cast<int>(sample / static_cast<float>(scale) + static_cast<float>(centre));
 }
 
-int WaveLayout::Offset(float sample) const {
+int TraceLayout::Offset(float sample) const {
   return static_cast<int>(sample / static_cast<float>(scale));
 }
 

@@ -66,7 +66,7 @@ struct PowerLayout {
 
 // Wave and envelope: the 2048 samples of a block spread over the width, in
 // two halves; positive samples are drawn below each centre line.
-struct WaveLayout {
+struct TraceLayout {
   int step;   // samples per point
   int scale;  // sample value per pixel
   int height;
@@ -74,7 +74,7 @@ struct WaveLayout {
   int lowerCentre;
   int separatorY;  // the double line is drawn 9 and 10 pixels above this
 
-  [[nodiscard]] static WaveLayout For(int clientWidth, int clientHeight);
+  [[nodiscard]] static TraceLayout For(int clientWidth, int clientHeight);
   [[nodiscard]] int Points() const;
   // x of the point that shows sample `n`.
   [[nodiscard]] static int X(int n, int clientWidth);

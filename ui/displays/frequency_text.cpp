@@ -21,12 +21,16 @@ std::string FrequencyText::Grouped(double value) {
          std::to_string(cents);
 }
 
-std::string FrequencyText::Hz(double hz) { return Grouped(hz) + "Hz"; }
+std::string FrequencyText::Hz(double hz) {
+  return Grouped(hz) + "Hz";
+}
 
 std::string FrequencyText::Range(double loHz, double hiHz) {
   return "From " + Hz(loHz) + " to " + Hz(hiHz);
 }
 
-std::string FrequencyText::Whole(double hz) { return std::to_string(std::llround(hz)); }
+std::string FrequencyText::Whole(double hz) {
+  return std::to_string(std::llround(hz));
+}
 
 }  // namespace sonarch

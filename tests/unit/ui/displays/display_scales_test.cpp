@@ -85,19 +85,19 @@ TEST(PowerLayout, PointsAcrossTheWidthAndInTheirHalves) {
   EXPECT_EQ(layout.OutputY(1e9f), 126 - 59);
 }
 
-TEST(WaveLayout, SpreadsTheBlockOverTheWidth) {
-  const WaveLayout layout = WaveLayout::For(300, 130);
+TEST(TraceLayout, SpreadsTheBlockOverTheWidth) {
+  const TraceLayout layout = TraceLayout::For(300, 130);
   EXPECT_EQ(layout.step, 6);
   EXPECT_EQ(layout.Points(), 341);
   EXPECT_EQ(layout.height, 59);
   EXPECT_EQ(layout.scale, 416);
   EXPECT_EQ(layout.upperCentre, 29);
   EXPECT_EQ(layout.lowerCentre, 101);
-  EXPECT_EQ(WaveLayout::X(2047, 300), 299);
+  EXPECT_EQ(TraceLayout::X(2047, 300), 299);
   EXPECT_EQ(layout.Y(4160.0f, layout.upperCentre), 39);  // positive samples below the centre
   EXPECT_EQ(layout.Offset(-4160.0f), -10);
   // Wider than the block: one sample per point.
-  EXPECT_EQ(WaveLayout::For(3000, 130).step, 1);
+  EXPECT_EQ(TraceLayout::For(3000, 130).step, 1);
 }
 
 TEST(FrequencyLayout, OneBinPerRowInEachHalf) {
@@ -129,8 +129,8 @@ TEST(DisplaySizing, StepsByFortyWithinTheLimits) {
 
 TEST(LevelColour, OneColourPerOctave) {
   const std::vector<std::pair<float, uint32_t>> cases = {
-      {0.0f, 0xff000000},   {7.99f, 0xff000000}, {8.0f, 0xff000080},   {15.9f, 0xff000080},
-      {16.0f, 0xff0000ff},  {32.0f, 0xff00ff00}, {64.0f, 0xffff0000},  {128.0f, 0xffffff00},
+      {0.0f, 0xff000000},   {7.99f, 0xff000000},  {8.0f, 0xff000080},  {15.9f, 0xff000080},
+      {16.0f, 0xff0000ff},  {32.0f, 0xff00ff00},  {64.0f, 0xffff0000}, {128.0f, 0xffffff00},
       {255.9f, 0xffffff00}, {256.0f, 0xffffffff}, {1e12f, 0xffffffff}};
   for (const auto& [level, pixel] : cases) {
     EXPECT_EQ(LevelColour::For(level).Pixel(), pixel) << level;
