@@ -4,6 +4,7 @@ namespace sonarch {
 
 // The numbered events a signal display sends and receives.
 enum DisplayEvent : int {
+  kAlertKey = 15,             // to the DSP control window; parameter: the key code
   kDisplayOpened = 1131,      // to the frame
   kDisplayClosed = 1132,      // to the frame
   kDisplayRefresh = 1137,     // from the frame: paint the engine's latest results
@@ -15,5 +16,8 @@ enum DisplayEvent : int {
   kFrameRestored = 562,       // from the frame: place and size again
   kFrameMaximised = 563,      //
 };
+
+// The key code of F2 in an alert key event; F3 ... F10 follow it.
+inline constexpr int kFirstAlertKeyCode = 113;
 
 }  // namespace sonarch

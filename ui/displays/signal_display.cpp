@@ -201,17 +201,22 @@ void SignalDisplay::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Escape) return;  // a display stays open on Esc
   if (!IsAlertKey(key)) return QWidget::keyPressEvent(event);
-  const bool control = event->modifiers().testFlag(Qt::ControlModifier);
+  if (event->modifiers().testFlag(Qt::ControlModifier)) {
+    // Ctrl+F2 ... Ctrl+F10 start the operator's programs; the frame keeps them.
+    if (QWidget* frame = context_.windows.Window(Client::MainFrame)) {
+      QCoreApplication::postEvent(frame, new QKeyEvent(QEvent::KeyPress, key, event->modifiers()));
+    }
+    return;
+  }
   bool fileInput = false;
   {
     auto lock = context_.engine.Lock();
     fileInput = context_.engine.Parameters().fileInputMode != 0;
   }
   // While a file plays, the plain function keys belong to the file input.
-  if (!control && fileInput) return;
-  if (QWidget* dsp = context_.windows.Window(Client::DspControl)) {
-    QCoreApplication::postEvent(dsp, new QKeyEvent(QEvent::KeyPress, key, event->modifiers()));
-  }
+  if (fileInput) return;
+  context_.windows.Post(Client::DspControl, kAlertKey,
+                        static_cast<uint8_t>(kFirstAlertKeyCode + (key - Qt::Key_F2)));
 }
 
 void SignalDisplay::closeEvent(QCloseEvent* event) {

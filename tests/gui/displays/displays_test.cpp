@@ -32,6 +32,7 @@ namespace sonarch {
 class RecordingWindow : public QWidget {
  public:
   std::vector<int> events;
+  std::vector<int> parameters;
   std::vector<int> keys;
   [[nodiscard]] int Count(int number) const {
     return static_cast<int>(std::count(events.begin(), events.end(), number));
@@ -41,6 +42,7 @@ class RecordingWindow : public QWidget {
   void customEvent(QEvent* event) override {
     if (event->type() == NumberedEvent::Type()) {
       events.push_back(static_cast<NumberedEvent*>(event)->number());
+      parameters.push_back(static_cast<NumberedEvent*>(event)->parameter());
     }
   }
   bool event(QEvent* event) override {
@@ -282,22 +284,24 @@ class DisplaysTest : public QObject {
     QTRY_VERIFY(rig.registry.Window(WindowSlot::Display) == nullptr);
   }
 
-  void AlertKeysGoToTheDspWindow() {
+  void AlertKeysGoToTheDspWindowAndTheFrame() {
     DisplayRig rig;
     QWidget* power = OpenDisplay(6, rig.context, nullptr);
     QTest::keyClick(power, Qt::Key_F5);
-    QTest::keyClick(power, Qt::Key_F3, Qt::ControlModifier);
+    QTest::keyClick(power, Qt::Key_F3, Qt::ControlModifier);  // the frame runs its program
     QTest::keyClick(power, Qt::Key_Escape);
-    QTRY_COMPARE(rig.dsp.keys.size(), std::size_t{2});
+    QTRY_COMPARE(rig.dsp.Count(kAlertKey), 1);
+    QCOMPARE(rig.dsp.parameters.back(), 116);
+    QTRY_COMPARE(rig.frame.keys, std::vector<int>{Qt::Key_F3});
     QVERIFY(power->isVisible());
     {
       auto lock = rig.harness.engine.Lock();
       rig.harness.engine.Parameters().fileInputMode = 1;
     }
-    QTest::keyClick(power, Qt::Key_F5);  // the file input owns the plain keys
+    QTest::keyClick(power, Qt::Key_F10);  // the file input owns the plain keys
     QTest::keyClick(power, Qt::Key_F6, Qt::ControlModifier);
-    QTRY_COMPARE(rig.dsp.keys.size(), std::size_t{3});
-    QCOMPARE(rig.dsp.keys.back(), static_cast<int>(Qt::Key_F6));
+    QTRY_COMPARE(rig.frame.keys.size(), std::size_t{2});
+    QCOMPARE(rig.dsp.Count(kAlertKey), 1);
   }
 
   void Screenshots_data() {
@@ -317,9 +321,10 @@ class DisplaysTest : public QObject {
     rig.StartDemo(8);
     auto* display = rig.Open<SignalDisplay>(code);
     // Enough refreshes for the scrolling displays to fill with history.
-    for (int block = 0; block < 160; ++block) {
+    for (int block = 0; block < 300; ++block) {
       rig.harness.Step(kNewSamples);
-      display->Refresh();
+      PostNumberedEvent(display, kDisplayRefresh);
+      QCoreApplication::sendPostedEvents(display);
     }
     const QImage image = display->grab().toImage();
     // Something besides black, yellow and grey was drawn in both halves.
