@@ -319,9 +319,11 @@ class DisplaysTest : public QObject {
     QFETCH(QString, file);
     DisplayRig rig;
     rig.StartDemo(8);
+    rig.SetStartBin(100);  // from 538 Hz: the CW call at 700 Hz is in view
     auto* display = rig.Open<SignalDisplay>(code);
-    // Enough refreshes for the scrolling displays to fill with history.
-    for (int block = 0; block < 300; ++block) {
+    // Enough refreshes for the scrolling displays to fill with history, and
+    // few enough to stay before the demo recording's silence at 40 s.
+    for (int block = 0; block < 240; ++block) {
       rig.harness.Step(kNewSamples);
       PostNumberedEvent(display, kDisplayRefresh);
       QCoreApplication::sendPostedEvents(display);
