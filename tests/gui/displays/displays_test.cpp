@@ -130,6 +130,46 @@ class DisplaysTest : public QObject {
              QStringLiteral("From 5.38Hz to 538.28Hz"));
   }
 
+  // A steady tone exactly on bin 186 lights that bin, and only that bin, in
+  // every spectrum display.
+  void AToneLightsItsBin() {
+    constexpr int kBin = 186;
+    constexpr QRgb kWhite = 0xffffffff;
+    constexpr QRgb kBlack = 0xff000000;
+    DisplayRig rig;
+    rig.harness.card.SetSource(std::make_unique<ToneSource>(kBin * 11024 / 2048.0, 8000, 11024));
+    QVERIFY(rig.harness.engine.InitEngine());
+    for (int block = 0; block < 12; ++block) rig.harness.Step(kNewSamples);
+
+    rig.SetStartBin(100);
+    auto* bar = rig.Open<BarDisplay>(1);
+    bar->resize(300, bar->height());
+    bar->Refresh();
+    const BarLayout& bars = bar->Layout();
+    const int x = 1 + (kBin - 100) * bars.pitch;
+    QCOMPARE(bar->Image().pixel(x, 1), kWhite);                       // input bar, full height
+    QCOMPARE(bar->Image().pixel(x, bars.separatorY), kWhite);         // output bar
+    QCOMPARE(bar->Image().pixel(x + 30, bars.baseline / 2), kBlack);  // ten bins away
+    QCOMPARE(bar->Image().pixel(x + 2, bars.baseline - 1), kBlack);   // the gap between bars
+    bar->close();
+
+    rig.SetStartBin(160);
+    auto* frequency = rig.Open<FrequencyDisplay>(4);
+    frequency->Refresh();
+    const FrequencyLayout& rows = frequency->Layout();
+    const int newest = rows.right - 1;
+    QCOMPARE(frequency->Image().pixel(newest, rows.upperBottom - (kBin - 160)), kWhite);
+    QCOMPARE(frequency->Image().pixel(newest, rows.lowerBottom - (kBin - 160)), kWhite);
+    QCOMPARE(frequency->Image().pixel(newest, rows.upperBottom - 5), kBlack);
+    frequency->close();
+
+    auto* power = rig.Open<PowerDisplay>(6);
+    power->Refresh();
+    const int peak = power->Layout().X(kBin, power->width());
+    QCOMPARE(power->Image().pixel(peak, 0), kWhite);
+    QCOMPARE(power->Image().pixel(power->Layout().X(kBin + 40, power->width()), 0), kBlack);
+  }
+
   void ShiftingStopsAtBothEnds() {
     DisplayRig rig;
     auto* bar = rig.Open<BarDisplay>(1);
