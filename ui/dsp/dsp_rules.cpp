@@ -126,7 +126,7 @@ DspLocals DspRules::Open(EngineParameters& p) const {
   return l;
 }
 
-ApplyOutcome DspRules::Apply(DspLocals& l, EngineParameters& p) const {
+ApplyOutcome DspRules::Apply(DspLocals& l, EngineParameters& p, StageChange stages) const {
   ApplyOutcome outcome;
   outcome.dtmfSwitched = p.dtmfDecodeOn != l.decodeDtmf;
   outcome.ctcssSwitched = p.ctcssDecodeOn != l.decodeCtcss;
@@ -173,7 +173,8 @@ ApplyOutcome DspRules::Apply(DspLocals& l, EngineParameters& p) const {
   }
   if (l.lms == p.lmsOn && l.lmsLen == p.lmsTaps && l.lmsDelay == p.lmsDelay) return outcome;
   if (l.lms && !p.lmsOn) l.autoPeak = 0;
-  if (l.lmsLen != p.lmsTaps) l.lmsDelay = DelayForStages(l.lmsLen);
+  if (l.lmsLen != p.lmsTaps && stages == StageChange::kSetsDelay)
+    l.lmsDelay = DelayForStages(l.lmsLen);
   p.autoPeakOn = l.autoPeak;
   p.lmsOn = l.lms;
   p.lmsTaps = l.lmsLen;

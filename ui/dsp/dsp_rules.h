@@ -68,6 +68,10 @@ struct DspLocals {
   const BandLocals& Band(BandIndex band) const { return bands[static_cast<size_t>(band)]; }
 };
 
+// Whether new noise-reduction stages bring a delay of a third of them (the
+// operator turned the stages) or keep the delay they came with (a preset).
+enum class StageChange : uint8_t { kSetsDelay, kKeepsDelay };
+
 // What the apply step leaves for the window to do outside the engine lock.
 struct ApplyOutcome {
   bool dtmfSwitched = false;   // re-initialise the DTMF detector
@@ -91,7 +95,8 @@ class DspRules {
 
   // Copies the locals into the engine; the caller holds the engine lock.
   // The adaptive filters exclude each other, so the locals may change too.
-  ApplyOutcome Apply(DspLocals& locals, EngineParameters& params) const;
+  ApplyOutcome Apply(DspLocals& locals, EngineParameters& params,
+                     StageChange stages = StageChange::kSetsDelay) const;
 
   // An accepted frequency entry, rounded to the nearest bin and rewritten
   // from it. True when a band start pushed the band's width to the end of

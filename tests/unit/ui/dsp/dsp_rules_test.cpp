@@ -112,6 +112,15 @@ TEST_P(StagesTest, ChangingTheStagesSetsTheDelayToAThird) {
 INSTANTIATE_TEST_SUITE_P(Stages, StagesTest,
                          testing::Values(StagesCase{30, 10}, StagesCase{3, 1}, StagesCase{75, 25}));
 
+TEST_F(DspRulesTest, APresetsStagesKeepTheirDelay) {
+  locals_.lms = 1;
+  locals_.lmsLen = 48;
+  locals_.lmsDelay = 10;
+  rules_.Apply(locals_, params_, StageChange::kKeepsDelay);
+  EXPECT_EQ(params_.lmsTaps, 48);
+  EXPECT_EQ(params_.lmsDelay, 10);
+}
+
 TEST_F(DspRulesTest, AChangedDelayAloneIsKept) {
   locals_.lmsDelay = 40;
   rules_.Apply(locals_, params_);
