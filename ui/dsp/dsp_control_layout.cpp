@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <algorithm>
 
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/dsp/dsp_icons.h"
@@ -16,6 +17,7 @@ namespace sonarch {
 namespace {
 
 constexpr int kRowHeight = 10;
+constexpr int kHeight = DspControlWindow::kHeight;
 constexpr int kEntryWidth = 46;
 constexpr int kBinSpinWidth = 9;
 constexpr int kValueSpinWidth = 22;
@@ -76,7 +78,8 @@ QSpinBox* DspControlWindow::AddSpin(const char* name, int x, int y, int width, i
   spin->setObjectName(QString::fromUtf8(name));
   if (tip != nullptr) spin->setToolTip(QString::fromUtf8(tip));
   spin->setRange(low, high);
-  spin->setGeometry(units_.Rect(x, y, width, kRowHeight + 1));
+  // The bottom row stays inside the window.
+  spin->setGeometry(units_.Rect(x, y, width, std::min(kRowHeight + 1, kHeight - y)));
   return spin;
 }
 

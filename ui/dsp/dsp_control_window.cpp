@@ -54,7 +54,7 @@ DspControlWindow::DspControlWindow(UiContext& context, QWidget* parent)
   colours.setColor(QPalette::ButtonText, darkBlue);
   setPalette(colours);
   setAutoFillBackground(true);
-  setFixedSize(units_.Size(319, 113));
+  setFixedSize(units_.Size(kWidth, kHeight));
 
   BuildControls();
   strip_ = new PresetsStrip(*this, units_, book_, *this, true);

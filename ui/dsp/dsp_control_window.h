@@ -35,6 +35,9 @@ class DspControlWindow final : public QWidget, private PresetOwner {
 
  public:
   static constexpr const char* kHelpKeyword = "~DSP Control Window";
+  // Dialog units.
+  static constexpr int kWidth = 319;
+  static constexpr int kHeight = 113;
 
   explicit DspControlWindow(UiContext& context, QWidget* parent = nullptr);
   ~DspControlWindow() override;
