@@ -12,6 +12,7 @@
 
 #include "dsp_window_fixture.h"
 #include "platform/audio/demo_signal.h"
+#include "platform/mixer/simulated_mixer.h"
 
 namespace sonarch {
 
@@ -39,6 +40,30 @@ void WriteDemoWave(const std::filesystem::path& file, uint32_t rate, double seco
   put32(dataBytes);
   out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
 }
+
+// The transmit side, recorded.
+class RecordingTransmit final : public TransmitControl {
+ public:
+  bool OpenPttPort() override { return portOpens; }
+  void ClosePttPort() override { ++portCloses; }
+  void SetTransmitMode(bool on) override { transmitMode = on; }
+  bool SendDvkClip(int keyCode) override {
+    clips.push_back(keyCode);
+    return true;
+  }
+  void RunFunctionKeyProgram(int keyCode) override { programs.push_back(keyCode); }
+  uint8_t DvkRepeat() const override { return dvkRepeat; }
+  void SetDvkRepeat(uint8_t on) override { dvkRepeat = on; }
+  void StopDvkSender() override { ++senderStops; }
+
+  bool portOpens = true;
+  int portCloses = 0;
+  bool transmitMode = false;
+  std::vector<int> clips;
+  std::vector<int> programs;
+  uint8_t dvkRepeat = 0;
+  int senderStops = 0;
+};
 
 }  // namespace
 
@@ -343,6 +368,45 @@ class DspControlWindowTest : public QObject {
     QCOMPARE(Parameters().dspOutputToFile, uint8_t{0});
     QVERIFY(Control<QPushButton>("SELECTRECORDFILE")->isEnabled());
     QVERIFY(std::filesystem::file_size(file) > 44);
+  }
+
+  void TheLineIsHeardOnlyWhileBypassedAfterADelay() {
+    SimulatedMixer& card = world_->harness.mixers.VirtualCard();
+    Control<QCheckBox>("LOC:BYPASSDSP")->click();
+    QCOMPARE(card.Mute(SimulatedMixer::kLineIn), std::optional<bool>(false));
+    QTRY_COMPARE_WITH_TIMEOUT(card.Mute(SimulatedMixer::kLineIn), std::optional<bool>(true), 3000);
+    Control<QCheckBox>("LOC:BYPASSDSP")->click();
+    QCOMPARE(Parameters().suspendState, uint8_t{1});
+    QCOMPARE(card.Mute(SimulatedMixer::kLineIn), std::optional<bool>(true));
+    QTRY_COMPARE_WITH_TIMEOUT(card.Mute(SimulatedMixer::kLineIn), std::optional<bool>(false), 3000);
+  }
+
+  void TransmitRequestsGoToTheTransmitSide() {
+    RecordingTransmit transmit;
+    window_->SetTransmitControl(&transmit);
+    Control<QCheckBox>("LOC:ALLOWTX")->click();
+    QCOMPARE(Parameters().allowTx, uint8_t{1});
+    Control<QCheckBox>("LOC:ALLOWTX")->click();
+    QCOMPARE(Parameters().allowTx, uint8_t{0});
+    QCOMPARE(transmit.portCloses, 1);
+    QCOMPARE(transmit.senderStops, 1);
+    transmit.portOpens = false;
+    Control<QCheckBox>("LOC:ALLOWTX")->click();
+    QVERIFY(!Control<QCheckBox>("LOC:ALLOWTX")->isChecked());
+    QVERIFY(!Control<QCheckBox>("LOC:ALLOWTX")->isEnabled());
+    QCOMPARE(Parameters().allowTx, uint8_t{0});
+
+    Control<QCheckBox>("LOC:DVKREPEAT")->click();
+    QCOMPARE(transmit.dvkRepeat, uint8_t{1});
+    Control<QPushButton>("TX")->click();
+    QVERIFY(transmit.transmitMode);
+
+    QTest::keyClick(window_, Qt::Key_F2, Qt::ControlModifier);
+    QCOMPARE(transmit.programs, std::vector<int>{625});
+    QTest::keyClick(window_, Qt::Key_F10);
+    QCOMPARE(transmit.clips, std::vector<int>{121});
+    QVERIFY(window_->isHidden());
+    window_->SetTransmitControl(nullptr);
   }
 
   void TransmitModeHidesAndShowsTheWindow() {
