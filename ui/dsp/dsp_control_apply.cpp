@@ -158,9 +158,10 @@ void DspControlWindow::BinSpun(QSpinBox* spin, int value) {
 void DspControlWindow::StartChanged(BandIndex band, int value) {
   BandLocals& b = locals_.Band(band);
   b.startBin = static_cast<uint16_t>(value);
-  Apply();
+  // The width is cut before the engine sees the band, so its end never
+  // passes the top of the spectrum.
   const bool focusWidth = rules_.StartSpun(b);
-  ShowLocals();
+  Apply();
   if (focusWidth) Entry(kWidthFields[static_cast<size_t>(band)])->setFocus();
 }
 

@@ -16,6 +16,7 @@ namespace {
 constexpr int kEventFileInputRuns = 1153;
 constexpr int kEventFileInputHeld = 1154;
 constexpr int kEventDecoderChanged = 1161;
+constexpr int kEventDisplaySized = 561;
 // The line monitoring follows a bypass change this late, in hundredths of a second.
 constexpr int kBypassTick = 75;
 constexpr int kBypassDelay = 150;
@@ -118,6 +119,8 @@ void DspControlWindow::Play() {
   if (fileInput) {
     CopyFileNames();
     engine.ResetDspFiles();
+    // The open display works out its geometry afresh.
+    context_.windows.Post(WindowSlot::Display, kEventDisplaySized);
     PostToFrame(kEventFileInputRuns);
   }
   auto lock = engine.Lock();

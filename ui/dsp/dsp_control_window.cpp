@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include "data/catalogue/table_catalogue.h"
@@ -157,6 +158,8 @@ void DspControlWindow::customEvent(QEvent* event) {
       const EngineParameters& p = context_.engine.Parameters();
       bypass_->setChecked(p.suspendState != 0);
       bypass_->setEnabled(!(p.restarting || WizardOpen() || p.fileInputMode));
+      const QSignalBlocker quiet(speakerVolume_);
+      speakerVolume_->setValue(context_.settings.Get<int>("SpeakerVolume"));
       ShowLevel();
       update();
       break;
