@@ -3,7 +3,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
-#include <memory>
 #include <utility>
 #include <vector>
 

@@ -9,7 +9,6 @@
 #include "ui/dsp/preset_book.h"
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
