@@ -21,6 +21,7 @@
 #include "ui/common/frame_engine_host.h"
 #include "ui/common/message_boxes.h"
 #include "ui/frame/instance_channel.h"
+#include "ui/displays/display_factory.h"
 #include "ui/frame/main_frame.h"
 
 namespace sonarch {
@@ -103,7 +104,10 @@ class DesktopStartup final : public StartupWindows {
                         .engineHost = host_,
                         .prepareDataFiles = [this] { return sequence_->PrepareDataFiles().ok(); },
                         .opened = [this] { CloseProgress(); },
-                        .openDisplay = {},
+                        .openDisplay =
+                            [&context](DisplayCode code, QWidget* parent) {
+                              return OpenDisplay(code, context, parent);
+                            },
                     });
     boxes_.SetOwner(&frame);
     if (!frame.Open()) {

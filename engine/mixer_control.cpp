@@ -179,6 +179,11 @@ void MixerControl::SetSpeakerMute(bool mute) {
   if (mixerOpen_) Set(roles_.speakers, std::nullopt, mute);
 }
 
+void MixerControl::SetLineInputMute(bool mute) {
+  if (!mixerOpen_) return;
+  for (const size_t line : roles_.lineInput) Set(line, std::nullopt, mute);
+}
+
 void MixerControl::SetSynthState(bool cwMode) {
   if (!mixerOpen_) return;
   Set(roles_.synth, cwMode ? kFullVolume : kMinimumVolume, !cwMode);

@@ -62,6 +62,8 @@ class MixerControl {
   void ApplyAudioRouting(const RoutingState& state);
 
   void SetSpeakerMute(bool mute);
+  // The receiver's line (and every line of its name) in the speakers mix.
+  void SetLineInputMute(bool mute);
   // At the start of the processing thread: the CW mode hears the MIDI
   // sidetone at full volume; other modes silence the synthesizer.
   void SetSynthState(bool cwMode);

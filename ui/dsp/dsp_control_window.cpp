@@ -1,38 +1,239 @@
 #include "ui/dsp/dsp_control_window.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 
+#include "data/catalogue/table_catalogue.h"
 #include "ui/common/numbered_event.h"
-#include "ui/common/window_events.h"
 
 namespace sonarch {
 
-// Until the window's controls arrive it is an empty panel that runs the
-// engine with whatever parameters it holds.
+namespace {
+
+// Events between the DSP window and the rest of the program.
+constexpr int kEventDspOpened = 1127;
+constexpr int kEventDspClosed = 1128;
+constexpr int kEventResults = 1135;
+constexpr int kEventFrequencyPicked = 1150;
+constexpr int kEventTransmitOn = 1162;
+constexpr int kEventTransmitOff = 1163;
+constexpr int kEventFrameRestored = 562;
+constexpr int kEventFrameMaximised = 563;
+
+constexpr int kFirstKey = 113;       // F2
+constexpr int kLastKey = 121;        // F10
+constexpr int kControlOffset = 512;  // Ctrl+F2 is 625
+
+QFont WindowFont() {
+  QFont font(QStringLiteral("Arial"), 10);
+  font.setBold(true);
+  return font;
+}
+
+}  // namespace
+
 DspControlWindow::DspControlWindow(UiContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
-  setObjectName("DSPCtrlWindow");
-  setWindowTitle(tr("Real-Time DSP"));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(tr("Real-Time Digital Signal Processing")));
+    : QWidget(parent),
+      context_(context),
+      units_(WindowFont()),
+      rules_(context.engine.Settings().sampleRate),
+      presets_(CatalogueTable("PRE"), context.messages) {
+  setObjectName(QStringLiteral("DSPCtrlWindow"));
+  setWindowTitle(QStringLiteral("DSP Control Window"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(WindowFont());
+  QPalette colours = palette();
+  const QColor darkBlue(0, 0, 128);
+  colours.setColor(QPalette::WindowText, darkBlue);
+  colours.setColor(QPalette::Text, darkBlue);
+  colours.setColor(QPalette::ButtonText, darkBlue);
+  setPalette(colours);
   setAutoFillBackground(true);
-  resize(320, 160);
+  setFixedSize(units_.Size(kWidth, kHeight));
+
+  BuildControls();
+  strip_ = new PresetsStrip(*this, units_, book_, *this, true);
+  bypassTimer_.setInterval(750);
+  connect(&bypassTimer_, &QTimer::timeout, this, &DspControlWindow::BypassTick);
+
+  CloseOtherAudioWindows();
   context_.windows.Register(Client::DspControl, this);
-  if (QWidget* frame = context_.windows.Window(Client::MainFrame)) {
-    PostNumberedEvent(frame, kEventDspOpened);
+  {
+    auto lock = context_.engine.Lock();
+    context_.engine.ApplyAudioRouting();
+  }
+  CopyFileNames();
+  context_.engine.ResetDspFiles();
+  presets_.SetFileName((context_.dataFolder / presets_.def().defaultFile).string());
+  // A missing or unreadable file was reported by the table layer; the strip
+  // then lists nothing.
+  static_cast<void>(presets_.Open());
+  OpenValues();
+  ConnectControls();
+  ConnectTransport();
+  PostToFrame(kEventDspOpened);
+  QMetaObject::invokeMethod(
+      this, [this] { strip_->LoadSelected(); }, Qt::QueuedConnection);
+}
+
+DspControlWindow::~DspControlWindow() {
+  if (!closed_) context_.windows.Unregister(Client::DspControl);
+}
+
+void DspControlWindow::SetTransmitControl(TransmitControl* transmit) {
+  transmit_ = transmit != nullptr ? transmit : &noTransmit_;
+}
+
+QWidget* DspControlWindow::Frame() const {
+  QWidget* frame = context_.windows.Window(Client::MainFrame);
+  return frame != nullptr ? frame : parentWidget();
+}
+
+void DspControlWindow::PostToFrame(int number, uint8_t parameter) {
+  if (QWidget* frame = Frame()) PostNumberedEvent(frame, number, parameter);
+}
+
+bool DspControlWindow::WizardOpen() const {
+  ClientSlots& clients = context_.windows.clients();
+  return clients.IsFilled(Client::WizardLevel) || clients.IsFilled(Client::WizardCheck);
+}
+
+void DspControlWindow::CloseOtherAudioWindows() {
+  ClientSlots& clients = context_.windows.clients();
+  for (const Client client : {Client::SpeechControl, Client::DspControl, Client::Recorder,
+                              Client::CwControl, Client::DvkSend}) {
+    QWidget* window = context_.windows.Window(client);
+    if (window == nullptr || window == this) continue;
+    if (client == Client::DvkSend) transmit_->StopDvkSender();
+    CloseAndWait(window, [&clients, client] { return !clients.IsFilled(client); });
   }
 }
 
-void DspControlWindow::closeEvent(QCloseEvent* event) {
-  context_.engine.ShutdownEngine();
-  context_.windows.Unregister(Client::DspControl);
-  context_.engine.ApplyAudioRouting();
-  if (QWidget* frame = context_.windows.Window(Client::MainFrame)) {
-    PostNumberedEvent(frame, kEventDspClosed);
+void DspControlWindow::OpenValues() {
+  {
+    auto lock = context_.engine.Lock();
+    EngineParameters& p = context_.engine.Parameters();
+    if (p.fileInputMode) {
+      p.suspendState = 0;
+      bypass_->setEnabled(false);
+    } else {
+      p.suspendState = 1;
+    }
+    record_->setEnabled(!p.dspOutputToFile && !context_.settings.Text("DSPWaveOutputFile").empty());
+    selectRecordFile_->setEnabled(!p.dspOutputToFile);
+    transmit_->SetDvkRepeat(0);
+    locals_ = rules_.Open(p);
+    p.displayStartBin = InitialDisplayStartBin(rules_.BinWidth(), 0);
+    locals_.dvkRepeat = transmit_->DvkRepeat();
+    bypass_->setChecked(p.suspendState != 0);
   }
-  QWidget::closeEvent(event);
+  displaySpeed_->setValue(context_.settings.Get<int>("DisplaySpeed"));
+  speakerVolume_->setValue(context_.settings.Get<int>("SpeakerVolume"));
+  Apply();
+  strip_->Open();
+}
+
+void DspControlWindow::Recentre() {
+  if (QWidget* frame = parentWidget(); frame != nullptr && !isWindow())
+    move((frame->width() - width()) / 2 + 1, 0);
+}
+
+void DspControlWindow::showEvent(QShowEvent* event) {
+  Recentre();
+  QWidget::showEvent(event);
+}
+
+void DspControlWindow::customEvent(QEvent* event) {
+  if (event->type() != NumberedEvent::Type()) return;
+  const auto& numbered = static_cast<const NumberedEvent&>(*event);
+  switch (numbered.number()) {
+    case kEventResults: {
+      auto lock = context_.engine.Lock();
+      const EngineParameters& p = context_.engine.Parameters();
+      bypass_->setChecked(p.suspendState != 0);
+      bypass_->setEnabled(!(p.restarting || WizardOpen() || p.fileInputMode));
+      const QSignalBlocker quiet(speakerVolume_);
+      speakerVolume_->setValue(context_.settings.Get<int>("SpeakerVolume"));
+      ShowLevel();
+      update();
+      break;
+    }
+    case kEventFrequencyPicked:
+      strip_->FocusName();
+      break;
+    case kEventTransmitOn:
+      hide();
+      break;
+    case kEventTransmitOff:
+      RefreshFromEngine();
+      show();
+      break;
+    case kEventFrameRestored:
+    case kEventFrameMaximised:
+      Recentre();
+      context_.windows.Post(WindowSlot::Display, numbered.number());
+      break;
+    default:
+      break;
+  }
+}
+
+void DspControlWindow::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key >= Qt::Key_F2 && key <= Qt::Key_F10) {
+    const int code = kFirstKey + (key - Qt::Key_F2);
+    FunctionKey(event->modifiers() & Qt::ControlModifier ? code + kControlOffset : code);
+    return;
+  }
+  if (key == Qt::Key_Escape) return;  // Esc does not close this window
+  QWidget::keyPressEvent(event);
+}
+
+void DspControlWindow::FunctionKey(int keyCode) {
+  if (keyCode >= kFirstKey + kControlOffset && keyCode <= kLastKey + kControlOffset) {
+    transmit_->RunFunctionKeyProgram(keyCode);
+    return;
+  }
+  if (keyCode < kFirstKey || keyCode > kLastKey) return;
+  {
+    auto lock = context_.engine.Lock();
+    if (context_.engine.Parameters().fileInputMode) return;
+  }
+  QWidget* speech = context_.windows.Window(Client::SpeechControl);
+  if (isHidden() && speech != nullptr) {
+    const auto key = static_cast<Qt::Key>(Qt::Key_F2 + (keyCode - kFirstKey));
+    QCoreApplication::postEvent(speech, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    return;
+  }
+  if (transmit_->SendDvkClip(keyCode)) hide();
+}
+
+void DspControlWindow::closeEvent(QCloseEvent* event) {
+  if (!closed_) Shutdown();
+  event->accept();
+}
+
+void DspControlWindow::Shutdown() {
+  closed_ = true;
+  bypassTimer_.stop();
+  presets_.Close();
+  ClientSlots& clients = context_.windows.clients();
+  if (QWidget* speech = context_.windows.Window(Client::SpeechControl))
+    CloseAndWait(speech, [&clients] { return !clients.IsFilled(Client::SpeechControl); });
+  context_.windows.Unregister(Client::DspControl);
+  transmit_->ClosePttPort();
+  if (!clients.IsFilled(Client::WizardLevel)) context_.engine.ShutdownEngine();
+  PostToFrame(kEventDspClosed);
+  transmit_->StopDvkSender();
+  WindowRegistry& windows = context_.windows;
+  if (QWidget* display = windows.Window(WindowSlot::Display))
+    CloseAndWait(display, [&windows] { return windows.Window(WindowSlot::Display) == nullptr; });
 }
 
 }  // namespace sonarch

@@ -1,25 +1,150 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
+#include <array>
+#include <utility>
+#include <vector>
 
+#include "data/catalogue/data_table.h"
+#include "ui/common/dialog_units.h"
 #include "ui/common/ui_context.h"
+#include "ui/dsp/dsp_rules.h"
+#include "ui/dsp/preset_book.h"
+#include "ui/dsp/presets_strip.h"
+#include "ui/dsp/transmit_control.h"
+
+class QCheckBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
 
 namespace sonarch {
 
-// The DSP control window (procedure DSPCtrlWindow). It holds the engine's
-// DspControl slot while open and tells the frame of its opening (1127) and
-// closing (1128); closing it stops the engine.
-class DspControlWindow : public QWidget {
+// DSPCtrlWindow, "DSP Control Window": the operator's panel for receive
+// processing. While open it is the engine's DspControl client; every change
+// of a control is copied into the engine's parameters under the engine lock.
+//
+// Opening closes the other audio windows, registers, posts 1127 to the main
+// frame (which starts the engine) and loads the selected preset; closing
+// shuts the engine down and posts 1128.
+class DspControlWindow final : public QWidget, private PresetOwner {
   Q_OBJECT
 
  public:
+  static constexpr const char* kHelpKeyword = "~DSP Control Window";
+  // Dialog units.
+  static constexpr int kWidth = 319;
+  static constexpr int kHeight = 113;
+
   explicit DspControlWindow(UiContext& context, QWidget* parent = nullptr);
+  ~DspControlWindow() override;
+
+  // The transmit side; without one, transmit requests do nothing.
+  void SetTransmitControl(TransmitControl* transmit);
+  // F2..F10 (113..121) and Ctrl+F2..Ctrl+F10 (625..633), also when the
+  // frame forwards them.
+  void FunctionKey(int keyCode);
+  // At the top of the frame, centred horizontally.
+  void Recentre();
+
+ signals:
+  // A help topic by keyword ("~DSP Control Window", "~Presets").
+  void helpRequested(const QString& keyword);
 
  protected:
+  void customEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Layout.
+  void BuildControls();
+  QCheckBox* AddCheck(const char* name, int x, int y, const char* text, const char* tip);
+  QSpinBox* AddSpin(const char* name, int x, int y, int width, int low, int high, const char* tip);
+  QLineEdit* AddEntry(FrequencyField field, const char* name, int x, int y, const char* tip);
+  QPushButton* AddButton(const char* name, int x, int y, int width, int height, const char* tip);
+  void AddPrompt(const char* text, int x, int y, int width);
+  void AddFrame(int x, int y, int width, int height, const char* colour = nullptr);
+
+  // Opening and closing.
+  void CloseOtherAudioWindows();
+  void OpenValues();
+  void Shutdown();
+  [[nodiscard]] QWidget* Frame() const;
+  void PostToFrame(int number, uint8_t parameter = 0);
+
+  // The apply step and the controls' glue.
+  void ConnectControls();
+  void Apply(StageChange stages = StageChange::kSetsDelay);
+  void ShowLocals();
+  void AcceptEntry(FrequencyField field);
+  void EnterFrequency(FrequencyField field, double hz);
+  void BinSpun(QSpinBox* spin, int value);
+  void WidthChanged(BandIndex band, int value);
+  void StartChanged(BandIndex band, int value);
+  [[nodiscard]] bool WizardOpen() const;
+  QLineEdit* Entry(FrequencyField field) const { return entries_[static_cast<size_t>(field)]; }
+
+  // PresetOwner.
+  void TakePendingEntries() override;
+  void LoadPreset(const PresetRecord& preset) override;
+  void FillPreset(PresetRecord& preset) override;
+  void AllOff() override;
+
+  // Bypass, transport, recording and transmit.
+  void ConnectTransport();
+  void BypassChanged();
+  void BypassTick();
+  void SetLineMute(bool mute);
+  // The wave file names of the settings, for the engine's next file reset.
+  void CopyFileNames();
+  void Pause();
+  void Play();
+  void Record();
+  void SelectRecordFile();
+  void AllowTxChanged();
+  void RefreshFromEngine();
+  void ShowLevel();
+
   UiContext& context_;
+  DialogUnits units_;
+  DspRules rules_;
+  DspLocals locals_;
+  DataTable presets_;
+  PresetBook book_{presets_, kReceivePresets};
+  PresetsStrip* strip_ = nullptr;
+  NoTransmit noTransmit_;
+  TransmitControl* transmit_ = &noTransmit_;
+
+  // The switches that map one to one onto a local.
+  std::vector<std::pair<QCheckBox*, uint8_t DspLocals::*>> switches_;
+  std::array<QLineEdit*, 8> entries_{};
+  QSpinBox* highBin_ = nullptr;
+  QSpinBox* lowBin_ = nullptr;
+  std::array<QSpinBox*, kBandCount> startSpins_{};
+  std::array<QSpinBox*, kBandCount> widthSpins_{};
+  std::array<QCheckBox*, kBandCount> bandChecks_{};
+  std::array<QCheckBox*, kBandCount> lockChecks_{};
+  QSpinBox* lmsLen_ = nullptr;
+  QSpinBox* lmsDelay_ = nullptr;
+  QSpinBox* squelchCut_ = nullptr;
+  QSpinBox* displaySpeed_ = nullptr;
+  QSpinBox* speakerVolume_ = nullptr;
+  QCheckBox* bypass_ = nullptr;
+  QCheckBox* allowTx_ = nullptr;
+  QCheckBox* dvkRepeat_ = nullptr;
+  QPushButton* record_ = nullptr;
+  QPushButton* selectRecordFile_ = nullptr;
+  QProgressBar* level_ = nullptr;
+
+  QTimer bypassTimer_;
+  int bypassCounter_ = -1;  // hundredths of a second since a bypass change; -1 idle
+  bool recording_ = false;  // the record button shows the stop face
+  bool closed_ = false;
 };
 
 }  // namespace sonarch

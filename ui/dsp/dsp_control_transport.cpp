@@ -1,0 +1,198 @@
+// Bypass, pause and play, DSP output to a wave file, transmit and closing.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+
+#include "ui/dsp/dsp_control_window.h"
+#include "ui/dsp/dsp_icons.h"
+
+namespace sonarch {
+
+namespace {
+
+constexpr int kEventFileInputRuns = 1153;
+constexpr int kEventFileInputHeld = 1154;
+constexpr int kEventDecoderChanged = 1161;
+constexpr int kEventDisplaySized = 561;
+// The line monitoring follows a bypass change this late, in hundredths of a second.
+constexpr int kBypassTick = 75;
+constexpr int kBypassDelay = 150;
+
+}  // namespace
+
+void DspControlWindow::ConnectTransport() {
+  connect(bypass_, &QCheckBox::clicked, this, &DspControlWindow::BypassChanged);
+  connect(allowTx_, &QCheckBox::clicked, this, &DspControlWindow::AllowTxChanged);
+  connect(dvkRepeat_, &QCheckBox::clicked, this, [this](bool on) {
+    locals_.dvkRepeat = on ? 1 : 0;
+    Apply();
+  });
+  connect(findChild<QPushButton*>(QStringLiteral("PAUSE")), &QPushButton::clicked, this,
+          &DspControlWindow::Pause);
+  connect(findChild<QPushButton*>(QStringLiteral("PLAY")), &QPushButton::clicked, this,
+          &DspControlWindow::Play);
+  connect(record_, &QPushButton::clicked, this, &DspControlWindow::Record);
+  connect(selectRecordFile_, &QPushButton::clicked, this, &DspControlWindow::SelectRecordFile);
+  connect(findChild<QPushButton*>(QStringLiteral("TX")), &QPushButton::clicked, this, [this] {
+    TakePendingEntries();
+    transmit_->SetTransmitMode(true);
+  });
+  connect(findChild<QPushButton*>(QStringLiteral("KILL")), &QPushButton::clicked, this, [this] {
+    TakePendingEntries();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    close();
+    QApplication::restoreOverrideCursor();
+  });
+}
+
+void DspControlWindow::BypassChanged() {
+  AudioEngine& engine = context_.engine;
+  {
+    auto lock = engine.Lock();
+    const EngineParameters& p = engine.Parameters();
+    if (p.fileInputMode || p.restarting || WizardOpen()) {
+      bypass_->setChecked(p.suspendState != 0);
+      return;
+    }
+  }
+  engine.SetSuspend(bypass_->isChecked() ? 1 : 0);
+  uint8_t suspendState = 0;
+  bool dspOutputToFile = false;
+  {
+    auto lock = engine.Lock();
+    suspendState = engine.Parameters().suspendState;
+    dspOutputToFile = engine.Parameters().dspOutputToFile != 0;
+  }
+  bypass_->setChecked(suspendState != 0);
+  bypassTimer_.start();
+  bypassCounter_ = 0;
+  // Puts back the line routing that the suspension has just changed.
+  SetLineMute(suspendState != 0);
+  if (dspOutputToFile) PostToFrame(kEventDecoderChanged);
+}
+
+void DspControlWindow::BypassTick() {
+  ShowLevel();
+  if (bypassCounter_ < 0) return;
+  bypassCounter_ += kBypassTick;
+  if (bypassCounter_ < kBypassDelay) return;
+  bypassCounter_ = -1;
+  bypassTimer_.stop();
+  uint8_t suspendState = 0;
+  {
+    auto lock = context_.engine.Lock();
+    suspendState = context_.engine.Parameters().suspendState;
+  }
+  // Heard straight through while bypassed, muted while processed.
+  SetLineMute(suspendState == 0);
+}
+
+void DspControlWindow::SetLineMute(bool mute) {
+  auto lock = context_.engine.Lock();
+  context_.engine.Mixer().SetLineInputMute(mute);
+}
+
+void DspControlWindow::CopyFileNames() {
+  auto lock = context_.engine.Lock();
+  context_.engine.Settings().dspWaveInputFile = context_.settings.Text("DSPWaveInputFile");
+  context_.engine.Settings().dspWaveOutputFile = context_.settings.Text("DSPWaveOutputFile");
+}
+
+void DspControlWindow::Pause() {
+  TakePendingEntries();
+  auto lock = context_.engine.Lock();
+  if (context_.engine.Parameters().fileInputMode) PostToFrame(kEventFileInputHeld);
+  context_.engine.Mixer().SetSpeakerMute(true);
+}
+
+void DspControlWindow::Play() {
+  TakePendingEntries();
+  AudioEngine& engine = context_.engine;
+  bool fileInput = false;
+  {
+    auto lock = engine.Lock();
+    fileInput = engine.Parameters().fileInputMode != 0;
+  }
+  if (fileInput) {
+    CopyFileNames();
+    engine.ResetDspFiles();
+    // The open display works out its geometry afresh.
+    context_.windows.Post(WindowSlot::Display, kEventDisplaySized);
+    PostToFrame(kEventFileInputRuns);
+  }
+  auto lock = engine.Lock();
+  engine.Mixer().SetSpeakerMute(false);
+}
+
+void DspControlWindow::Record() {
+  AudioEngine& engine = context_.engine;
+  {
+    auto lock = engine.Lock();
+    if (engine.Parameters().suspendState != 0) return;  // Bypass is chosen instead
+  }
+  if (!recording_) {
+    CopyFileNames();
+    engine.ResetDspFiles();
+    auto lock = engine.Lock();
+    engine.Parameters().dspOutputToFile = 1;
+    engine.Parameters().fileIoActive = 1;
+    recording_ = true;
+    record_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+  } else {
+    bool fileInput = false;
+    {
+      auto lock = engine.Lock();
+      EngineParameters& p = engine.Parameters();
+      p.dspOutputToFile = 0;
+      p.fileIoActive = p.fileInputMode;
+      fileInput = p.fileInputMode != 0;
+    }
+    // Closing the output also closes the input file, so during file input
+    // the output is closed when the input ends.
+    if (!fileInput) engine.StopRecording();
+    recording_ = false;
+    record_->setIcon(RecordIcon());
+  }
+  selectRecordFile_->setEnabled(!recording_);
+}
+
+void DspControlWindow::SelectRecordFile() {
+  if (recording_) return;
+  const QString current = QString::fromStdString(context_.settings.Text("DSPWaveOutputFile"));
+  const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("DSP Wave File Selection"),
+                                                    current, QStringLiteral("Wave files (*.wav)"));
+  if (file.isEmpty()) return;
+  if (context_.settings.Set("DSPWaveOutputFile", file.toStdString())) record_->setEnabled(true);
+}
+
+void DspControlWindow::AllowTxChanged() {
+  locals_.allowTx = allowTx_->isChecked() ? 1 : 0;
+  if (!locals_.allowTx) {
+    transmit_->ClosePttPort();
+  } else if (!transmit_->OpenPttPort()) {
+    locals_.allowTx = 0;
+    allowTx_->setEnabled(false);
+  }
+  Apply();
+}
+
+void DspControlWindow::RefreshFromEngine() {
+  {
+    auto lock = context_.engine.Lock();
+    const EngineParameters& p = context_.engine.Parameters();
+    bypass_->setChecked(p.suspendState != 0);
+    locals_.allowTx = p.allowTx;
+  }
+  locals_.dvkRepeat = transmit_->DvkRepeat();
+  ShowLocals();
+}
+
+void DspControlWindow::ShowLevel() {
+  // The level is read without the lock: a torn value only shows for one tick.
+  level_->setValue(static_cast<int>(std::min<uint32_t>(context_.engine.Results().audioLevel, 100)));
+}
+
+}  // namespace sonarch
