@@ -33,4 +33,7 @@ enum WindowEvent : int {
   kEventTxOff = 1163,
 };
 
+// The key code of F2 in an alert-key event; F3 ... F10 follow it.
+inline constexpr int kFirstAlertKeyCode = 113;
+
 }  // namespace sonarch

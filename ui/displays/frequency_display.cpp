@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "ui/common/numbered_event.h"
+#include "ui/common/window_events.h"
 #include "ui/displays/display_colours.h"
-#include "ui/displays/display_events.h"
 #include "ui/displays/display_line.h"
 #include "ui/displays/display_range.h"
 #include "ui/displays/frequency_text.h"
@@ -82,7 +82,7 @@ FrequencyDisplay::FrequencyDisplay(UiContext& context, QWidget* parent)
   connect(plus_, &QToolButton::clicked, this, [this] { ShiftStart(layout_.span, true); });
   connect(minus_, &QToolButton::clicked, this, [this] { ShiftStart(layout_.span, false); });
   connect(vertical_, &QToolButton::clicked, this,
-          [this] { Context().windows.Post(Client::MainFrame, kSwitchOrientation); });
+          [this] { Context().windows.Post(Client::MainFrame, kEventSwitchOrientation); });
   static_cast<void>(Context().settings.Set("VerticalFreqDisplay", int64_t{0}));
   Open();
 }

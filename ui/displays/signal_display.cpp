@@ -8,7 +8,7 @@
 
 #include "data/startup/ini_file.h"
 #include "ui/common/numbered_event.h"
-#include "ui/displays/display_events.h"
+#include "ui/common/window_events.h"
 #include "ui/displays/display_range.h"
 #include "ui/displays/display_sizing.h"
 #include "ui/displays/frequency_text.h"
@@ -57,7 +57,7 @@ void SignalDisplay::Open() {
   pendingDropText_.clear();
   geometryValid_ = false;
   Resize(StoredWidth().value_or(widthUnits_));
-  context_.windows.Post(Client::MainFrame, kDisplayOpened);
+  context_.windows.Post(Client::MainFrame, kEventDisplayOpened);
 }
 
 void SignalDisplay::Refresh() {
@@ -76,7 +76,7 @@ void SignalDisplay::Refresh() {
 
 void SignalDisplay::Pick(const QString& text) {
   pendingDropText_ = text;
-  context_.windows.Post(Client::DspControl, kFrequencyPicked);
+  context_.windows.Post(Client::DspControl, kEventFrequencyPicked);
 }
 
 std::unique_ptr<QMimeData> SignalDisplay::MakeDropData() const {
@@ -155,17 +155,17 @@ void SignalDisplay::PlaceColumns(const std::vector<PickTarget*>& columns, int cl
 void SignalDisplay::customEvent(QEvent* event) {
   if (event->type() != NumberedEvent::Type()) return QWidget::customEvent(event);
   switch (static_cast<NumberedEvent*>(event)->number()) {
-    case kDisplayRefresh:
+    case kEventRedraw:
       Refresh();
       break;
-    case kDisplaySmaller:
+    case kEventSmaller:
       Resize(DisplaySizing::Smaller(widthUnits_));
       break;
-    case kDisplayLarger:
+    case kEventLarger:
       Resize(DisplaySizing::Larger(widthUnits_));
       break;
-    case kFrameRestored:
-    case kFrameMaximised:
+    case kEventRestored:
+    case kEventMaximised:
       Resize(StoredWidth().value_or(widthUnits_));
       break;
     default:
@@ -215,7 +215,7 @@ void SignalDisplay::keyPressEvent(QKeyEvent* event) {
   }
   // While a file plays, the plain function keys belong to the file input.
   if (fileInput) return;
-  context_.windows.Post(Client::DspControl, kAlertKey,
+  context_.windows.Post(Client::DspControl, kEventAlertKey,
                         static_cast<uint8_t>(kFirstAlertKeyCode + (key - Qt::Key_F2)));
 }
 
@@ -225,7 +225,7 @@ void SignalDisplay::closeEvent(QCloseEvent* event) {
     if (context_.windows.Window(WindowSlot::Display) == this) {
       context_.windows.Clear(WindowSlot::Display);
     }
-    context_.windows.Post(Client::MainFrame, kDisplayClosed);
+    context_.windows.Post(Client::MainFrame, kEventDisplayClosed);
   }
   QWidget::closeEvent(event);
 }
@@ -254,7 +254,7 @@ void SignalDisplay::Resize(int widthUnits) {
   resize(units_.Size(widthUnits_, DisplaySizing::kHeight));
   Place();
   geometryValid_ = false;
-  context_.windows.Post(Client::MainFrame, kDisplayResized);
+  context_.windows.Post(Client::MainFrame, kEventDisplayResized);
 }
 
 void SignalDisplay::Place() {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "ui/common/window_events.h"
 #include "ui/displays/display_colours.h"
-#include "ui/displays/display_events.h"
 #include "ui/displays/display_line.h"
 #include "ui/displays/level_colour.h"
 #include "ui/displays/pick_target.h"
@@ -36,7 +36,7 @@ VerticalFrequencyDisplay::VerticalFrequencyDisplay(UiContext& context, QWidget* 
   connect(strip_.left, &QToolButton::clicked, this, [this] { ShiftStart(layout_.span, false); });
   connect(strip_.right, &QToolButton::clicked, this, [this] { ShiftStart(layout_.span, true); });
   connect(horizontal_, &QToolButton::clicked, this,
-          [this] { Context().windows.Post(Client::MainFrame, kSwitchOrientation); });
+          [this] { Context().windows.Post(Client::MainFrame, kEventSwitchOrientation); });
   static_cast<void>(Context().settings.Set("VerticalFreqDisplay", int64_t{1}));
   Open();
 }

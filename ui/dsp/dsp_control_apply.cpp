@@ -8,14 +8,13 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include "engine/engine_events.h"
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/dsp/frequency_text.h"
 
 namespace sonarch {
 
 namespace {
-
-constexpr int kEventResults = 1135;
 
 constexpr FrequencyField kStartFields[kBandCount] = {
     FrequencyField::kBandPassFreq1, FrequencyField::kBandPassFreq2, FrequencyField::kRejectFreq};
@@ -205,7 +204,7 @@ void DspControlWindow::LoadPreset(const PresetRecord& preset) {
   rules_.Load(locals_, preset);
   // A preset's delay was chosen with its stages.
   Apply(StageChange::kKeepsDelay);
-  PostToFrame(kEventResults);
+  PostToFrame(kEventLevel);
 }
 
 void DspControlWindow::FillPreset(PresetRecord& preset) {

@@ -10,21 +10,13 @@
 #include <QSpinBox>
 
 #include "data/catalogue/table_catalogue.h"
+#include "engine/engine_events.h"
 #include "ui/common/numbered_event.h"
+#include "ui/common/window_events.h"
 
 namespace sonarch {
 
 namespace {
-
-// Events between the DSP window and the rest of the program.
-constexpr int kEventDspOpened = 1127;
-constexpr int kEventDspClosed = 1128;
-constexpr int kEventResults = 1135;
-constexpr int kEventFrequencyPicked = 1150;
-constexpr int kEventTransmitOn = 1162;
-constexpr int kEventTransmitOff = 1163;
-constexpr int kEventFrameRestored = 562;
-constexpr int kEventFrameMaximised = 563;
 
 constexpr int kFirstKey = 113;       // F2
 constexpr int kLastKey = 121;        // F10
@@ -153,7 +145,7 @@ void DspControlWindow::customEvent(QEvent* event) {
   if (event->type() != NumberedEvent::Type()) return;
   const auto& numbered = static_cast<const NumberedEvent&>(*event);
   switch (numbered.number()) {
-    case kEventResults: {
+    case kEventLevel: {
       auto lock = context_.engine.Lock();
       const EngineParameters& p = context_.engine.Parameters();
       bypass_->setChecked(p.suspendState != 0);
@@ -167,15 +159,18 @@ void DspControlWindow::customEvent(QEvent* event) {
     case kEventFrequencyPicked:
       strip_->FocusName();
       break;
-    case kEventTransmitOn:
+    case kEventTxOn:
       hide();
       break;
-    case kEventTransmitOff:
+    case kEventTxOff:
       RefreshFromEngine();
       show();
       break;
-    case kEventFrameRestored:
-    case kEventFrameMaximised:
+    case kEventAlertKey:
+      FunctionKey(numbered.parameter());
+      break;
+    case kEventRestored:
+    case kEventMaximised:
       Recentre();
       context_.windows.Post(WindowSlot::Display, numbered.number());
       break;

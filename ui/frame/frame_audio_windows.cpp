@@ -2,6 +2,7 @@
 
 #include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
+#include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/dsp/dsp_control_window.h"
@@ -99,6 +100,8 @@ void MainFrame::OpenAudioWindow(Command command) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   auto* window = new DspControlWindow(context_, centralWidget());
   window->setAttribute(Qt::WA_DeleteOnClose);
+  connect(window, &DspControlWindow::helpRequested, this,
+          [](const QString& keyword) { HelpWindow::ShowTopic(keyword.toStdString()); });
   window->show();
   window->raise();
   CentreChildren();

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "data/catalogue/table_catalogue.h"
 #include "data/startup/preserved_settings.h"
 #include "data/startup/startup_sequence.h"
 #include "engine/engine_events.h"
@@ -18,6 +19,7 @@
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
+#include "ui/dsp/preset_book.h"
 #include "ui/frame/idle_panel.h"
 
 namespace sonarch {
@@ -110,6 +112,7 @@ bool MainFrame::Open() {
   }
   (void)settings.Load();  // a locked file has been reported; the defaults stand
   if (options_.prepareDataFiles && !options_.prepareDataFiles()) return false;
+  EnsurePresets();
   CopySettingsToEngine();
 
   context_.windows.Register(Client::MainFrame, this);
@@ -122,6 +125,13 @@ bool MainFrame::Open() {
   AfterCommandChange();
   if (options_.opened) options_.opened();
   return true;
+}
+
+// Both kinds of preset have a "DEFAULT" at every start, whatever the
+// operator deleted last time; a table that cannot be opened has been reported.
+void MainFrame::EnsurePresets() {
+  DataTable presets(CatalogueTable("PRE"), context_.messages);
+  if (presets.Open().ok()) (void)EnsureDefaultPresets(presets);
 }
 
 void MainFrame::PostThrough(QObject* frame, QObject* target, int number, uint8_t parameter) {

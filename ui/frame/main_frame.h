@@ -79,6 +79,7 @@ class MainFrame final : public QMainWindow {
  private:
   // main_frame.cpp: events, command states, idle panel, closing.
   void ConnectCommands();
+  void EnsurePresets();
   void ContextHelp();
   void OnNumberedEvent(int number, uint8_t parameter);
   void ApplyCommandStates();

@@ -16,7 +16,7 @@
 #include "ui/common/numbered_event.h"
 #include "ui/common/ui_context.h"
 #include "ui/displays/bar_display.h"
-#include "ui/displays/display_events.h"
+#include "ui/common/window_events.h"
 #include "ui/displays/display_factory.h"
 #include "ui/displays/display_range.h"
 #include "ui/displays/frequency_display.h"
@@ -218,22 +218,22 @@ class DisplaysTest : public QObject {
     QCOMPARE(bar->WidthUnits(), 150);
     std::vector<int> widths;
     for (int i = 0; i < 5; ++i) {
-      PostNumberedEvent(bar, kDisplayLarger);
+      PostNumberedEvent(bar, kEventLarger);
       QCoreApplication::sendPostedEvents(bar);
       widths.push_back(bar->WidthUnits());
     }
     QCOMPARE(widths, (std::vector<int>{190, 230, 270, 310, 318}));
     widths.clear();
     for (int i = 0; i < 6; ++i) {
-      PostNumberedEvent(bar, kDisplaySmaller);
+      PostNumberedEvent(bar, kEventSmaller);
       QCoreApplication::sendPostedEvents(bar);
       widths.push_back(bar->WidthUnits());
     }
     QCOMPARE(widths, (std::vector<int>{278, 238, 198, 158, 150, 150}));
     // Every request is answered, also the one at the limit.
-    QTRY_COMPARE(rig.frame.Count(kDisplayResized), 1 + 11);
+    QTRY_COMPARE(rig.frame.Count(kEventDisplayResized), 1 + 11);
     // The width is remembered for the next opening.
-    PostNumberedEvent(bar, kDisplayLarger);
+    PostNumberedEvent(bar, kEventLarger);
     QCoreApplication::sendPostedEvents(bar);
     bar->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -250,7 +250,7 @@ class DisplaysTest : public QObject {
     QTest::mouseClick(column, Qt::LeftButton);
     QCOMPARE(bar->PendingDropText(), column->toolTip());
     QVERIFY(bar->PendingDropText().endsWith("Hz"));
-    QTRY_COMPARE(rig.dsp.Count(kFrequencyPicked), 1);
+    QTRY_COMPARE(rig.dsp.Count(kEventFrequencyPicked), 1);
 
     // The DSP window's width entry takes the dragged text.
     QLineEdit width(&rig.dsp);
@@ -284,7 +284,7 @@ class DisplaysTest : public QObject {
     QCOMPARE(rig.settings.Get<int>("VerticalFreqDisplay"), 0);
     // Its orientation button asks the frame for the other display.
     static_cast<QToolButton*>(Child(frequency, "VERTICAL"))->click();
-    QTRY_COMPARE(rig.frame.Count(kSwitchOrientation), 1);
+    QTRY_COMPARE(rig.frame.Count(kEventSwitchOrientation), 1);
   }
 
   void OpeningAndClosingTellTheFrame() {
@@ -295,8 +295,8 @@ class DisplaysTest : public QObject {
     QCOMPARE(vertical->windowTitle(), QStringLiteral("Frequency Display (output on bottom)"));
     QVERIFY(CloseAndWait(vertical,
                          [&] { return rig.registry.Window(WindowSlot::Display) == nullptr; }));
-    QTRY_COMPARE(rig.frame.Count(kDisplayOpened), 1);
-    QTRY_COMPARE(rig.frame.Count(kDisplayClosed), 1);
+    QTRY_COMPARE(rig.frame.Count(kEventDisplayOpened), 1);
+    QTRY_COMPARE(rig.frame.Count(kEventDisplayClosed), 1);
     QVERIFY(OpenDisplay(7, rig.context, nullptr) == nullptr);
     QVERIFY(OpenDisplay(0, rig.context, nullptr) == nullptr);
   }
@@ -306,7 +306,7 @@ class DisplaysTest : public QObject {
     QWidget* wave = OpenDisplay(2, rig.context, nullptr);
     wave->showMinimized();
     QTRY_VERIFY(rig.registry.Window(WindowSlot::Display) == nullptr);
-    QTRY_COMPARE(rig.frame.Count(kDisplayClosed), 1);
+    QTRY_COMPARE(rig.frame.Count(kEventDisplayClosed), 1);
   }
 
   void MinimisingGoesThroughTheFramesNoDisplayCommand() {
@@ -330,7 +330,7 @@ class DisplaysTest : public QObject {
     QTest::keyClick(power, Qt::Key_F5);
     QTest::keyClick(power, Qt::Key_F3, Qt::ControlModifier);  // the frame runs its program
     QTest::keyClick(power, Qt::Key_Escape);
-    QTRY_COMPARE(rig.dsp.Count(kAlertKey), 1);
+    QTRY_COMPARE(rig.dsp.Count(kEventAlertKey), 1);
     QCOMPARE(rig.dsp.parameters.back(), 116);
     QTRY_COMPARE(rig.frame.keys, std::vector<int>{Qt::Key_F3});
     QVERIFY(power->isVisible());
@@ -341,7 +341,7 @@ class DisplaysTest : public QObject {
     QTest::keyClick(power, Qt::Key_F10);  // the file input owns the plain keys
     QTest::keyClick(power, Qt::Key_F6, Qt::ControlModifier);
     QTRY_COMPARE(rig.frame.keys.size(), std::size_t{2});
-    QCOMPARE(rig.dsp.Count(kAlertKey), 1);
+    QCOMPARE(rig.dsp.Count(kEventAlertKey), 1);
   }
 
   void Screenshots_data() {
@@ -365,7 +365,7 @@ class DisplaysTest : public QObject {
     // few enough to stay before the demo recording's silence at 40 s.
     for (int block = 0; block < 240; ++block) {
       rig.harness.Step(kNewSamples);
-      PostNumberedEvent(display, kDisplayRefresh);
+      PostNumberedEvent(display, kEventRedraw);
       QCoreApplication::sendPostedEvents(display);
     }
     const QImage image = display->grab().toImage();
