@@ -13,6 +13,9 @@
 #include "dsp_window_fixture.h"
 #include "platform/audio/demo_signal.h"
 #include "platform/mixer/simulated_mixer.h"
+#include "ui/displays/bar_display.h"
+#include "ui/displays/display_factory.h"
+#include "ui/dsp/frequency_text.h"
 
 namespace sonarch {
 
@@ -321,6 +324,29 @@ class DspControlWindowTest : public QObject {
     Drop(width, mime);
     QCoreApplication::processEvents();
     QCOMPARE(Control<QSpinBox>("BANDPASSWIDTH1")->value(), expected);
+  }
+
+  // Visual frequency selection end to end: a column picked on the bar
+  // display, its text dropped on the width entry of pass band 1.
+  void AFrequencyPickedOnADisplaySetsTheWidth() {
+    Type("BANDPASSFREQ1", "100");
+    auto* bar = dynamic_cast<BarDisplay*>(OpenDisplay(1, world_->context, nullptr));
+    QVERIFY(bar != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(bar));
+    bar->resize(300, bar->height());
+    bar->Refresh();
+    QWidget* column = bar->findChild<QWidget*>(QStringLiteral("POS:75"));
+    QVERIFY(column != nullptr);
+    QTest::mouseClick(column, Qt::LeftButton);
+    const double picked = ParseHz(bar->PendingDropText().toStdString()).value();
+    const std::unique_ptr<QMimeData> mime = bar->MakeDropData();
+    Drop(Control<QLineEdit>("BANDPASSWIDTHFREQ1"), *mime);
+    const uint16_t start = Parameters().bandPass1Lo;
+    const int expected = static_cast<int>((picked - start * 5.3828125 + 5.3828125 / 2) / 5.3828125);
+    QTRY_COMPARE(Control<QSpinBox>("BANDPASSWIDTH1")->value(), expected);
+    QCOMPARE(Parameters().bandPass1Hi, uint16_t(start + expected));
+    bar->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   void AWidthSpunTwiceMovesAnUnlockedStart() {
