@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "ui/common/frequency_text.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/displays/display_colours.h"
 #include "ui/displays/display_line.h"
 #include "ui/displays/display_range.h"
-#include "ui/displays/frequency_text.h"
 #include "ui/displays/level_colour.h"
 #include "ui/displays/pick_target.h"
 #include "ui/displays/shift_strip.h"
@@ -137,12 +137,12 @@ void FrequencyDisplay::RefreshLabels() {
   const uint16_t start = LimitedStart(layout_.span);
   if (!RelabelNeeded(start, layout_.span)) return;
   const double binWidth = BinWidthHz();
-  top_->setText(Text(FrequencyText::Whole((start + layout_.span - 1) * binWidth)));
-  bottom_->setText(Text(FrequencyText::Whole(start * binWidth)));
+  top_->setText(Text(WholeHz((start + layout_.span - 1) * binWidth)));
+  bottom_->setText(Text(WholeHz(start * binWidth)));
   // Row i counts from the bottom row of each half upward.
   for (int i = 0; i < kRowsPerHalf; ++i) {
     const int bin = DisplayRange::PickBin(i, kRowsPerHalf, layout_.span, start);
-    const QString tip = Text(FrequencyText::Hz(bin * binWidth));
+    const QString tip = Text(GroupedHz(bin * binWidth));
     const auto fromTop = static_cast<std::size_t>(kRowsPerHalf - 1 - i);
     upperRows_[fromTop]->setToolTip(tip);
     lowerRows_[fromTop]->setToolTip(tip);

@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
+#include "ui/common/frequency_text.h"
 #include "ui/displays/display_colours.h"
 #include "ui/displays/display_range.h"
-#include "ui/displays/frequency_text.h"
 #include "ui/displays/pick_target.h"
 
 namespace sonarch {
@@ -54,7 +54,7 @@ void PowerDisplay::RefreshLabels() {
   const double binWidth = BinWidthHz();
   for (int i = 0; i < kColumns; ++i) {
     const int bin = DisplayRange::PickBin(i, kColumns, count, 0);
-    columns_[static_cast<std::size_t>(i)]->setToolTip(Text(FrequencyText::Hz(bin * binWidth)));
+    columns_[static_cast<std::size_t>(i)]->setToolTip(Text(GroupedHz(bin * binWidth)));
   }
 }
 

@@ -7,11 +7,11 @@
 #include <charconv>
 
 #include "data/startup/ini_file.h"
+#include "ui/common/frequency_text.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/displays/display_range.h"
 #include "ui/displays/display_sizing.h"
-#include "ui/displays/frequency_text.h"
 #include "ui/displays/pick_target.h"
 
 namespace sonarch {
@@ -118,11 +118,11 @@ void SignalDisplay::LabelRange(QLabel* freqs, const std::vector<PickTarget*>& co
   const uint16_t start = LimitedStart(span);
   if (!RelabelNeeded(start, span)) return;
   const double binWidth = BinWidthHz();
-  freqs->setText(Text(FrequencyText::Range(start * binWidth, (start + span - 1) * binWidth)));
+  freqs->setText(Text(HzRange(start * binWidth, (start + span - 1) * binWidth)));
   const int count = static_cast<int>(columns.size());
   for (int i = 0; i < count; ++i) {
     const int bin = DisplayRange::PickBin(i, count, span, start);
-    columns[static_cast<std::size_t>(i)]->setToolTip(Text(FrequencyText::Hz(bin * binWidth)));
+    columns[static_cast<std::size_t>(i)]->setToolTip(Text(GroupedHz(bin * binWidth)));
   }
 }
 

@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include "engine/engine_events.h"
+#include "ui/common/frequency_text.h"
 #include "ui/dsp/dsp_control_window.h"
-#include "ui/dsp/frequency_text.h"
 
 namespace sonarch {
 

@@ -5,7 +5,7 @@
 
 #include "engine/block_geometry.h"
 #include "engine/filter_bands.h"
-#include "ui/dsp/frequency_text.h"
+#include "ui/common/frequency_text.h"
 
 namespace sonarch {
 

@@ -13,14 +13,14 @@
 #include "data/startup/preserved_settings.h"
 #include "platform/audio/demo_signal.h"
 #include "support/engine_harness.h"
+#include "ui/common/frequency_text.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/ui_context.h"
-#include "ui/displays/bar_display.h"
 #include "ui/common/window_events.h"
+#include "ui/displays/bar_display.h"
 #include "ui/displays/display_factory.h"
 #include "ui/displays/display_range.h"
 #include "ui/displays/frequency_display.h"
-#include "ui/displays/frequency_text.h"
 #include "ui/displays/power_display.h"
 #include "ui/displays/signal_display.h"
 #include "ui/displays/vertical_frequency_display.h"
@@ -273,11 +273,11 @@ class DisplaysTest : public QObject {
     const double binWidth = 11024 / 2048.0;
     const int span = frequency->Layout().span;
     QCOMPARE(Child(frequency, "POS:31")->toolTip(),
-             QString::fromStdString(FrequencyText::Hz(10 * binWidth)));
+             QString::fromStdString(GroupedHz(10 * binWidth)));
     QCOMPARE(Child(frequency, "POS:64")->toolTip(), Child(frequency, "POS:31")->toolTip());
     const int topBin = DisplayRange::PickBin(31, 32, span, 10);
     QCOMPARE(Child(frequency, "POS:0")->toolTip(),
-             QString::fromStdString(FrequencyText::Hz(topBin * binWidth)));
+             QString::fromStdString(GroupedHz(topBin * binWidth)));
     QVERIFY(Child(frequency, "POS:32") == nullptr);
     QTest::mouseClick(Child(frequency, "POS:33"), Qt::LeftButton);
     QCOMPARE(frequency->PendingDropText(), Child(frequency, "POS:33")->toolTip());

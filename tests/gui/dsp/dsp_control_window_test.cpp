@@ -13,9 +13,9 @@
 #include "dsp_window_fixture.h"
 #include "platform/audio/demo_signal.h"
 #include "platform/mixer/simulated_mixer.h"
+#include "ui/common/frequency_text.h"
 #include "ui/displays/bar_display.h"
 #include "ui/displays/display_factory.h"
-#include "ui/dsp/frequency_text.h"
 
 namespace sonarch {
 

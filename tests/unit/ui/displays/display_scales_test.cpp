@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "ui/common/frequency_text.h"
 #include "ui/displays/display_layouts.h"
 #include "ui/displays/display_range.h"
 #include "ui/displays/display_sizing.h"
-#include "ui/displays/frequency_text.h"
 #include "ui/displays/level_colour.h"
 
 namespace sonarch {
@@ -138,13 +138,13 @@ TEST(LevelColour, OneColourPerOctave) {
 }
 
 TEST(FrequencyText, TwoDecimalsWithSeparators) {
-  EXPECT_EQ(FrequencyText::Hz(1234.564), "1,234.56Hz");
-  EXPECT_EQ(FrequencyText::Hz(5.3828125), "5.38Hz");
-  EXPECT_EQ(FrequencyText::Hz(999.995), "1,000.00Hz");
-  EXPECT_EQ(FrequencyText::Hz(1234567.0), "1,234,567.00Hz");
-  EXPECT_EQ(FrequencyText::Hz(0.0), "0.00Hz");
-  EXPECT_EQ(FrequencyText::Range(5.3828125, 538.28125), "From 5.38Hz to 538.28Hz");
-  EXPECT_EQ(FrequencyText::Whole(5512.0), "5512");
+  EXPECT_EQ(GroupedHz(1234.564), "1,234.56Hz");
+  EXPECT_EQ(GroupedHz(5.3828125), "5.38Hz");
+  EXPECT_EQ(GroupedHz(999.995), "1,000.00Hz");
+  EXPECT_EQ(GroupedHz(1234567.0), "1,234,567.00Hz");
+  EXPECT_EQ(GroupedHz(0.0), "0.00Hz");
+  EXPECT_EQ(HzRange(5.3828125, 538.28125), "From 5.38Hz to 538.28Hz");
+  EXPECT_EQ(WholeHz(5512.0), "5512");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/block_geometry.h"
-#include "ui/dsp/frequency_text.h"
+#include "ui/common/frequency_text.h"
 
 namespace sonarch {
 namespace {

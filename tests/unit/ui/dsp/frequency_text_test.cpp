@@ -1,4 +1,4 @@
-#include "ui/dsp/frequency_text.h"
+#include "ui/common/frequency_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/dsp/frequency_text.h"
+#include "ui/common/frequency_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,21 +6,42 @@
 
 namespace sonarch {
 
-std::string FormatHz(double hz) {
-  const double hundredths = std::round(std::fabs(hz) * 100.0);
-  const auto whole = static_cast<long long>(hundredths / 100.0);
-  const auto cents = static_cast<int>(hundredths - static_cast<double>(whole) * 100.0);
-  std::string digits = std::to_string(whole);
-  std::string grouped;
+namespace {
+
+// The number with two decimals (rounded half away from zero) and separators.
+std::string Grouped(double hz) {
+  const long long hundredths = std::llround(hz * 100.0);
+  const long long whole = std::llabs(hundredths) / 100;
+  const long long cents = std::llabs(hundredths) % 100;
+  const std::string digits = std::to_string(whole);
+  std::string grouped = hundredths < 0 ? "-" : "";
   for (size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
     grouped += digits[i];
   }
   char decimals[4];
-  std::snprintf(decimals, sizeof decimals, ".%02d", cents);
-  std::string text = (hz < 0 && hundredths > 0 ? "-" : "") + grouped + decimals;
+  std::snprintf(decimals, sizeof decimals, ".%02lld", cents);
+  return grouped + decimals;
+}
+
+}  // namespace
+
+std::string GroupedHz(double hz) {
+  return Grouped(hz) + "Hz";
+}
+
+std::string FormatHz(double hz) {
+  std::string text = Grouped(hz);
   if (text.size() < kFrequencyTextWidth) text.insert(0, kFrequencyTextWidth - text.size(), ' ');
   return text + "Hz";
+}
+
+std::string HzRange(double loHz, double hiHz) {
+  return "From " + GroupedHz(loHz) + " to " + GroupedHz(hiHz);
+}
+
+std::string WholeHz(double hz) {
+  return std::to_string(std::llround(hz));
 }
 
 std::optional<double> ParseHz(std::string_view text) {
