@@ -183,7 +183,19 @@ class PortAudioStream final : public WaveStream {
 
 }  // namespace
 
-PortAudioDevices::PortAudioDevices() : initialised_(Pa_Initialize() == paNoError) {}
+namespace {
+
+// ALSA reports on stderr every device of its default configuration that a
+// machine lacks while PortAudio lists the devices; those are not failures.
+// Real failures come back as results and reach the operator from there.
+void IgnoreAlsaDiagnostics(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+PortAudioDevices::PortAudioDevices() {
+  snd_lib_error_set_handler(&IgnoreAlsaDiagnostics);
+  initialised_ = Pa_Initialize() == paNoError;
+}
 
 PortAudioDevices::~PortAudioDevices() {
   if (initialised_) Pa_Terminate();
