@@ -8,9 +8,11 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "data/startup/ini_file.h"
 #include "engine/engine_events.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/numbered_event.h"
+#include "ui/common/window_placement.h"
 
 namespace sonarch {
 namespace {
@@ -51,6 +53,12 @@ WizardSettings EngineState(AudioEngine& engine) {
 
 }  // namespace
 
+namespace {
+// Where the wizard was left, as every window keeps it.
+constexpr std::string_view kWindowPositionsFile = "RADIO.INI";
+constexpr std::string_view kProcedure = "AudioWizard";
+}  // namespace
+
 AudioWizard::AudioWizard(UiContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window),
       context_(context),
@@ -67,6 +75,8 @@ AudioWizard::AudioWizard(UiContext& context, QWidget* parent)
   layout->addWidget(pages_->sheet);
   // Every page's texts stay whole, on any screen.
   setFixedSize(DialogUnits(font).Size(kWindowWidth, kWindowHeight).expandedTo(sizeHint()));
+  const IniFile positions(context_.dataFolder / kWindowPositionsFile);
+  WindowPlacement(positions).Restore(*this, kProcedure);
   Connect();
   Open();
 }
@@ -479,6 +489,8 @@ void AudioWizard::Shutdown() {
   EndMeasurement();
   RefreshAudioWindows();
   Persist();
+  const IniFile positions(context_.dataFolder / kWindowPositionsFile);
+  (void)WindowPlacement(positions).Save(*this, kProcedure);
   if (run_.Failed()) context_.messages.Show(kMessageWizardFailed);
   context_.windows.Post(Client::MainFrame, kEventWizardClosed, run_.Completed() ? 1 : 0);
 }

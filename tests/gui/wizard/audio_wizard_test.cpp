@@ -152,6 +152,7 @@ class AudioWizardTest : public QObject {
   void OverrunWhileMeasuringEndsTheRun();
   void OpenAudioWindowHasItsStreamsStoppedAndRestored();
   void CancelReopensAnOpenAudioWindowsMixerOnTheRestoredLine();
+  void OpensWhereItWasLeft();
 };
 
 // The demo signal's level swings with its Morse call, so the search has real
@@ -317,6 +318,16 @@ void AudioWizardTest::OverrunWhileMeasuringEndsTheRun() {
   QCOMPARE(rig.harness.engine.Parameters().inputVolume, uint16_t{20000});
   QVERIFY(!rig.harness.engine.Running());
   QVERIFY(!rig.harness.clients.IsFilled(Client::WizardLevel));
+}
+
+void AudioWizardTest::OpensWhereItWasLeft() {
+  WizardRig rig;
+  rig.Open()->move(123, 87);
+  QCoreApplication::processEvents();
+  const QPoint left = rig.wizard->pos();
+  rig.wizard->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCOMPARE(rig.Open()->pos(), left);
 }
 
 void AudioWizardTest::OpenAudioWindowHasItsStreamsStoppedAndRestored() {
