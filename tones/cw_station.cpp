@@ -2,10 +2,9 @@
 
 #include <utility>
 
+#include "engine/engine_events.h"
+
 namespace sonarch {
-namespace {
-constexpr int kEventSendState = 1139;
-}  // namespace
 
 CwStation::CwStation(AudioEngine& engine, ClientSlots& clients, TimerService& timer,
                      WaveDevices& sidetoneDevices, bool trySequencer, uint8_t note)

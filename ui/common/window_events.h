@@ -6,6 +6,7 @@ namespace sonarch {
 // engine/engine_events.h). The numbers are the ones every window understands.
 enum WindowEvent : int {
   kEventAlertKey = 15,  // a function key; parameter: key code 113..121 (F2..F10)
+  kEventSized = 561,    // to a display: its layout must be worked out again
   kEventRestored = 562,
   kEventMaximised = 563,
   kEventDspOpened = 1127,
@@ -17,7 +18,6 @@ enum WindowEvent : int {
   kEventCwOpened = 1133,
   kEventCwClosed = 1134,
   kEventRedraw = 1137,  // to the displays: paint from the engine's results
-  kEventSendState = 1139,
   kEventRecorderOpened = 1144,
   kEventRecorderClosed = 1145,
   kEventSmaller = 1147,

@@ -164,6 +164,9 @@ void SignalDisplay::customEvent(QEvent* event) {
     case kEventLarger:
       Resize(DisplaySizing::Larger(widthUnits_));
       break;
+    case kEventSized:
+      geometryValid_ = false;
+      break;
     case kEventRestored:
     case kEventMaximised:
       Resize(StoredWidth().value_or(widthUnits_));

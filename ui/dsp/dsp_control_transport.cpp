@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "engine/engine_events.h"
+#include "ui/common/window_events.h"
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/dsp/dsp_icons.h"
 
@@ -13,10 +15,6 @@ namespace sonarch {
 
 namespace {
 
-constexpr int kEventFileInputRuns = 1153;
-constexpr int kEventFileInputHeld = 1154;
-constexpr int kEventDecoderChanged = 1161;
-constexpr int kEventDisplaySized = 561;
 // The line monitoring follows a bypass change this late, in hundredths of a second.
 constexpr int kBypassTick = 75;
 constexpr int kBypassDelay = 150;
@@ -104,7 +102,7 @@ void DspControlWindow::CopyFileNames() {
 void DspControlWindow::Pause() {
   TakePendingEntries();
   auto lock = context_.engine.Lock();
-  if (context_.engine.Parameters().fileInputMode) PostToFrame(kEventFileInputHeld);
+  if (context_.engine.Parameters().fileInputMode) PostToFrame(kEventInputDone);
   context_.engine.Mixer().SetSpeakerMute(true);
 }
 
@@ -120,8 +118,8 @@ void DspControlWindow::Play() {
     CopyFileNames();
     engine.ResetDspFiles();
     // The open display works out its geometry afresh.
-    context_.windows.Post(WindowSlot::Display, kEventDisplaySized);
-    PostToFrame(kEventFileInputRuns);
+    context_.windows.Post(WindowSlot::Display, kEventSized);
+    PostToFrame(kEventInputStarted);
   }
   auto lock = engine.Lock();
   engine.Mixer().SetSpeakerMute(false);
