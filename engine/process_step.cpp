@@ -101,6 +101,9 @@ bool AudioEngine::ProcessStep() {
   if (Has(Client::CwControl)) return ModeCw(*capture);
   if (Has(Client::DspControl)) return ModeDsp(*capture);
   if (recorder) return ModeRecord(*capture);
+  // No client processes audio (one is closing): the buffer goes back unread,
+  // so the batch ends instead of finding the same buffer forever.
+  GiveBack(*capture);
   return true;
 }
 

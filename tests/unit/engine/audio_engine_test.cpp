@@ -418,3 +418,21 @@ TEST(ToneDecoding, DtmfDigitReachesTheFrame) {
 
 }  // namespace
 }  // namespace sonarch
+
+namespace sonarch {
+namespace {
+
+// A window that let go of its slot while the streams still run: the buffers
+// it leaves go back to the card instead of being found again and again.
+TEST(ProcessStep, WithoutAProcessingClientBuffersGoBack) {
+  test_support::EngineHarness h;
+  h.Register(Client::DspControl);
+  ASSERT_TRUE(h.engine.InitEngine());
+  h.clients.Clear(Client::DspControl);
+  h.Step(kNewSamples);  // would never return if the buffer stayed done
+  auto lock = h.engine.Lock();
+  EXPECT_FALSE(h.engine.ProcessStep());
+}
+
+}  // namespace
+}  // namespace sonarch
