@@ -13,6 +13,8 @@
 
 #include "frame/frame_rig.h"
 #include "ui/common/help_window.h"
+#include "ui/common/numbered_event.h"
+#include "ui/common/window_events.h"
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/frame/instance_channel.h"
 
@@ -154,6 +156,22 @@ class MainFrameTest : public QObject {
     QTRY_VERIFY(!Enabled(rig, "DSPCTRL"));  // 1155: the wizard holds the card
     rig.windows.Window(Client::WizardCheck)->close();
     QTRY_VERIFY(Enabled(rig, "DSPCTRL"));
+  }
+
+  // 1156 with parameter 1: the wizard completed, so the DSP window opens
+  // without asking for it again.
+  void ACompletedWizardLetsTheDspWindowOpen() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    rig.CompleteAudioSetup();
+    rig.frame->SetAudioSetupDone(false);
+    PostNumberedEvent(rig.frame.get(), kEventWizardClosed, 1);
+    QCoreApplication::processEvents();
+    rig.Find<QAction>("DSPCTRL")->trigger();
+    QTRY_VERIFY(rig.clients.IsFilled(Client::DspControl));
+    QVERIFY(!rig.sink.Saw("Sound Card Initialization"));
+    rig.windows.Window(Client::DspControl)->close();
+    QTRY_VERIFY(!rig.engine.Running());
   }
 
   void EngineRunsWhileTheDspWindowIsOpen() {
