@@ -19,6 +19,7 @@
 #include "platform/audio/demo_signal.h"
 #include "platform/audio/virtual_sound_card.h"
 #include "platform/mixer/mixer_devices.h"
+#include "ui/dsp/dsp_rules.h"
 
 namespace sonarch {
 
@@ -70,8 +71,6 @@ bool LoadPreset(const std::string& name, bool transmit, uint32_t rate, EnginePar
     return false;
   }
   const PresetRecord r = PresetRecord::FromRecord(table.Buffer());
-  const double w = BinWidth(rate);
-  const auto bin = [w](float hz) { return static_cast<uint16_t>(std::clamp(hz / w, 0.0, 1024.0)); };
   if (transmit) {
     p.txMode = 1;
     p.noiseGateOn = r.noiseGate;
@@ -87,31 +86,11 @@ bool LoadPreset(const std::string& name, bool transmit, uint32_t rate, EnginePar
       p.txEqGain[i] = TxEqGainFromSlider(r.txEqGain[i]);
     return true;
   }
-  p.rxAgcOn = r.agc;
-  p.expanderOn = r.exp;
-  p.rxEqOn = r.eq;
-  p.autoNotchOn = r.autoNotch;
-  p.autoPeakOn = r.autoPeak;
-  p.squelchOn = r.squelch;
-  p.squelchCut = r.squelchCut;
-  p.lmsOn = r.lms;
-  p.lmsTaps = r.lmsLen;
-  p.lmsDelay = r.lmsDelay;
-  p.rejectAboveOn = r.lowPass;
-  p.rejectAboveBin = bin(r.lowFreq);
-  p.rejectBelowOn = r.highPass;
-  p.rejectBelowBin = bin(r.highFreq);
-  p.bandPass1On = r.bandPass1;
-  p.bandPass1Lo = bin(r.bandPassFreq1);
-  p.bandPass1Hi = static_cast<uint16_t>(p.bandPass1Lo + bin(r.bandPassWidthFreq1));
-  p.bandPass2On = r.bandPass2;
-  p.bandPass2Lo = bin(r.bandPassFreq2);
-  p.bandPass2Hi = static_cast<uint16_t>(p.bandPass2Lo + bin(r.bandPassWidthFreq2));
-  p.rejectBandOn = r.bandReject;
-  p.rejectBandLo = bin(r.rejectFreq);
-  p.rejectBandHi = static_cast<uint16_t>(p.rejectBandLo + bin(r.rejectWidthFreq));
-  p.dtmfDecodeOn = r.decodeDtmf;
-  p.ctcssDecodeOn = r.decodeCtcss;
+  // A receive preset loads exactly as the DSP control window loads it.
+  const DspRules rules(rate);
+  DspLocals locals = rules.Open(p);
+  rules.Load(locals, r);
+  rules.Apply(locals, p, StageChange::kKeepsDelay);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/block_geometry.h"
 #include "engine/filter_bands.h"
+#include "ui/dsp/dsp_rules.h"
 
 namespace sonarch {
 
@@ -269,15 +270,28 @@ void ApplyBatchSwitches(const BatchSwitches& s, uint32_t rate, EngineParameters&
     p.rejectAboveOn = 1;
     p.rejectAboveBin = RejectAboveBin(*s.rejectAbove, rate);
   }
-  const auto band = [rate](const BatchSwitches::Band& b, uint8_t& on, uint16_t& lo, uint16_t& hi) {
-    const BandBins bins = BandFromHz(b.start, b.width, rate);
+  // A band's start and width are entered as the operator types them in the
+  // DSP window: the start first, then the width.
+  const DspRules rules(rate);
+  DspLocals locals;
+  const auto band = [&](const BatchSwitches::Band& b, FrequencyField start, FrequencyField width,
+                        BandIndex index, uint8_t& on, uint16_t& lo, uint16_t& hi) {
+    rules.Enter(locals, start, b.start);
+    rules.Enter(locals, width, b.width);
     on = 1;
-    lo = bins.start;
-    hi = bins.End();
+    lo = locals.Band(index).startBin;
+    hi = locals.Band(index).End();
   };
-  if (s.pass1) band(*s.pass1, p.bandPass1On, p.bandPass1Lo, p.bandPass1Hi);
-  if (s.pass2) band(*s.pass2, p.bandPass2On, p.bandPass2Lo, p.bandPass2Hi);
-  if (s.rejectBand) band(*s.rejectBand, p.rejectBandOn, p.rejectBandLo, p.rejectBandHi);
+  using F = FrequencyField;
+  if (s.pass1)
+    band(*s.pass1, F::kBandPassFreq1, F::kBandPassWidthFreq1, BandIndex::kPass1, p.bandPass1On,
+         p.bandPass1Lo, p.bandPass1Hi);
+  if (s.pass2)
+    band(*s.pass2, F::kBandPassFreq2, F::kBandPassWidthFreq2, BandIndex::kPass2, p.bandPass2On,
+         p.bandPass2Lo, p.bandPass2Hi);
+  if (s.rejectBand)
+    band(*s.rejectBand, F::kRejectFreq, F::kRejectWidthFreq, BandIndex::kReject, p.rejectBandOn,
+         p.rejectBandLo, p.rejectBandHi);
 
   p.txMode |= s.tx;
   p.txAgcOn |= s.txAgc;

@@ -20,8 +20,8 @@
 #include "platform/mixer/mixer_devices.h"
 #include "ui/common/frame_engine_host.h"
 #include "ui/common/message_boxes.h"
-#include "ui/frame/instance_channel.h"
 #include "ui/displays/display_factory.h"
+#include "ui/frame/instance_channel.h"
 #include "ui/frame/main_frame.h"
 
 namespace sonarch {

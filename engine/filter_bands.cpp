@@ -34,22 +34,6 @@ uint16_t RejectAboveBin(double hz, uint32_t sampleRate) {
   return AtLeastOne(std::max(0.0, f / w));
 }
 
-BandBins BandFromHz(double startHz, double widthHz, uint32_t sampleRate) {
-  const double w = Width(sampleRate);
-  const double nyquist = sampleRate / 2.0;
-  double f = startHz + w / 2;
-  if (f >= nyquist) f = (kBins - 1) * w;
-  BandBins band;
-  band.start = static_cast<uint16_t>(std::clamp(f / w, 0.0, kBins - 1.0));
-  const double startRounded = band.start * w;
-  if (startRounded + widthHz >= nyquist) {
-    band.width = AtLeastOne(kBins - 1 - band.start);
-  } else {
-    band.width = AtLeastOne((widthHz + w / 2) / w);
-  }
-  return band;
-}
-
 uint8_t DelayForStages(int stages) {
   return static_cast<uint8_t>(std::clamp(stages / 3, 1, 50));
 }

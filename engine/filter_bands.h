@@ -4,22 +4,15 @@
 
 namespace sonarch {
 
-// The DSP control window's rules for turning the operator's frequencies in Hz
-// into the bins the engine filters by. Entries are rounded to the nearest bin
-// and held inside the spectrum; they are never refused.
-struct BandBins {
-  uint16_t start = 0;
-  uint16_t width = 1;
-  [[nodiscard]] uint16_t End() const { return static_cast<uint16_t>(start + width); }
-};
-
+// The DSP control window's rules for turning the operator's cut-off
+// frequencies in Hz into the bins the engine filters by. Entries are rounded
+// to the nearest bin and held inside the spectrum; they are never refused.
+// (The bands' rules, which depend on the band's other entry, are the
+// window's own: ui/dsp/dsp_rules.h.)
 // Reject Below cutoff: 1..1023.
 uint16_t RejectBelowBin(double hz, uint32_t sampleRate);
 // Reject Above cutoff: 1..1023, or 1024 (nothing rejected) above the Nyquist frequency.
 uint16_t RejectAboveBin(double hz, uint32_t sampleRate);
-// A pass or reject band from its start and width; a band reaching the Nyquist
-// frequency is cut to end at bin 1023.
-BandBins BandFromHz(double startHz, double widthHz, uint32_t sampleRate);
 
 // Changing the noise reduction's stages sets its delay to a third of them, 1..50.
 uint8_t DelayForStages(int stages);

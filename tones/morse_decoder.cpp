@@ -251,8 +251,7 @@ void MorseDecoder::Relock() {
   ForceReceiveStatus();
 }
 
-void MorseDecoder::SoftReset() {
-  effects_.NoteOff();
+void MorseDecoder::RestartReceiving() {
   ClearCharacter();
   lastToneOn_ = 0;
   lastToneOff_ = 0;
@@ -263,6 +262,11 @@ void MorseDecoder::SoftReset() {
   rcvState_.Clear();
   rcvSpeed_.Clear();
   rcvChar_.Clear();
+}
+
+void MorseDecoder::SoftReset() {
+  effects_.NoteOff();
+  RestartReceiving();
   ForceReceiveStatus();
 }
 
@@ -270,19 +274,10 @@ void MorseDecoder::FullReset() {
   effects_.NoteOff();
   statistics_ = {};
   unclassified_ = 0;
-  ClearCharacter();
-  lastToneOn_ = 0;
-  lastToneOff_ = 0;
-  noiseLevel_.Clear();
-  signalLevel_.Clear();
-  detector_ = 1;
-  skipFirstEdge_ = true;
+  RestartReceiving();
   handKey_.Reset();
   display_.Clear();
   sendBuffer_.Clear();
-  rcvState_.Clear();
-  rcvSpeed_.Clear();
-  rcvChar_.Clear();
   sndState_.Clear();
   sndSpeed_.Clear();
   shownReceive_ = kUnshown;

@@ -96,6 +96,8 @@ class MorseDecoder {
   void MeasureGap(long double g);
   void Emit(uint32_t code);
   void ClearCharacter();
+  // The receive side as after a reset: no character, no timing, no levels.
+  void RestartReceiving();
   // Rewrites the receive texts even when the state is the one shown.
   void ForceReceiveStatus();
   void UpdateReceiveStatus();

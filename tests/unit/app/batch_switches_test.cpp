@@ -27,6 +27,22 @@ TEST(BatchSwitches, SetTheBlocksTheyName) {
   EXPECT_EQ(p.txMode, 0);
 }
 
+// Bands go through the DSP window's entry rules: rounded to the nearest bin,
+// cut to end inside the spectrum, a start at Nyquist held at bin 1022.
+TEST(BatchSwitches, BandsFollowTheWindowsEntryRules) {
+  const ParsedSwitches parsed = Parse(
+      {"--pass1", "600:100", "--pass2", "9000:100", "--reject-band", "5000:1000", "in", "out"});
+  ASSERT_EQ(parsed.error, "");
+  EngineParameters p;
+  ApplyBatchSwitches(parsed.switches, 11024, p);
+  EXPECT_EQ(p.bandPass1Lo, 111);
+  EXPECT_EQ(p.bandPass1Hi, 111 + 19);  // (100 + 2.69) / 5.3828
+  EXPECT_EQ(p.bandPass2Lo, 1022);
+  EXPECT_EQ(p.bandPass2Hi, 1023);
+  EXPECT_EQ(p.rejectBandLo, 929);
+  EXPECT_EQ(p.rejectBandHi, 1023);
+}
+
 TEST(BatchSwitches, TransmitSwitchesSetTheSpeechChain) {
   const ParsedSwitches parsed = Parse({"--tx-eq", "0.1,0.1,0.1,0.1,0.1,0.1,0.9", "--compress",
                                        "3:4", "--gate", "2", "in.wav", "out.wav"});

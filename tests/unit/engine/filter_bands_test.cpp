@@ -14,23 +14,6 @@ TEST(FilterBands, CutoffsRoundToTheNearestBinAndStayInTheSpectrum) {
   EXPECT_EQ(RejectAboveBin(3000, 11024), 557);
 }
 
-TEST(FilterBands, ABandReachingNyquistIsCutToFit) {
-  const BandBins band = BandFromHz(5000, 1000, 11024);
-  EXPECT_EQ(band.start, 929);
-  EXPECT_EQ(band.width, 94);
-  EXPECT_EQ(band.End(), 1023);
-  const BandBins above = BandFromHz(9000, 100, 11024);
-  EXPECT_EQ(above.start, 1023);
-  EXPECT_EQ(above.width, 1);
-}
-
-TEST(FilterBands, BandWidthRoundsAndIsNeverZero) {
-  const BandBins band = BandFromHz(600, 100, 11024);
-  EXPECT_EQ(band.start, 111);
-  EXPECT_EQ(band.width, 19);  // (100 + 2.69) / 5.3828
-  EXPECT_EQ(BandFromHz(600, 0, 11024).width, 1);
-}
-
 TEST(FilterBands, DelayFollowsTheStages) {
   EXPECT_EQ(DelayForStages(30), 10);
   EXPECT_EQ(DelayForStages(3), 1);
