@@ -37,7 +37,7 @@ const std::string_view kBatchUsage =
     "  --gate LEVEL              noise gate, level 1..10\n"
     "  --compress LEVEL:RATIO    compressor, level and ratio 1..10\n"
     "  --limit LEVEL             limiter, level 1..10\n"
-    "  --wpm CHAR[:WORD]         Morse speeds for --send-cw, 3..50 (18:13)\n"
+    "  --wpm CHAR[:WORD]         Morse speeds for --send-cw, 3..50 (18:13; WORD defaults to CHAR)\n"
     "  --help                    show this text\n";
 
 namespace {
@@ -175,6 +175,17 @@ const std::map<std::string_view, Switch>& Switches() {
           s.command = S::Command::kSendCw;
           s.sendText = v;
           return !v.empty();
+        }}},
+      {"--wpm",
+       {"CHAR 3..50 with an optional :WORD 3..50",
+        [](auto v, S& s) {
+          const auto [character, word] = Split(v, ':');
+          const auto charWpm = Integer(character, 3, 50);
+          const auto wordWpm = word.empty() ? charWpm : Integer(word, 3, 50);
+          if (!charWpm || !wordWpm) return false;
+          s.charWpm = static_cast<uint8_t>(*charWpm);
+          s.wordWpm = static_cast<uint8_t>(*wordWpm);
+          return true;
         }}},
       {"--demo",
        {{},

@@ -58,6 +58,21 @@ TEST(BatchSwitches, TransmitSwitchesSetTheSpeechChain) {
   EXPECT_EQ(p.txDynamicsReset, 1);
 }
 
+TEST(BatchSwitches, MorseSpeeds) {
+  const ParsedSwitches defaults = Parse({"--send-cw", "CQ", "out.wav"});
+  ASSERT_EQ(defaults.error, "");
+  EXPECT_EQ(defaults.switches.charWpm, 18);
+  EXPECT_EQ(defaults.switches.wordWpm, 13);
+  const ParsedSwitches both = Parse({"--send-cw", "CQ", "--wpm", "25:20", "out.wav"});
+  ASSERT_EQ(both.error, "");
+  EXPECT_EQ(both.switches.charWpm, 25);
+  EXPECT_EQ(both.switches.wordWpm, 20);
+  const ParsedSwitches one = Parse({"--wpm", "35", "--send-cw", "CQ", "out.wav"});
+  ASSERT_EQ(one.error, "");
+  EXPECT_EQ(one.switches.charWpm, 35);
+  EXPECT_EQ(one.switches.wordWpm, 35);
+}
+
 struct Refusal {
   std::vector<std::string_view> args;
   std::string_view error;
@@ -81,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--tx-eq", "0.1,0.2", "a", "b"},
                 "--tx-eq takes seven sliders S1,...,S7 from 0 to 1, not \"0.1,0.2\""},
         Refusal{{"--limit"}, "--limit needs LEVEL 1..10"},
+        Refusal{{"--wpm", "18:51", "a"},
+                "--wpm takes CHAR 3..50 with an optional :WORD 3..50, not \"18:51\""},
         Refusal{{"--volume", "3"}, "unknown switch --volume"},
         Refusal{{"--peak", "--notch", "a", "b"},
                 "--peak excludes --notch and --nr, as the DSP window's switches do"},
