@@ -12,6 +12,8 @@ constexpr std::array<float, 4> kHighGroup = {1209.0f, 1336.0f, 1477.0f, 1633.0f}
 constexpr std::string_view kDigits = "123A456B789C*0#D";
 
 constexpr float kPresentDb = 100.0f;
+constexpr float kGroupSpreadDb = 12.0f;
+constexpr float kMaxTwistDb = 10.0f;
 constexpr float kMinGroupRatio = 0.5f;
 constexpr float kMaxGroupRatio = 3.0f;
 constexpr float kCentisecondsPerMinute = 6000.0f;
@@ -72,36 +74,49 @@ bool DtmfDetector::SequenceReceived() const {
 
 bool DtmfDetector::DetectDtmf(std::span<const float, kBlockSize> block,
                               const DtmfGateContext& context) {
+  std::array<float, 4> low{};
+  std::array<float, 4> high{};
+  for (std::size_t i = 0; i < low.size(); ++i) {
+    low[i] = ToneLevel(block, kLowGroup[i], sampleRate_);
+    high[i] = ToneLevel(block, kHighGroup[i], sampleRate_);
+  }
+  // A loud tone leaks into its group's neighbours above the presence level;
+  // a second tone of the group counts only when it comes near the first.
+  const float lowFloor = *std::max_element(low.begin(), low.end()) - kGroupSpreadDb;
+  const float highFloor = *std::max_element(high.begin(), high.end()) - kGroupSpreadDb;
+  const auto present = [](float level, float floor) { return level > kPresentDb && level > floor; };
+
   // Counting 1 per low and 10 per high tone: exactly 11 means one of each.
   int count = 0;
   uint32_t row = 0;
   uint32_t column = 0;
   float lowLevel = 0.0f;
   float highLevel = 0.0f;
-  for (uint32_t i = 0; i < kLowGroup.size(); ++i) {
-    const float level = ToneLevel(block, kLowGroup[i], sampleRate_);
-    if (level > kPresentDb) {
+  for (uint32_t i = 0; i < low.size(); ++i) {
+    if (present(low[i], lowFloor)) {
       if (count == 0) {
         row = i;
-        lowLevel = level;
+        lowLevel = low[i];
       }
       count += 1;
     }
   }
-  for (uint32_t i = 0; i < kHighGroup.size(); ++i) {
-    const float level = ToneLevel(block, kHighGroup[i], sampleRate_);
-    if (level > kPresentDb) {
+  for (uint32_t i = 0; i < high.size(); ++i) {
+    if (present(high[i], highFloor)) {
       count += 10;
       if (count == 11) {
         column = i;
-        highLevel = level;
+        highLevel = high[i];
       }
     }
   }
 
   bool changed = false;
+  // A digit's two tones come at about the same strength; a loud tone of one
+  // group (a CW note near 697 Hz) beside noise in the other is no digit.
   const float ratio = highLevel / lowLevel;
-  if (count == 11 && ratio >= kMinGroupRatio && ratio <= kMaxGroupRatio) {
+  const bool twistOk = std::fabs(highLevel - lowLevel) <= kMaxTwistDb;
+  if (count == 11 && ratio >= kMinGroupRatio && ratio <= kMaxGroupRatio && twistOk) {
     const uint32_t index = row * 4 + column;
     if (hit_ == 1 && index != last_) {
       hit_ = 2;

@@ -16,15 +16,16 @@ constexpr uint32_t kSequenceAfter = 10;
 
 using Block = std::array<float, kBlockSize>;
 
-// Sum of sines of amplitude 1000 (about 120 dB in a block, far above the
-// 100 dB presence level; leakage into the other table frequencies stays
-// below 80 dB).
-Block Tones(std::initializer_list<float> frequencies) {
+// Sum of sines, by default of amplitude 1000 (about 120 dB in a block, far
+// above the 100 dB presence level; leakage into the other table frequencies
+// stays below 80 dB).
+Block Tones(std::initializer_list<float> frequencies, double amplitude = 1000.0,
+            uint32_t rate = kRate) {
   Block block{};
   for (const float hz : frequencies) {
     for (int i = 0; i < kBlockSize; ++i) {
       block[static_cast<std::size_t>(i)] += static_cast<float>(
-          1000.0 * std::sin(2.0 * std::numbers::pi * hz * i / static_cast<double>(kRate)));
+          amplitude * std::sin(2.0 * std::numbers::pi * hz * i / static_cast<double>(rate)));
     }
   }
   return block;
@@ -121,13 +122,21 @@ struct DigitCase {
 
 class DtmfDigits : public ::testing::TestWithParam<DigitCase> {};
 
+// Quiet and loud, at the slowest and fastest rates: a loud tone leaks into
+// its group's neighbours above the presence level (at 48000 Hz by 20 dB less
+// than itself), and that leakage is not a second tone.
 TEST_P(DtmfDigits, EachPairGivesItsDigit) {
-  DtmfDetector detector;
-  detector.InitDtmf(kRate);
-  const Block block = Tones({GetParam().low, GetParam().high});
-  const DtmfGateContext context;
-  for (int i = 0; i < 2; ++i) static_cast<void>(detector.DetectDtmf(block, context));
-  EXPECT_EQ(detector.Line(), std::string(" ") + GetParam().digit);
+  for (const uint32_t rate : {kRate, 8000u, 48000u}) {
+    for (const double amplitude : {200.0, 1000.0, 16000.0}) {
+      DtmfDetector detector;
+      detector.InitDtmf(rate);
+      const Block block = Tones({GetParam().low, GetParam().high}, amplitude, rate);
+      const DtmfGateContext context;
+      for (int i = 0; i < 2; ++i) static_cast<void>(detector.DetectDtmf(block, context));
+      EXPECT_EQ(detector.Line(), std::string(" ") + GetParam().digit)
+          << amplitude << " at " << rate << " Hz";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSixteen, DtmfDigits,
