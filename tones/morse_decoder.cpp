@@ -16,6 +16,11 @@ constexpr uint8_t kNoiseTicksNeeded = 4;
 constexpr uint8_t kUnclassifiedLimit = 16;
 constexpr uint8_t kOverLongLimit = 3;
 constexpr uint8_t kTrusted = 10;
+constexpr long double kLetterGapTolerance = 1.25L;
+// A silence this many letter gaps long ends a word.
+constexpr long double kWordGapFactor = 1.5L;
+constexpr uint8_t kLetterSeedSamples = 4;
+constexpr uint8_t kLettersUnmeasuredLimit = 8;
 
 constexpr std::string_view kEscape("\x1b", 1);
 
@@ -81,12 +86,20 @@ void MorseDecoder::DetectEdges(std::span<const float, kCwProfileColumns> profile
   const auto threshold = static_cast<float>(tuning_.threshold);
   const bool noiseKnown = noiseLevel_.Count() >= kNoiseTicksNeeded;
   if (detector_ == 1 && level < threshold && noiseKnown) {
+    // A tone must hold for two ticks: a single tick below the threshold is
+    // a noise spike, which would enter the timing as a dot and split the gap
+    // around it. The edge keeps the time of its first tick.
+    if (toneOnSince_ == 0) {
+      toneOnSince_ = tick_;
+      return;
+    }
     if (skipFirstEdge_) {
       detector_ = 2;
     } else {
-      detector_ = ToneOn();
+      detector_ = ToneOn(toneOnSince_);
       signalLevel_.Add(level);
     }
+    toneOnSince_ = 0;
   } else if (detector_ == 2 && level >= threshold && noiseKnown) {
     if (skipFirstEdge_) {
       skipFirstEdge_ = false;
@@ -95,6 +108,7 @@ void MorseDecoder::DetectEdges(std::span<const float, kCwProfileColumns> profile
       detector_ = ToneOff();
     }
   } else if (level >= threshold) {
+    toneOnSince_ = 0;
     noiseLevel_.Add(noiseReference_);
     if (signalLevel_.Count() >= kNoiseTicksNeeded && noiseKnown) UpdateThreshold(height);
   }
@@ -107,8 +121,13 @@ void MorseDecoder::UpdateThreshold(uint16_t height) {
   const auto tone = static_cast<long long>(signalLevel_.Sum() / signalLevel_.Count());
   const long long threshold = tuning_.threshold;
   if (tone < noise && threshold < noise && tone < threshold) {
-    const long long mid = noise - (noise - tone) / 2;
-    if (tone < mid && mid < noise && mid < height && mid > 0) {
+    // A tone far stronger than the display's full scale puts the midpoint at
+    // or below zero, where no threshold can go: it goes to the top of the
+    // scale, the nearest it can get. Clearing the averages instead would
+    // block the edges for four ticks, longer than a gap at 25 words per
+    // minute.
+    const long long mid = std::max(noise - (noise - tone) / 2, 1LL);
+    if (tone < mid && mid < noise && mid < height) {
       if (tuning_.autoLevel) tuning_.threshold = static_cast<uint16_t>(mid);
       return;
     }
@@ -117,12 +136,12 @@ void MorseDecoder::UpdateThreshold(uint16_t height) {
   signalLevel_.Clear();
 }
 
-uint8_t MorseDecoder::ToneOn() {
-  lastToneOn_ = tick_;
+uint8_t MorseDecoder::ToneOn(uint32_t at) {
+  lastToneOn_ = at;
   // Before the first tone-off there is no gap, only the time since a reset;
   // taken as a gap it could fix the longest space below the letter gap
   // and keep the letter gap from ever being learned.
-  if (lastToneOff_ != 0) MeasureGap(static_cast<long double>(tick_ - lastToneOff_));
+  if (lastToneOff_ != 0) MeasureGap(static_cast<long double>(at - lastToneOff_));
   rcvChar_.Assign(kEscape);
   toneOn_ = true;
   return 2;
@@ -146,9 +165,30 @@ void MorseDecoder::MeasureGap(long double g) {
   gapPending_ = false;
   considered =
       s.letterGap.Count() < kTrusted || (s.elementGap.Count() < kTrusted && closerToElementGap());
-  // The longest space learned is often the first letter gap itself, so a gap
-  // as long as it still counts; with a steady keyer nothing else would.
-  if (considered && s.spaceMin < g && g <= s.spaceMax) s.letterGap.Add(g);
+  // The longest space learned is usually the first letter gap itself. A
+  // steady keyer's letter gaps are all that long, and noise moves each edge
+  // by a tick, so a gap may run a quarter past it. A gap long enough to end
+  // a word is no letter gap: when the longest space learned is a word gap,
+  // the word gaps stay out of the average once a letter gap is in it.
+  const bool endsWord = !s.letterGap.Empty() && g >= kWordGapFactor * s.letterGap.Average();
+  // The first gap after a character may well have ended a word: a gap much
+  // shorter, still far longer than an element gap, shows the average so far
+  // was taken from word gaps, and it starts again.
+  if (considered && s.letterGap.Count() < kLetterSeedSamples &&
+      kWordGapFactor * g < s.letterGap.Average() && g > 2 * s.spaceMin) {
+    s.letterGap.Clear();
+  }
+  if (considered && s.spaceMin < g && g < kLetterGapTolerance * s.spaceMax && !endsWord) {
+    s.letterGap.Add(g);
+    lettersUnmeasured_ = 0;
+  } else if (s.letterGap.Empty() && ++lettersUnmeasured_ > kLettersUnmeasuredLimit) {
+    // A noise spike inside the first letter gap splits it, and the longest
+    // space learned is then too short for any letter gap to come: those
+    // extremes would hold the decoder unlocked for good. Learn them again.
+    s.spaceMin = 0;
+    s.spaceMax = 0;
+    lettersUnmeasured_ = 0;
+  }
 }
 
 uint8_t MorseDecoder::ToneOff() {
@@ -195,7 +235,9 @@ void MorseDecoder::GapTimers(bool sending) {
   const MorseStatistics& s = statistics_;
   const bool stopped = paused_ || sending;
   const auto e = static_cast<long double>(tick_ - lastToneOff_);
-  if (!s.elementGap.Empty() && !toneOn_ && e >= 1.5L * s.elementGap.Average() && code_ != 0) {
+  // A tone waiting for its second tick has already ended the gap.
+  const bool silent = !toneOn_ && toneOnSince_ == 0;
+  if (!s.elementGap.Empty() && silent && e >= 1.5L * s.elementGap.Average() && code_ != 0) {
     if (!stopped) elements_.fill('\0');
     // Until a letter gap is known a character's end is a guess: drop it.
     if (!s.letterGap.Empty()) {
@@ -211,8 +253,8 @@ void MorseDecoder::GapTimers(bool sending) {
   }
   // Only a silence makes a word space: a dash opening the next character also
   // keeps e growing until it ends.
-  if (!s.letterGap.Empty() && wordSpacePending_ && !toneOn_ && e >= 1.5L * s.letterGap.Average() &&
-      code_ == 0) {
+  if (!s.letterGap.Empty() && wordSpacePending_ && silent &&
+      e >= kWordGapFactor * s.letterGap.Average() && code_ == 0) {
     wordSpacePending_ = false;
     if (!stopped) {
       Emit(0);
@@ -255,6 +297,7 @@ void MorseDecoder::RestartReceiving() {
   ClearCharacter();
   lastToneOn_ = 0;
   lastToneOff_ = 0;
+  toneOnSince_ = 0;
   noiseLevel_.Clear();
   signalLevel_.Clear();
   detector_ = 1;
@@ -274,6 +317,7 @@ void MorseDecoder::FullReset() {
   effects_.NoteOff();
   statistics_ = {};
   unclassified_ = 0;
+  lettersUnmeasured_ = 0;
   RestartReceiving();
   handKey_.Reset();
   display_.Clear();

@@ -91,7 +91,7 @@ class MorseDecoder {
   void GapTimers(bool sending);
   void DetectEdges(std::span<const float, kCwProfileColumns> profile, uint16_t height, int w);
   void UpdateThreshold(uint16_t height);
-  [[nodiscard]] uint8_t ToneOn();
+  [[nodiscard]] uint8_t ToneOn(uint32_t at);
   [[nodiscard]] uint8_t ToneOff();
   void MeasureGap(long double g);
   void Emit(uint32_t code);
@@ -120,6 +120,7 @@ class MorseDecoder {
 
   MorseStatistics statistics_;
   uint32_t lastToneOn_ = 0;
+  uint32_t toneOnSince_ = 0;  // a tone's first tick, until its second confirms it
   uint32_t lastToneOff_ = 0;
 
   uint8_t position_ = 0;
@@ -128,6 +129,7 @@ class MorseDecoder {
   uint8_t overLong_ = 0;     // over-long characters in a row
   bool overflowed_ = false;  // the current character passed kMaxElements
   uint8_t unclassified_ = 0;
+  uint8_t lettersUnmeasured_ = 0;  // character ends in a row no letter gap was taken from
   bool toneOn_ = false;
   bool wordSpacePending_ = false;
   bool gapPending_ = false;

@@ -98,26 +98,30 @@ bool MorseKeyer::RunSlot(Slot& slot, bool isMark) {
 
 MorseKeyer::StepResult MorseKeyer::SendStep() {
   if (!expired_) return kIdle;
-  // Mark, space and letter space of one element run back to back.
-  if (!RunSlot(mark_, true) && !RunSlot(space_, false)) static_cast<void>(RunSlot(letter_, false));
+  // Mark, space and letter space of one element run back to back, and the
+  // next element starts the moment they end: the gaps are exactly what the
+  // speeds set. Waiting for the next periodic step instead would stretch
+  // every gap by up to 55 ms, which at 35 words per minute is more than a
+  // dot and turns element gaps into letter gaps.
+  for (;;) {
+    if (RunSlot(mark_, true) || RunSlot(space_, false) || RunSlot(letter_, false)) {
+      sending_ = true;
+      return kBusy;
+    }
+    if (!buffer_.Pending()) {
+      nextElement_ = 0;
+      if (sending_.exchange(false)) decoder_.RefreshStatus();
+      return kFinished;
+    }
+    if (!sending_) {
+      decoder_.RefreshStatus();
+      sending_ = true;
+    }
+    LoadNextElement();
+  }
+}
 
-  const bool waiting = (mark_.ms != 0 && !mark_.running) || (space_.ms != 0 && !space_.running) ||
-                       (letter_.ms != 0 && !letter_.running);
-  if (waiting || !expired_) {
-    sending_ = true;
-    return kBusy;
-  }
-  if (!buffer_.Pending()) {
-    nextElement_ = 0;
-    const bool wasSending = sending_.exchange(false);
-    if (wasSending) decoder_.RefreshStatus();
-    return kFinished;
-  }
-  if (!sending_) {
-    decoder_.RefreshStatus();
-    sending_ = true;
-  }
-
+void MorseKeyer::LoadNextElement() {
   if (nextElement_ == 0) {
     code_ = tables_.Encode(buffer_.Current());
     index_ = 0;
@@ -134,7 +138,6 @@ MorseKeyer::StepResult MorseKeyer::SendStep() {
     if (!buffer_.Pending()) decoder_.RefreshStatus();
     letter_ = {.ms = letterSpace_};
   }
-  return kBusy;
 }
 
 }  // namespace sonarch

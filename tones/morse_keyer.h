@@ -23,8 +23,9 @@ class KeyerTimer {
 };
 
 // Plays the send buffer as Morse: each element is a note on for a dot or a
-// dash, then the gaps, timed by one-shot intervals; a new element starts on
-// the next periodic step.
+// dash, then the gaps, timed by one-shot intervals that follow each other
+// without a pause. The periodic step only starts a run of sending when
+// characters wait and nothing plays.
 class MorseKeyer {
  public:
   enum StepResult : uint8_t { kIdle = 0, kBusy = 1, kFinished = 2 };
@@ -69,6 +70,8 @@ class MorseKeyer {
   };
 
   [[nodiscard]] StepResult SendStep();
+  // The next element of the character at the send position into the slots.
+  void LoadNextElement();
   // Starts the slot's interval when it waits; true when the step is done.
   [[nodiscard]] bool RunSlot(Slot& slot, bool isMark);
   void StartInterval(uint32_t ms);

@@ -59,24 +59,33 @@ std::string FirstLine(const std::string& text) {
 
 // Keyed text comes back as text. The preamble gives the decoder the dots,
 // dashes and gaps it must learn before it emits anything; the message after it
-// must come back exactly. The noise (sd 1000 against a tone peak of 16384, an
-// SNR of 21 dB over the whole band) is what the decoder's learning copes with.
+// must come back exactly.
 constexpr std::string_view kPreamble = "PARIS PARIS ";
 constexpr std::string_view kMessage = "CQ CQ DE TEST TEST QUICK BROWN FOX 73";
 
-class CwRoundTrip : public BatchTonesTest, public ::testing::WithParamInterface<int> {};
+struct RoundTrip {
+  int wpm;
+  int wordWpm;     // below wpm: longer letter and word gaps
+  double gain;     // applied to the sidetone, whose peak is 16384
+  double noiseSd;  // white noise added before the gain
+};
+
+class CwRoundTrip : public BatchTonesTest, public ::testing::WithParamInterface<RoundTrip> {};
 
 TEST_P(CwRoundTrip, DecodesTheKeyersOutputUnderNoise) {
-  const auto wpm = static_cast<uint8_t>(GetParam());
+  const RoundTrip trip = GetParam();
+  const auto wpm = static_cast<uint8_t>(trip.wpm);
   const fs::path clean = folder_ / "clean.wav";
-  ASSERT_EQ(SendCw(std::string(kPreamble) + std::string(kMessage), clean, wpm, wpm), 0);
+  ASSERT_EQ(SendCw(std::string(kPreamble) + std::string(kMessage), clean, wpm,
+                   static_cast<uint8_t>(trip.wordWpm)),
+            0);
   WaveFileData keyed = ReadWaveFile(clean);
   ASSERT_TRUE(keyed.error.empty()) << keyed.error;
   EXPECT_EQ(keyed.format.samplesPerSec, 44100u);
   std::mt19937 random(wpm);
-  std::normal_distribution<double> noise(0.0, 1000.0);
+  std::normal_distribution<double> noise(0.0, trip.noiseSd);
   for (int16_t& s : keyed.samples)
-    s = static_cast<int16_t>(std::clamp(s + noise(random), -32768.0, 32767.0));
+    s = static_cast<int16_t>(std::clamp(trip.gain * (s + noise(random)), -32768.0, 32767.0));
 
   const Decoded decoded = Decode(DecodeKind::kCw, Write("noisy.wav", 44100, keyed.samples));
   ASSERT_EQ(decoded.result, 0);
@@ -86,13 +95,19 @@ TEST_P(CwRoundTrip, DecodesTheKeyersOutputUnderNoise) {
   EXPECT_TRUE(decoded.text.find("Word Speed = ") != std::string::npos) << decoded.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, CwRoundTrip, ::testing::Values(12, 18));
-// At 25 and 35 words per minute a dot lasts only four or three ticks of the
-// CW analysis, and the keyer's wait for its 55 ms step stretches element gaps
-// to up to twice a dot, past the decoder's 1.5-gap end of character: the
-// decoder splits and merges characters. Kept here, off, until the decoder
-// copes.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FastSpeeds, CwRoundTrip, ::testing::Values(25, 35));
+// At full level the tone is far above the CW display's full scale (a bin
+// magnitude of 5000), so the threshold cannot move above the noise: noise sd
+// 1000 is 21 dB below the tone over the whole band. At a fifth of that level
+// the tone sits inside the scale and the threshold settles between tone and
+// noise, which copes with three times the noise (11 dB over the whole band).
+// 18/13 are the keyer's default speeds: letter and word gaps stretched to the
+// slower word speed.
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, CwRoundTrip,
+    ::testing::Values(RoundTrip{12, 12, 1.0, 1000}, RoundTrip{18, 18, 1.0, 1000},
+                      RoundTrip{25, 25, 1.0, 1000}, RoundTrip{35, 35, 1.0, 1000},
+                      RoundTrip{18, 13, 1.0, 1000}, RoundTrip{12, 12, 0.2, 3000},
+                      RoundTrip{35, 35, 0.2, 3000}, RoundTrip{45, 45, 0.2, 3000}));
 
 std::vector<int16_t> Tones(uint32_t rate, std::initializer_list<double> hz, double seconds,
                            double amplitude) {

@@ -108,12 +108,13 @@ class MorseDecoderTest : public ::testing::Test {
     for (const bool down : keyed) {
       std::array<float, kCwProfileColumns> profile;
       profile.fill(static_cast<float>(kHeight));
-      if (down) profile[decoder.Tuning().centre] = kKeyDown;
+      if (down) profile[decoder.Tuning().centre] = keyDown;
       decoder.Tick(profile, kHeight, sending);
     }
   }
   void Silence(int ticks) { Feed(std::vector<bool>(static_cast<std::size_t>(ticks), false)); }
 
+  float keyDown = kKeyDown;
   MorseTables tables{kCode};
   SendBuffer sendBuffer;
   RecordingEffects effects;
@@ -338,6 +339,58 @@ TEST_F(MorseDecoderTest, AutoLevelMovesTheThresholdBetweenToneAndNoise) {
   Silence(10);
   Feed(Keying(kLearn, 20));
   EXPECT_EQ(decoder.Tuning().threshold, 45);
+}
+
+// A tone far above the display's full scale draws far below zero, where no
+// threshold can go: the threshold goes to the top of the scale instead, and
+// the gaps between elements, shorter than four ticks at 35 words per minute,
+// are never blocked by a restart of the noise average.
+TEST_F(MorseDecoderTest, ToneFarAboveFullScaleDecodesAtSpeed) {
+  keyDown = -300;
+  Silence(10);
+  Feed(Keying(kLearn, 35));
+  Feed(Keying("MORSE TEST ", 35));
+  EXPECT_EQ(decoder.Tuning().threshold, 1);
+  EXPECT_TRUE(decoder.Display().ends_with("PARIS PARIS MORSE TEST ")) << decoder.Display();
+}
+
+// Where each run of key-up ticks of at least `minimum` starts and how long it is.
+std::vector<std::pair<std::size_t, std::size_t>> Gaps(const std::vector<bool>& keyed,
+                                                      std::size_t minimum) {
+  std::vector<std::pair<std::size_t, std::size_t>> gaps;
+  for (std::size_t i = 0; i < keyed.size();) {
+    std::size_t end = i;
+    while (end < keyed.size() && !keyed[end]) ++end;
+    if (end - i >= minimum && i > 0 && end < keyed.size()) gaps.emplace_back(i, end - i);
+    i = std::max(end, i + 1);
+  }
+  return gaps;
+}
+
+TEST_F(LockedDecoder, OneTickSpikesInTheGapsAreIgnored) {
+  std::vector<bool> keyed = Keying("TEST TEST ", kWpm);
+  for (const auto& [start, length] : Gaps(keyed, 4)) keyed[start + length / 2] = true;
+  Feed(keyed);
+  EXPECT_TRUE(decoder.Display().ends_with("PARIS TEST TEST ")) << decoder.Display();
+}
+
+// A spike of two ticks passes as a mark. In the first letter gap it can leave
+// the longest space learned too short for any letter gap; the decoder learns
+// its spaces again and still locks.
+TEST_F(MorseDecoderTest, SplitFirstLetterGapIsLearnedAgain) {
+  Silence(10);
+  std::vector<bool> keyed = Keying(kLearn, 20);
+  const auto gaps = Gaps(keyed, 10);
+  ASSERT_FALSE(gaps.empty());
+  // Late in the gap between P and A, so that its first part becomes the
+  // longest space learned.
+  const auto [start, length] = gaps.front();
+  keyed[start + length - 4] = keyed[start + length - 3] = true;
+  Feed(keyed);
+  Feed(Keying(kLearn, 20));
+  Feed(Keying("MORSE TEST ", 20));
+  EXPECT_EQ(decoder.ReceiveStateText(), "Locked...    ");
+  EXPECT_TRUE(decoder.Display().ends_with("MORSE TEST ")) << decoder.Display();
 }
 
 TEST_F(MorseDecoderTest, ZeroHeightDoesNothing) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sonarch {
@@ -109,35 +110,31 @@ TEST_F(MorseKeyerTest, TimingFromTheSpeeds) {
   EXPECT_EQ(keyer.DotMs(), 66u);
 }
 
-TEST_F(MorseKeyerTest, SendsElementsWithTheirGaps) {
-  ASSERT_TRUE(keyer.QueueCharacter('c'));  // lower case goes as upper case
-  sim.Run(keyer, 2000);
-  EXPECT_EQ(buffer.Text(), "C");
-  EXPECT_EQ(Marks(), (std::vector<uint32_t>{198, 66, 198, 66}));
-  // Elements of a character follow each other after the element space plus
-  // the wait for the next periodic step.
-  ASSERT_EQ(Gaps().size(), 3u);
-  for (const uint32_t gap : Gaps()) {
-    EXPECT_GE(gap, 66u);
-    EXPECT_LT(gap, 66u + kPeriodMs);
+// The gaps are the speeds' own, whatever the phase of the periodic step:
+// element space inside a character, letter space after it, and a space
+// character adds a second letter space.
+TEST_F(MorseKeyerTest, SendsExactGaps) {
+  struct Case {
+    std::string_view text;
+    std::vector<uint32_t> marks;
+    std::vector<uint32_t> gaps;
+  };
+  const Case cases[] = {
+      {"c", {198, 66, 198, 66}, {66, 66, 66}},  // lower case goes as upper case
+      {"ET", {66, 198}, {368}},
+      {"E E", {66, 66}, {2 * 368}},
+  };
+  for (const Case& c : cases) {
+    for (const uint32_t phase : {0u, 17u, 54u}) {
+      sim = {};
+      keyer.FullReset();
+      sim.Run(keyer, phase);
+      keyer.QueueString(c.text);
+      sim.Run(keyer, 3000);
+      EXPECT_EQ(Marks(), c.marks) << c.text << " after " << phase << " ms";
+      EXPECT_EQ(Gaps(), c.gaps) << c.text << " after " << phase << " ms";
+    }
   }
-}
-
-TEST_F(MorseKeyerTest, LetterSpaceBetweenCharacters) {
-  keyer.QueueString("ET");
-  sim.Run(keyer, 3000);
-  ASSERT_EQ(Marks(), (std::vector<uint32_t>{66, 198}));
-  ASSERT_EQ(Gaps().size(), 1u);
-  EXPECT_GE(Gaps()[0], 368u);
-  EXPECT_LT(Gaps()[0], 368u + kPeriodMs);
-}
-
-TEST_F(MorseKeyerTest, SpaceSendsAWordGap) {
-  keyer.QueueString("E E");
-  sim.Run(keyer, 3000);
-  ASSERT_EQ(Gaps().size(), 1u);
-  EXPECT_GE(Gaps()[0], 2 * 368u);
-  EXPECT_LT(Gaps()[0], 2 * 368u + 2 * kPeriodMs);
 }
 
 TEST_F(MorseKeyerTest, DashOf255MsIsSent) {
