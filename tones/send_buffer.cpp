@@ -1,7 +1,5 @@
 #include "tones/send_buffer.h"
 
-#include <algorithm>
-
 namespace sonarch {
 
 bool SendBuffer::Append(char c) {
@@ -13,11 +11,17 @@ bool SendBuffer::Append(char c) {
 
 void SendBuffer::AppendKeyed(std::string_view text) {
   if (text_.Size() >= kKeep && position_ <= kDrop) return;
-  position_ += text.size();
+  // Keyed text goes where sending stands, ahead of anything typed and not
+  // yet sent, and counts as sent. So does the "_" that marks where keying
+  // ended: sent, it would be Morse of its own.
+  FixedText<310> unsent;
+  unsent.Assign(text_.View().substr(position_));
+  while (text_.Size() > position_) text_.PopBack();
   if (!text_.Empty() && text_.View().back() == '_') text_.PopBack();
   text_.Append(text);
   text_.Append('_');
-  position_ = std::min(position_, text_.Size());
+  position_ = text_.Size();
+  text_.Append(unsent.View());
   DropSent();
 }
 

@@ -17,8 +17,8 @@ class SendBuffer {
 
   // Adds one character to send; false when the buffer is full.
   [[nodiscard]] bool Append(char c);
-  // Adds text keyed by hand: it is shown but not sent again. A "_" marks
-  // where hand-keyed text ends.
+  // Adds text keyed by hand where sending stands: it is shown but not sent
+  // again. A "_", not sent either, marks where hand-keyed text ends.
   void AppendKeyed(std::string_view text);
   // Backspace: only while something besides the character in progress is unsent.
   void RemoveLast();

@@ -68,8 +68,8 @@ TEST_F(HandKeyTest, DecodesIntoTheSendBufferAfterLearning) {
   EXPECT_TRUE(decoder.Statistics().Locked());
   const std::string text(sendBuffer.Text());
   EXPECT_TRUE(text.ends_with("CQ TEST TEST TEST _")) << text;
-  // Keyed text is not sent again: only the end marker is left unsent.
-  EXPECT_EQ(sendBuffer.Position(), sendBuffer.Text().size() - 1);
+  // Keyed text is not sent again, nor is its end marker.
+  EXPECT_FALSE(sendBuffer.Pending());
   EXPECT_EQ(effects.notesOn, effects.notesOff);
 }
 

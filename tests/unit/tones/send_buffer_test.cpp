@@ -46,12 +46,16 @@ TEST(SendBuffer, KeyedTextIsShownButNotSent) {
   SendBuffer buffer;
   buffer.AppendKeyed("CQ");
   EXPECT_EQ(buffer.Text(), "CQ_");
-  EXPECT_EQ(buffer.Position(), 2u);
+  EXPECT_FALSE(buffer.Pending());  // the marker is not Morse to send
   buffer.AppendKeyed(" ");
   EXPECT_EQ(buffer.Text(), "CQ _");
-  EXPECT_EQ(buffer.Position(), 3u);
+  EXPECT_FALSE(buffer.Pending());
   ASSERT_TRUE(buffer.Append('K'));
-  EXPECT_EQ(buffer.Current(), '_');
+  EXPECT_EQ(buffer.Current(), 'K');
+  // Keyed while K waits: it goes before K, which is still sent.
+  buffer.AppendKeyed("E");
+  EXPECT_EQ(buffer.Text(), "CQ E_K");
+  EXPECT_EQ(buffer.Current(), 'K');
 }
 
 }  // namespace
