@@ -192,6 +192,7 @@ int DecodeCw(const fs::path& in, std::size_t fileSamples, std::FILE* out) {
   sidetoneCard.SetCollectPlayback(false);
   ManualClock clock;
   CwStation station(second.engine, second.clients, clock, sidetoneCard, false);
+  station.UsePaddles({});
   second.UseInputFile(in);
   if (!station.KeyerStart(entries, CwSpeeds{})) {
     std::fprintf(stderr, "%s\n", FormatErrorBox(second.engine.Error().Get()).c_str());
@@ -308,6 +309,7 @@ int SendCw(std::string_view text, const fs::path& out, uint8_t charWpm, uint8_t 
   sidetoneCard.SetCollectPlayback(true);
   ManualClock clock;
   CwStation station(engine, clients, clock, sidetoneCard, false, note);
+  station.UsePaddles({});
   if (!station.KeyerStart(entries, {charWpm, wordWpm, true})) {
     std::fprintf(stderr, "%s\n", FormatErrorBox(engine.Error().Get()).c_str());
     station.KeyerStop();

@@ -35,15 +35,21 @@ bool CwStation::KeyerStart(std::span<const MorseEntry> code, const CwSpeeds& spe
     keyer_.FullReset();
     tables_ = MorseTables(code);
   }
+  // No joystick, no paddles: the keyer still sends what is typed.
+  if (!paddleDevice_.empty()) {
+    static_cast<void>(paddles_.Open(paddleDevice_, [this](uint32_t held) { OnPaddles(held); }));
+  }
   engine_.SetCwReceiver(this);
   const bool running = engine_.InitEngine();
   auto lock = engine_.Lock();
   engine_.Parameters().displayStartBin = 0;
-  keyer_.SetTiming(speeds.charSpeed, speeds.wordSpeed);
+  ApplySpeeds(speeds);
   return running;
 }
 
 void CwStation::KeyerStop() {
+  // Outside EngineLock: a paddle change in progress may be waiting for it.
+  paddles_.Close();
   TimerService::Id periodic = 0;
   TimerService::Id interval = 0;
   {
@@ -67,7 +73,18 @@ void CwStation::KeyerStop() {
 
 void CwStation::SetTiming(const CwSpeeds& speeds) {
   auto lock = engine_.Lock();
+  ApplySpeeds(speeds);
+}
+
+void CwStation::ApplySpeeds(const CwSpeeds& speeds) {
   keyer_.SetTiming(speeds.charSpeed, speeds.wordSpeed);
+  dotButton_ = speeds.rightHanded ? 4 : 8;
+  dashButton_ = speeds.rightHanded ? 8 : 4;
+}
+
+void CwStation::OnPaddles(uint32_t buttons) {
+  auto lock = engine_.Lock();
+  if (started_) keyer_.SetPaddles((buttons & dotButton_) != 0, (buttons & dashButton_) != 0);
 }
 
 bool CwStation::QueueCharacter(char c) {
@@ -140,6 +157,10 @@ void CwStation::StartInterval(uint32_t ms) {
   const uint32_t generation = ++intervalGeneration_;
   intervalId_ = timer_.StartOnce(std::chrono::milliseconds(ms),
                                  [this, generation] { OnInterval(generation); });
+}
+
+uint32_t CwStation::NowMs() const {
+  return static_cast<uint32_t>(timer_.Now().count());
 }
 
 void CwStation::OnPeriodic(uint32_t generation) {

@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string_view>
 
 #include "engine/audio_engine.h"
+#include "platform/joystick/joystick_buttons.h"
 #include "platform/midi/note_output.h"
 #include "platform/timer/timer_service.h"
 #include "tones/cw_side_effects.h"
@@ -49,6 +51,10 @@ class CwStation final : public CwReceiver, private CwSideEffects, private KeyerT
   CwStation(const CwStation&) = delete;
   CwStation& operator=(const CwStation&) = delete;
 
+  // The joystick whose buttons 3 and 4 are the paddles, opened by KeyerStart
+  // (the first joystick unless told otherwise; empty: no paddles).
+  void UsePaddles(std::filesystem::path device) { paddleDevice_ = std::move(device); }
+
   // The CW window has opened and filled Client::CwControl (event 1133).
   // `code` is the Morse code table (empty when it could not be read: nothing
   // is then sent or decoded). False when no note output opens (engine error
@@ -90,9 +96,14 @@ class CwStation final : public CwReceiver, private CwSideEffects, private KeyerT
   void StartPeriodic() override;
   void StopPeriodic() override;
   void StartInterval(uint32_t ms) override;
+  [[nodiscard]] uint32_t NowMs() const override;
 
   void OnPeriodic(uint32_t generation);
   void OnInterval(uint32_t generation);
+  // The joystick's thread.
+  void OnPaddles(uint32_t buttons);
+  // The keyer's timing and the paddles' sides. EngineLock held.
+  void ApplySpeeds(const CwSpeeds& speeds);
 
   AudioEngine& engine_;
   ClientSlots& clients_;
@@ -101,6 +112,11 @@ class CwStation final : public CwReceiver, private CwSideEffects, private KeyerT
   bool trySequencer_;
   uint8_t note_;
   std::unique_ptr<NoteOutput> notes_;
+  std::filesystem::path paddleDevice_{JoystickButtons::kFirstDevice};
+  JoystickButtons paddles_;
+  // Buttons 3 and 4; a left-handed operator's paddles are the other way round.
+  uint32_t dotButton_ = 4;
+  uint32_t dashButton_ = 8;
 
   MorseTables tables_;
   SendBuffer sendBuffer_;

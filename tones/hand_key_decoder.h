@@ -24,6 +24,8 @@ class HandKeyDecoder {
   // Ends characters and words after their gaps; true when a word space was
   // emitted (the caller refreshes the status).
   [[nodiscard]] bool GapTimers(uint32_t nowMs);
+  // The key is down, or a character or word space waits for its gap.
+  [[nodiscard]] bool Pending() const { return keyDown_ || code_ != 0 || wordSpacePending_; }
 
   // The send "ReLock" button: forget the learned timing.
   void Relock() { statistics_ = {}; }

@@ -61,6 +61,8 @@ class MorseDecoder {
   void HandKeyDown(uint32_t nowMs) { handKey_.HandKeyDown(nowMs); }
   void HandKeyUp(uint32_t nowMs) { handKey_.HandKeyUp(nowMs); }
   void HandKeyTimers(uint32_t nowMs);
+  // A hand-keyed character or word is still to come out of its gap timers.
+  [[nodiscard]] bool HandKeyPending() const { return handKey_.Pending(); }
   void HandKeyRelock();
 
   // The keyer's speeds, shown while sending.

@@ -44,7 +44,22 @@ void MorseKeyer::QueueString(std::string_view text) {
   if (lastQueued_ != ' ' && QueueCharacter(' ')) lastQueued_ = ' ';
 }
 
+void MorseKeyer::SetPaddles(bool dot, bool dash) {
+  dotMemory_ |= dot && !dotHeld_;
+  dashMemory_ |= dash && !dashHeld_;
+  dotHeld_ = dot;
+  dashHeld_ = dash;
+  if (!dot && !dash) return;
+  EnsurePeriodic();
+  // Idle: the element starts now, not on the next periodic step.
+  static_cast<void>(SendStep());
+}
+
 void MorseKeyer::FullReset() {
+  handKeyed_ = false;
+  lastPaddleElement_ = 0;
+  dotMemory_ = false;
+  dashMemory_ = false;
   mark_ = {};
   space_ = {};
   letter_ = {};
@@ -65,8 +80,11 @@ void MorseKeyer::EnsurePeriodic() {
 }
 
 void MorseKeyer::PeriodicTick() {
+  decoder_.HandKeyTimers(timer_.NowMs());
   if (!expired_) return;
-  if (SendStep() == kFinished) {
+  // The hand-key decoder's gap timers run on this step until its character
+  // and word are out.
+  if (SendStep() == kFinished && !decoder_.HandKeyPending()) {
     periodic_ = false;
     timer_.StopPeriodic();
   }
@@ -86,12 +104,20 @@ void MorseKeyer::StartInterval(uint32_t ms) {
 bool MorseKeyer::RunSlot(Slot& slot, bool isMark) {
   if (slot.ms == 0) return false;
   if (!slot.running) {
-    if (isMark) effects_.NoteOn();
+    if (isMark && handKeyed_) {
+      decoder_.HandKeyDown(timer_.NowMs());
+    } else if (isMark) {
+      effects_.NoteOn();
+    }
     StartInterval(slot.ms);
     slot.running = true;
     return true;
   }
-  if (isMark) effects_.NoteOff();
+  if (isMark && handKeyed_) {
+    decoder_.HandKeyUp(timer_.NowMs());
+  } else if (isMark) {
+    effects_.NoteOff();
+  }
   slot = {};
   return false;
 }
@@ -108,8 +134,14 @@ MorseKeyer::StepResult MorseKeyer::SendStep() {
       sending_ = true;
       return kBusy;
     }
+    // Paddles key when no typed character is under way or waiting.
+    if (nextElement_ == 0 && !buffer_.Pending() && LoadPaddleElement()) {
+      sending_ = true;
+      continue;
+    }
     if (!buffer_.Pending()) {
       nextElement_ = 0;
+      lastPaddleElement_ = 0;  // a squeeze from rest starts with a dot
       if (sending_.exchange(false)) decoder_.RefreshStatus();
       return kFinished;
     }
@@ -121,7 +153,25 @@ MorseKeyer::StepResult MorseKeyer::SendStep() {
   }
 }
 
+bool MorseKeyer::LoadPaddleElement() {
+  const bool dot = dotHeld_ || dotMemory_;
+  const bool dash = dashHeld_ || dashMemory_;
+  if (!dot && !dash) return false;
+  const uint8_t element = dot && dash ? (lastPaddleElement_ == 1 ? 2 : 1) : dot ? 1 : 2;
+  (element == 1 ? dotMemory_ : dashMemory_) = false;
+  lastPaddleElement_ = element;
+  handKeyed_ = true;
+  mark_ = {.ms = element == 1 ? dot_ : dash_};
+  space_ = {.ms = elementSpace_};
+  letter_ = {};
+  return true;
+}
+
 void MorseKeyer::LoadNextElement() {
+  // Typed text goes first; a paddle touched meanwhile is not kept for later.
+  handKeyed_ = false;
+  dotMemory_ = false;
+  dashMemory_ = false;
   if (nextElement_ == 0) {
     code_ = tables_.Encode(buffer_.Current());
     index_ = 0;

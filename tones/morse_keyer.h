@@ -20,6 +20,8 @@ class KeyerTimer {
   virtual void StartPeriodic() = 0;
   virtual void StopPeriodic() = 0;
   virtual void StartInterval(uint32_t ms) = 0;
+  // The timer's clock in milliseconds, for the hand-key decoder.
+  [[nodiscard]] virtual uint32_t NowMs() const = 0;
 };
 
 // Plays the send buffer as Morse: each element is a note on for a dot or a
@@ -45,6 +47,13 @@ class MorseKeyer {
   // and a space follows.
   void QueueString(std::string_view text);
   void RemoveLastCharacter() { buffer_.RemoveLast(); }
+
+  // The paddles, held or let go. When nothing typed waits, a held paddle
+  // keys its element by hand: the sidetone sounds and the send side's
+  // decoder reads it into the send buffer. Both held alternate dots and
+  // dashes, and a paddle touched while an element plays is remembered for
+  // the next.
+  void SetPaddles(bool dot, bool dash);
 
   // Both decoders, the buffer, the character in progress and the timer
   // state start afresh: an interval still running is no longer waited for.
@@ -72,6 +81,8 @@ class MorseKeyer {
   [[nodiscard]] StepResult SendStep();
   // The next element of the character at the send position into the slots.
   void LoadNextElement();
+  // A paddle's element into the slots; false when no paddle asks for one.
+  [[nodiscard]] bool LoadPaddleElement();
   // Starts the slot's interval when it waits; true when the step is done.
   [[nodiscard]] bool RunSlot(Slot& slot, bool isMark);
   void StartInterval(uint32_t ms);
@@ -94,7 +105,13 @@ class MorseKeyer {
   uint32_t code_ = 0;
   uint8_t index_ = 0;
   uint8_t nextElement_ = 0;  // 0 = character finished
-  bool expired_ = true;      // no interval is running
+  bool handKeyed_ = false;   // the element in the slots comes from a paddle
+  bool dotHeld_ = false;
+  bool dashHeld_ = false;
+  bool dotMemory_ = false;  // touched since its last element
+  bool dashMemory_ = false;
+  uint8_t lastPaddleElement_ = 0;
+  bool expired_ = true;  // no interval is running
   bool periodic_ = false;
   char lastQueued_ = '\0';
   std::atomic<bool> sending_{false};

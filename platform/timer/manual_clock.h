@@ -13,8 +13,7 @@ class ManualClock final : public TimerService {
   void Cancel(Id id) override { queue_.Remove(id); }
 
   void Advance(std::chrono::milliseconds by);
-  // Time since the clock was made.
-  [[nodiscard]] std::chrono::milliseconds Now() const {
+  [[nodiscard]] std::chrono::milliseconds Now() const override {
     return std::chrono::duration_cast<std::chrono::milliseconds>(now_ -
                                                                  TimerQueue::Clock::time_point{});
   }

@@ -19,6 +19,10 @@ class ThreadTimer final : public TimerService {
   Id StartPeriodic(std::chrono::milliseconds period, Callback callback) override;
   Id StartOnce(std::chrono::milliseconds delay, Callback callback) override;
   void Cancel(Id id) override;
+  [[nodiscard]] std::chrono::milliseconds Now() const override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(TimerQueue::Clock::now() -
+                                                                 started_);
+  }
 
  private:
   Id Start(std::chrono::milliseconds delay, std::chrono::milliseconds period, Callback callback);
@@ -30,6 +34,7 @@ class ThreadTimer final : public TimerService {
   TimerQueue queue_;
   Id running_ = 0;  // the timer whose callback runs now
   bool stop_ = false;
+  const TimerQueue::Clock::time_point started_ = TimerQueue::Clock::now();
   std::thread thread_;
 };
 

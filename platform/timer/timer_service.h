@@ -21,6 +21,8 @@ class TimerService {
   // Once Cancel returns the callback will not start again; unless called from
   // a callback, it also waits for a call of that timer in progress.
   virtual void Cancel(Id id) = 0;
+  // The service's own clock: time since it was made.
+  [[nodiscard]] virtual std::chrono::milliseconds Now() const = 0;
 };
 
 }  // namespace sonarch

@@ -1,8 +1,16 @@
 #include "tones/cw_station.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/joystick.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/midi/sidetone.h"
@@ -30,6 +38,7 @@ class RecordingTimer final : public TimerService {
     return clock.StartOnce(delay, std::move(callback));
   }
   void Cancel(Id id) override { clock.Cancel(id); }
+  [[nodiscard]] milliseconds Now() const override { return clock.Now(); }
 
   ManualClock clock;
   std::vector<long long> intervals;
@@ -60,6 +69,7 @@ class CwStationTest : public ::testing::Test {
   CwStationTest() {
     harness_.Register(Client::CwControl);
     sidetoneCard_.SetCollectPlayback(true);
+    station_.UsePaddles({});  // whatever joystick this machine has
   }
 
   bool Start(const CwSpeeds& speeds = {}) { return station_.KeyerStart(kCode, speeds); }
@@ -180,6 +190,58 @@ TEST_F(CwStationTest, NoNoteOutputIsEngineError10) {
   station_.KeyerStop();
 }
 
+// The paddles are buttons 3 and 4 of a joystick; a FIFO stands in for the
+// joystick device, and the key-down readout shows when the reader's thread
+// has keyed the element.
+TEST_F(CwStationTest, JoystickButtonsArePaddlesOnTheOperatorsSide) {
+  const std::filesystem::path device =
+      std::filesystem::temp_directory_path() / ("sonarch-paddles-" + std::to_string(::getpid()));
+  std::filesystem::remove(device);
+  ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
+  const int driver = ::open(device.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(driver, 0);
+  const auto press = [&](uint8_t number, int16_t value) {
+    const js_event event{.time = 0, .value = value, .type = JS_EVENT_BUTTON, .number = number};
+    ASSERT_EQ(::write(driver, &event, sizeof event), static_cast<ssize_t>(sizeof event));
+  };
+  const auto keyDown = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      {
+        auto lock = harness_.engine.Lock();
+        if (!station_.Decoder().SendChar().empty()) return true;
+      }
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+    return false;
+  };
+
+  for (const bool rightHanded : {true, false}) {
+    station_.UsePaddles(device);
+    ASSERT_TRUE(Start({18, 13, rightHanded}));
+    static_cast<void>(sidetoneCard_.TakePlayback());
+    press(2, 1);  // button 3
+    ASSERT_TRUE(keyDown());
+    press(2, 0);
+    // The release reaches the keyer on the reader's thread while the clock
+    // runs on this one: give it the time to, and should it come late the
+    // element repeats, the same element.
+    for (int bytes = 1; bytes > 0 && ::ioctl(driver, FIONREAD, &bytes) == 0;)
+      std::this_thread::sleep_for(milliseconds(1));
+    std::this_thread::sleep_for(milliseconds(20));
+    Run(1000);
+    const std::vector<double> marks = Marks(sidetoneCard_.TakePlayback());
+    ASSERT_FALSE(marks.empty());
+    for (const double mark : marks) {
+      // The note starts between two steps of the stepped sidetone: a grain more.
+      EXPECT_NEAR(mark, rightHanded ? 66 : 198, 3.0);
+    }
+    station_.KeyerStop();
+  }
+  ::close(driver);
+  std::filesystem::remove(device);
+}
+
 // On the real timer thread the callbacks take EngineLock; sending to the end
 // and stopping in the middle of a character must both come back.
 TEST(CwStationOnTheTimerThread, SendsAndStops) {
@@ -188,6 +250,7 @@ TEST(CwStationOnTheTimerThread, SendsAndStops) {
   VirtualSoundCard sidetoneCard(VirtualSoundCard::Pacing::kStepped);
   ThreadTimer timer;
   CwStation station(harness.engine, harness.clients, timer, sidetoneCard, false);
+  station.UsePaddles({});
   ASSERT_TRUE(station.KeyerStart(kCode, {50, 50, true}));
 
   ASSERT_TRUE(station.QueueCharacter('E'));

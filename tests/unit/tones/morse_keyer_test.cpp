@@ -11,7 +11,8 @@
 namespace sonarch {
 namespace {
 
-constexpr std::array<MorseEntry, 7> kCode = {{{" ", ""},
+constexpr std::array<MorseEntry, 8> kCode = {{{" ", ""},
+                                              {"A", ".-"},
                                               {"C", "-.-."},
                                               {"D", "-.."},
                                               {"E", "."},
@@ -29,6 +30,7 @@ class Simulation : public KeyerTimer, public CwSideEffects {
   }
   void StopPeriodic() override { periodic = false; }
   void StartInterval(uint32_t ms) override { due = now + ms; }
+  [[nodiscard]] uint32_t NowMs() const override { return now; }
   void NoteOn() override { notes.push_back({true, now}); }
   void NoteOff() override { notes.push_back({false, now}); }
   void SendStateChanged() override {}
@@ -198,6 +200,79 @@ TEST_F(MorseKeyerTest, ClearedBufferStopsAfterTheCurrentInterval) {
   sim.Run(keyer, 2000);
   EXPECT_EQ(Marks(), (std::vector<uint32_t>{198}));
   EXPECT_FALSE(keyer.Sending());
+}
+
+// Paddles. Dots and dashes at the set speed with an element space between,
+// for as long as a paddle is held; the element under way always finishes.
+TEST_F(MorseKeyerTest, HeldPaddleRepeatsItsElement) {
+  struct Case {
+    bool dot;
+    bool dash;
+    std::vector<uint32_t> marks;
+  };
+  const Case cases[] = {
+      {true, false, {66, 66, 66, 66}},
+      {false, true, {198, 198}},
+      {true, true, {66, 198, 66}},  // squeezed: alternating, dot first
+  };
+  for (const Case& c : cases) {
+    sim = {};
+    keyer.FullReset();
+    keyer.SetPaddles(c.dot, c.dash);
+    sim.Run(keyer, 500);
+    keyer.SetPaddles(false, false);
+    sim.Run(keyer, 1000);
+    EXPECT_EQ(Marks(), c.marks) << c.dot << c.dash;
+    for (const uint32_t gap : Gaps()) EXPECT_EQ(gap, 66u);
+  }
+}
+
+TEST_F(MorseKeyerTest, PaddleTouchedDuringAnElementIsRemembered) {
+  keyer.SetPaddles(true, false);
+  sim.Run(keyer, 10);
+  keyer.SetPaddles(false, false);
+  keyer.SetPaddles(false, true);  // a quick dash tap while the dot sounds
+  keyer.SetPaddles(false, false);
+  sim.Run(keyer, 1000);
+  EXPECT_EQ(Marks(), (std::vector<uint32_t>{66, 198}));
+}
+
+// Keyed by hand, the text lands in the send buffer, decoded by the send
+// side, and is not sent again; typed text waiting keeps the paddles off.
+TEST_F(MorseKeyerTest, PaddledTextIsDecodedIntoTheSendBuffer) {
+  const auto key = [&](std::string_view text) {
+    for (const char c : text) {
+      if (c == ' ') {
+        sim.Run(keyer, 4 * 66);  // with the letter gap: a word gap
+        continue;
+      }
+      for (const MorseEntry& entry : kCode) {
+        if (entry.text.size() != 1 || entry.text[0] != c) continue;
+        for (const char element : entry.pattern) {
+          keyer.SetPaddles(element == '.', element == '-');
+          keyer.SetPaddles(false, false);
+          sim.Run(keyer, element == '.' ? 2 * 66 : 4 * 66);
+        }
+        sim.Run(keyer, 2 * 66);
+      }
+    }
+  };
+  key("CQ CQ CQ DE TEA TEA ");
+  sim.Run(keyer, 2000);
+  const std::string text(buffer.Text());
+  EXPECT_TRUE(text.ends_with("CQ DE TEA TEA _")) << text;
+  EXPECT_FALSE(buffer.Pending());
+  EXPECT_FALSE(sim.periodic);
+  EXPECT_EQ(decoder.SendStateText(), "Locked...   ");
+
+  const std::size_t before = Marks().size();
+  ASSERT_TRUE(keyer.QueueCharacter('E'));
+  keyer.SetPaddles(false, true);  // touched while E waits: only E is sent
+  keyer.SetPaddles(false, false);
+  sim.Run(keyer, 2000);
+  const std::vector<uint32_t> marks = Marks();
+  EXPECT_EQ(std::vector<uint32_t>(marks.begin() + static_cast<std::ptrdiff_t>(before), marks.end()),
+            (std::vector<uint32_t>{66}));
 }
 
 }  // namespace
