@@ -511,6 +511,14 @@ void AudioEngine::StopRecording() {
   Handle(files_.StopRecording());
 }
 
+void AudioEngine::CloseDspOutput() {
+  {
+    std::lock_guard lock(lock_);
+    Handle(files_.CloseOutput());
+  }
+  clients_.Post(Client::MainFrame, kEventFileState);
+}
+
 void AudioEngine::SetCwReceiver(CwReceiver* receiver) {
   std::lock_guard lock(lock_);
   cwReceiver_ = receiver;

@@ -111,6 +111,8 @@ class AudioEngine {
   void StartRecording();
   void StopRecordingAtInput();
   void StopRecording();
+  // Record switched off during file input: the output closes, the input plays on.
+  void CloseDspOutput();
   const WaveFiles& Files() const { return files_; }
   // Timed recording: the recording window's switch, and the time of day the
   // frame keeps current (same unit as the start and stop settings).
@@ -128,7 +130,8 @@ class AudioEngine {
   void PostEngineError();
 
   WaveStatus OpenDevice(WaveDirection direction, const WaveFormat& format,
-                        const BufferQueue::DoneHandler& onDone, std::unique_ptr<WaveStream>& stream);
+                        const BufferQueue::DoneHandler& onDone,
+                        std::unique_ptr<WaveStream>& stream);
   bool OpenCapture();
   bool OpenPlayback();
   bool StartPlayback();

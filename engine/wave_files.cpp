@@ -85,9 +85,13 @@ WaveFileNotice WaveFiles::StopRecording() {
 }
 
 WaveFileNotice WaveFiles::CloseWaveFiles() {
-  WaveFileNotice notice;
   (void)input_.Close();  // read only: nothing can be lost
   inputBegin_ = inputEnd_ = 0;
+  return CloseOutput();
+}
+
+WaveFileNotice WaveFiles::CloseOutput() {
+  WaveFileNotice notice;
   // Both sizes are already current, so closing is all that is left.
   if (output_.IsOpen() && !output_.Close())
     notice = Fail(ErrorKind::kOutputFile, kWriteOutputMessage, errno);

@@ -56,6 +56,9 @@ class WaveFiles {
   WaveFileNotice StopRecordingAtInput();
   WaveFileNotice StopRecording();
   WaveFileNotice CloseWaveFiles();
+  // Closes the processed output and leaves the input reading on: recording
+  // stopped while a file is being processed.
+  WaveFileNotice CloseOutput();
 
   // Opens and checks the input path set by ResetDspFiles.
   WaveFileNotice OpenInputWave();

@@ -148,9 +148,12 @@ void DspControlWindow::Record() {
       p.fileIoActive = p.fileInputMode;
       fileInput = p.fileInputMode != 0;
     }
-    // Closing the output also closes the input file, so during file input
-    // the output is closed when the input ends.
-    if (!fileInput) engine.StopRecording();
+    // During file input the input plays on; only the output closes.
+    if (fileInput) {
+      engine.CloseDspOutput();
+    } else {
+      engine.StopRecording();
+    }
     recording_ = false;
     record_->setIcon(RecordIcon());
   }

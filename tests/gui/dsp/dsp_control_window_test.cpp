@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "dsp_window_fixture.h"
+#include "engine/wave_file_format.h"
 #include "platform/audio/demo_signal.h"
 #include "platform/mixer/simulated_mixer.h"
 #include "ui/common/frequency_text.h"
@@ -465,6 +466,44 @@ class DspControlWindowTest : public QObject {
     }
     QCOMPARE(world_->harness.host.inputDoneBoxes, 1);
     QVERIFY(world_->harness.card.TakePlayback().size() > 11024u);
+  }
+
+  // Stopped during file input, the recording is closed at once and whole;
+  // the input plays on to its end.
+  void RecordStoppedDuringFileInputClosesTheOutput() {
+    window_->close();
+    QTRY_VERIFY(window_.isNull());
+    const auto input = world_->folder.path() / "in.wav";
+    const auto output = world_->folder.path() / "processed.wav";
+    WriteDemoWave(input, 11024, 2.0);
+    QVERIFY(world_->settings.Set("DSPWaveInputFile", input.string()));
+    QVERIFY(world_->settings.Set("DSPWaveOutputFile", output.string()));
+    {
+      auto lock = world_->harness.engine.Lock();
+      world_->harness.engine.Parameters().fileInputMode = 1;
+    }
+    Open();
+    Control<QPushButton>("RECORD")->click();
+    Control<QPushButton>("PLAY")->click();
+    const auto pump = [&](int blocks) {
+      for (int i = 0; i < blocks && world_->harness.host.inputDoneBoxes == 0; ++i) {
+        world_->harness.engine.PumpFileInput();
+        world_->harness.card.Step(kNewSamples);
+      }
+    };
+    pump(5);
+    Control<QPushButton>("RECORD")->click();
+    {
+      auto lock = world_->harness.engine.Lock();
+      QVERIFY(!world_->harness.engine.Files().OutputOpen());
+      QVERIFY(world_->harness.engine.Files().InputOpen());
+    }
+    const WaveFileData recorded = ReadWaveFile(output);
+    QCOMPARE(recorded.error, std::string());
+    QVERIFY(!recorded.samples.empty());
+    pump(2000);
+    QCOMPARE(world_->harness.host.inputDoneBoxes, 1);
+    QCOMPARE(ReadWaveFile(output).samples.size(), recorded.samples.size());
   }
 
   void Screenshot() {

@@ -337,6 +337,25 @@ TEST_F(WaveFilesTest, CountingWithoutRecordingStopsAtTheEndMarker) {
   EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
 }
 
+// Recording stopped while a file is processed: the output is whole and free
+// for another program at once, and the input reads on to its end.
+TEST_F(WaveFilesTest, ClosingTheOutputLeavesTheInputReading) {
+  OpenInput(Wave({}, Pcm16(std::vector<int16_t>(3000, 9))));
+  const std::vector<int16_t> first = Read16(1759);
+  EXPECT_FALSE(Append(first, true, BlockWriter::kDsp).errorRecorded);
+  EXPECT_FALSE(files_.CloseOutput().errorRecorded);
+  EXPECT_FALSE(files_.OutputOpen());
+  { ForeignLock other(dir_ / "out.wav"); }
+  EXPECT_EQ(ReadWaveFile(dir_ / "out.wav").samples, first);
+
+  EXPECT_TRUE(files_.InputOpen());
+  WaveFileNotice notice;
+  (void)Read16(1759, &notice);
+  EXPECT_TRUE(notice.inputEnded);
+  EXPECT_TRUE(Append(first, false, BlockWriter::kDsp).outputDone);
+  EXPECT_EQ(ReadWaveFile(dir_ / "out.wav").samples.size(), 1759u);
+}
+
 TEST_F(WaveFilesTest, OutputHeaderAndSizesAreCurrentAfterEveryBlock) {
   files_.ResetDspFiles(dir_ / "in.wav", dir_ / "out.wav");
   std::vector<int16_t> written;
