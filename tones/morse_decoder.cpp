@@ -158,27 +158,33 @@ void MorseDecoder::MeasureGap(long double g) {
            std::fabs(g - s.elementGap.Average()) < std::fabs(g - s.letterGap.Average());
   };
 
-  bool considered = s.elementGap.Count() < kTrusted || s.letterGap.Empty() || closerToElementGap();
+  const bool considered =
+      s.elementGap.Count() < kTrusted || s.letterGap.Empty() || closerToElementGap();
   if (considered && s.spaceMin < 2 * g && s.spaceMax > g / 2) s.elementGap.Add(g);
 
   if (!gapPending_) return;
   gapPending_ = false;
-  considered =
-      s.letterGap.Count() < kTrusted || (s.elementGap.Count() < kTrusted && closerToElementGap());
+  MeasureLetterGap(g, s.letterGap.Count() < kTrusted ||
+                          (s.elementGap.Count() < kTrusted && closerToElementGap()));
+}
+
+void MorseDecoder::MeasureLetterGap(long double g, bool considered) {
+  MorseStatistics& s = statistics_;
+  if (!considered) return;
+  // The first gap after a character may well have ended a word: a gap much
+  // shorter, still far longer than an element gap, shows the average so far
+  // was taken from word gaps, and it starts again.
+  if (s.letterGap.Count() < kLetterSeedSamples && kWordGapFactor * g < s.letterGap.Average() &&
+      g > 2 * s.spaceMin) {
+    s.letterGap.Clear();
+  }
   // The longest space learned is usually the first letter gap itself. A
   // steady keyer's letter gaps are all that long, and noise moves each edge
   // by a tick, so a gap may run a quarter past it. A gap long enough to end
   // a word is no letter gap: when the longest space learned is a word gap,
   // the word gaps stay out of the average once a letter gap is in it.
   const bool endsWord = !s.letterGap.Empty() && g >= kWordGapFactor * s.letterGap.Average();
-  // The first gap after a character may well have ended a word: a gap much
-  // shorter, still far longer than an element gap, shows the average so far
-  // was taken from word gaps, and it starts again.
-  if (considered && s.letterGap.Count() < kLetterSeedSamples &&
-      kWordGapFactor * g < s.letterGap.Average() && g > 2 * s.spaceMin) {
-    s.letterGap.Clear();
-  }
-  if (considered && s.spaceMin < g && g < kLetterGapTolerance * s.spaceMax && !endsWord) {
+  if (s.spaceMin < g && g < kLetterGapTolerance * s.spaceMax && !endsWord) {
     s.letterGap.Add(g);
     lettersUnmeasured_ = 0;
   } else if (s.letterGap.Empty() && ++lettersUnmeasured_ > kLettersUnmeasuredLimit) {

@@ -96,6 +96,8 @@ class MorseDecoder {
   [[nodiscard]] uint8_t ToneOn(uint32_t at);
   [[nodiscard]] uint8_t ToneOff();
   void MeasureGap(long double g);
+  // A gap that ended a character; `considered` by the trust rules.
+  void MeasureLetterGap(long double g, bool considered);
   void Emit(uint32_t code);
   void ClearCharacter();
   // The receive side as after a reset: no character, no timing, no levels.
