@@ -7,14 +7,10 @@ void HandKeyDecoder::Reset() {
   lastDown_ = 0;
   lastUp_ = 0;
   keyDown_ = false;
-  code_ = 0;
-  position_ = 0;
-  overLong_ = 0;
-  overflowed_ = false;
+  character_.Clear();
   unclassified_ = 0;
   wordSpacePending_ = false;
   gapPending_ = false;
-  elements_.fill('\0');
   keyChar_.Clear();
 }
 
@@ -59,37 +55,25 @@ void HandKeyDecoder::MeasureMark(long double d) {
     // Keyed by hand a mark that is not a dot is a dash, whatever its length.
     if (type == 0 && averaged) s.dot.Add(d);
     if (type == 1) s.dash.Add(d);
-    elements_[position_] = type == 0 ? '.' : '-';
-    if (s.ElementsKnown()) code_ += 1u << (2 * position_ + static_cast<uint32_t>(type));
+    character_.Classify(type, s.ElementsKnown());
   }
-  position_ += 1;
-  if (position_ <= kMaxElements) return;
-  overflowed_ = true;
-  if (++overLong_ > 3) {
-    overLong_ = 0;
-    if (!s.letterGap.Empty()) s = {};
-  }
-  position_ = 0;
-  elements_.fill('\0');
+  if (character_.Next() && !s.letterGap.Empty()) s = {};
 }
 
 bool HandKeyDecoder::GapTimers(uint32_t nowMs) {
   const MorseStatistics& s = statistics_;
   if (keyDown_ || lastUp_ == 0) return false;
   const auto e = static_cast<long double>(nowMs - lastUp_);
-  if (!s.elementGap.Empty() && e >= 2 * s.elementGap.Average() && code_ != 0) {
-    elements_.fill('\0');
+  if (!s.elementGap.Empty() && e >= 2 * s.elementGap.Average() && character_.Code() != 0) {
+    const uint32_t code = character_.End(true);
     if (!s.letterGap.Empty()) {
-      Emit(code_);
+      Emit(code);
       wordSpacePending_ = true;
     }
-    code_ = 0;
-    position_ = 0;
     gapPending_ = true;
-    if (!overflowed_) overLong_ = 0;
-    overflowed_ = false;
   }
-  if (!s.letterGap.Empty() && wordSpacePending_ && e >= s.letterGap.Average() && code_ == 0) {
+  if (!s.letterGap.Empty() && wordSpacePending_ && e >= s.letterGap.Average() &&
+      character_.Code() == 0) {
     wordSpacePending_ = false;
     Emit(0);
     return true;

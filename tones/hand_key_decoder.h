@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "tones/cw_side_effects.h"
 #include "tones/fixed_text.h"
+#include "tones/morse_character.h"
 #include "tones/morse_statistics.h"
 #include "tones/morse_tables.h"
 #include "tones/send_buffer.h"
@@ -25,7 +25,9 @@ class HandKeyDecoder {
   // emitted (the caller refreshes the status).
   [[nodiscard]] bool GapTimers(uint32_t nowMs);
   // The key is down, or a character or word space waits for its gap.
-  [[nodiscard]] bool Pending() const { return keyDown_ || code_ != 0 || wordSpacePending_; }
+  [[nodiscard]] bool Pending() const {
+    return keyDown_ || character_.Code() != 0 || wordSpacePending_;
+  }
 
   // The send "ReLock" button: forget the learned timing.
   void Relock() { statistics_ = {}; }
@@ -33,14 +35,12 @@ class HandKeyDecoder {
   void Reset();
 
   [[nodiscard]] const MorseStatistics& Statistics() const { return statistics_; }
-  [[nodiscard]] std::string_view ElementString() const { return elements_.data(); }
+  [[nodiscard]] std::string_view ElementString() const { return character_.Elements(); }
   // Character 27 while the key is down, empty otherwise.
   [[nodiscard]] std::string_view KeyChar() const { return keyChar_.View(); }
   void ClearKeyChar() { keyChar_.Clear(); }
 
  private:
-  static constexpr uint8_t kMaxElements = 8;
-
   void MeasureGap(long double g);
   void MeasureMark(long double d);
   void Emit(uint32_t code);
@@ -53,14 +53,10 @@ class HandKeyDecoder {
   uint32_t lastDown_ = 0;
   uint32_t lastUp_ = 0;
   bool keyDown_ = false;
-  uint32_t code_ = 0;
-  uint8_t position_ = 0;
-  uint8_t overLong_ = 0;  // over-long characters in a row
-  bool overflowed_ = false;
+  MorseCharacter<8> character_;
   uint8_t unclassified_ = 0;
   bool wordSpacePending_ = false;
   bool gapPending_ = false;
-  std::array<char, 17> elements_{};
   FixedText<1> keyChar_;
 };
 

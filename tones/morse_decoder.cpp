@@ -14,7 +14,6 @@ constexpr long double kTickMs = 1000.0L * kNewSamples / 4 / kCwSampleRate;
 constexpr long double kMaxSpeed = 75;
 constexpr uint8_t kNoiseTicksNeeded = 4;
 constexpr uint8_t kUnclassifiedLimit = 16;
-constexpr uint8_t kOverLongLimit = 3;
 constexpr uint8_t kTrusted = 10;
 constexpr long double kLetterGapTolerance = 1.25L;
 // A silence this many letter gaps long ends a word.
@@ -216,21 +215,9 @@ uint8_t MorseDecoder::ToneOff() {
     bool averaged = false;
     const int type = s.ClassifyMark(d, averaged);
     if (averaged) (type == 0 ? s.dot : s.dash).Add(d);
-    elements_[position_] = type == 0 ? '.' : '-';
-    if (s.ElementsKnown()) code_ += 1u << (2 * position_ + static_cast<uint32_t>(type));
+    character_.Classify(type, s.ElementsKnown());
   }
-
-  position_ += 1;
-  if (position_ > kMaxElements) {
-    // The code keeps its bits: an over-long character decodes as unknown.
-    overflowed_ = true;
-    if (++overLong_ > kOverLongLimit) {
-      overLong_ = 0;
-      if (!s.letterGap.Empty()) Relock();
-    }
-    position_ = 0;
-    elements_.fill('\0');
-  }
+  if (character_.Next() && !s.letterGap.Empty()) Relock();
   toneOn_ = false;
   return 1;
 }
@@ -243,24 +230,20 @@ void MorseDecoder::GapTimers(bool sending) {
   const auto e = static_cast<long double>(tick_ - lastToneOff_);
   // A tone waiting for its second tick has already ended the gap.
   const bool silent = !toneOn_ && toneOnSince_ == 0;
-  if (!s.elementGap.Empty() && silent && e >= 1.5L * s.elementGap.Average() && code_ != 0) {
-    if (!stopped) elements_.fill('\0');
+  if (!s.elementGap.Empty() && silent && e >= 1.5L * s.elementGap.Average() &&
+      character_.Code() != 0) {
+    const uint32_t code = character_.End(!stopped);
     // Until a letter gap is known a character's end is a guess: drop it.
     if (!s.letterGap.Empty()) {
-      if (!stopped) Emit(code_);
+      if (!stopped) Emit(code);
       wordSpacePending_ = true;
     }
-    code_ = 0;
-    position_ = 0;
     gapPending_ = true;
-    // Only over-long characters in a row mean the timing is lost.
-    if (!overflowed_) overLong_ = 0;
-    overflowed_ = false;
   }
   // Only a silence makes a word space: a dash opening the next character also
   // keeps e growing until it ends.
   if (!s.letterGap.Empty() && wordSpacePending_ && silent &&
-      e >= kWordGapFactor * s.letterGap.Average() && code_ == 0) {
+      e >= kWordGapFactor * s.letterGap.Average() && character_.Code() == 0) {
     wordSpacePending_ = false;
     if (!stopped) {
       Emit(0);
@@ -276,14 +259,10 @@ void MorseDecoder::Emit(uint32_t code) {
 }
 
 void MorseDecoder::ClearCharacter() {
-  elements_.fill('\0');
-  position_ = 0;
-  code_ = 0;
+  character_.Clear();
   toneOn_ = false;
   wordSpacePending_ = false;
   gapPending_ = false;
-  overLong_ = 0;
-  overflowed_ = false;
 }
 
 void MorseDecoder::Relock() {

@@ -9,6 +9,7 @@
 #include "tones/cw_side_effects.h"
 #include "tones/fixed_text.h"
 #include "tones/hand_key_decoder.h"
+#include "tones/morse_character.h"
 #include "tones/morse_statistics.h"
 #include "tones/morse_tables.h"
 #include "tones/send_buffer.h"
@@ -80,7 +81,7 @@ class MorseDecoder {
   [[nodiscard]] std::string_view ReceiveStateText() const { return rcvState_.View(); }
   [[nodiscard]] std::string_view ReceiveSpeedText() const { return rcvSpeed_.View(); }
   [[nodiscard]] std::string_view ReceiveChar() const { return rcvChar_.View(); }
-  [[nodiscard]] std::string_view ElementString() const { return elements_.data(); }
+  [[nodiscard]] std::string_view ElementString() const { return character_.Elements(); }
   [[nodiscard]] std::string_view Display() const { return display_.View(); }
   [[nodiscard]] std::string_view SendStateText() const { return sndState_.View(); }
   [[nodiscard]] std::string_view SendSpeedText() const { return sndSpeed_.View(); }
@@ -88,8 +89,6 @@ class MorseDecoder {
   [[nodiscard]] std::string_view SendElementString() const { return handKey_.ElementString(); }
 
  private:
-  static constexpr uint8_t kMaxElements = 10;
-
   void GapTimers(bool sending);
   void DetectEdges(std::span<const float, kCwProfileColumns> profile, uint16_t height, int w);
   void UpdateThreshold(uint16_t height);
@@ -127,11 +126,7 @@ class MorseDecoder {
   uint32_t toneOnSince_ = 0;  // a tone's first tick, until its second confirms it
   uint32_t lastToneOff_ = 0;
 
-  uint8_t position_ = 0;
-  std::array<char, 17> elements_{};
-  uint32_t code_ = 0;
-  uint8_t overLong_ = 0;     // over-long characters in a row
-  bool overflowed_ = false;  // the current character passed kMaxElements
+  MorseCharacter<10> character_;
   uint8_t unclassified_ = 0;
   uint8_t lettersUnmeasured_ = 0;  // character ends in a row no letter gap was taken from
   bool toneOn_ = false;
