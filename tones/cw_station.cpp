@@ -78,13 +78,22 @@ void CwStation::SetTiming(const CwSpeeds& speeds) {
 
 void CwStation::ApplySpeeds(const CwSpeeds& speeds) {
   keyer_.SetTiming(speeds.charSpeed, speeds.wordSpeed);
-  dotButton_ = speeds.rightHanded ? 4 : 8;
-  dashButton_ = speeds.rightHanded ? 8 : 4;
+  rightHanded_ = speeds.rightHanded;
 }
 
 void CwStation::OnPaddles(uint32_t buttons) {
+  // Buttons 3 and 4; a left-handed operator's paddles are the other way round.
+  constexpr uint32_t kButton3 = 1u << 2;
+  constexpr uint32_t kButton4 = 1u << 3;
+  const bool button3 = (buttons & kButton3) != 0;
+  const bool button4 = (buttons & kButton4) != 0;
   auto lock = engine_.Lock();
-  if (started_) keyer_.SetPaddles((buttons & dotButton_) != 0, (buttons & dashButton_) != 0);
+  if (!started_) return;
+  if (rightHanded_) {
+    keyer_.SetPaddles(button3, button4);
+  } else {
+    keyer_.SetPaddles(button4, button3);
+  }
 }
 
 bool CwStation::QueueCharacter(char c) {

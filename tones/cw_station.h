@@ -114,9 +114,7 @@ class CwStation final : public CwReceiver, private CwSideEffects, private KeyerT
   std::unique_ptr<NoteOutput> notes_;
   std::filesystem::path paddleDevice_{JoystickButtons::kFirstDevice};
   JoystickButtons paddles_;
-  // Buttons 3 and 4; a left-handed operator's paddles are the other way round.
-  uint32_t dotButton_ = 4;
-  uint32_t dashButton_ = 8;
+  bool rightHanded_ = true;
 
   MorseTables tables_;
   SendBuffer sendBuffer_;

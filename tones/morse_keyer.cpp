@@ -104,22 +104,32 @@ void MorseKeyer::StartInterval(uint32_t ms) {
 bool MorseKeyer::RunSlot(Slot& slot, bool isMark) {
   if (slot.ms == 0) return false;
   if (!slot.running) {
-    if (isMark && handKeyed_) {
-      decoder_.HandKeyDown(timer_.NowMs());
-    } else if (isMark) {
-      effects_.NoteOn();
-    }
+    if (isMark) KeyDown();
     StartInterval(slot.ms);
     slot.running = true;
     return true;
   }
-  if (isMark && handKeyed_) {
-    decoder_.HandKeyUp(timer_.NowMs());
-  } else if (isMark) {
-    effects_.NoteOff();
-  }
+  if (isMark) KeyUp();
   slot = {};
   return false;
+}
+
+// A paddle's element goes to the send side's decoder, which sounds the note
+// itself.
+void MorseKeyer::KeyDown() {
+  if (handKeyed_) {
+    decoder_.HandKeyDown(timer_.NowMs());
+  } else {
+    effects_.NoteOn();
+  }
+}
+
+void MorseKeyer::KeyUp() {
+  if (handKeyed_) {
+    decoder_.HandKeyUp(timer_.NowMs());
+  } else {
+    effects_.NoteOff();
+  }
 }
 
 MorseKeyer::StepResult MorseKeyer::SendStep() {
@@ -135,10 +145,7 @@ MorseKeyer::StepResult MorseKeyer::SendStep() {
       return kBusy;
     }
     // Paddles key when no typed character is under way or waiting.
-    if (nextElement_ == 0 && !buffer_.Pending() && LoadPaddleElement()) {
-      sending_ = true;
-      continue;
-    }
+    if (nextElement_ == 0 && !buffer_.Pending() && LoadPaddleElement()) continue;
     if (!buffer_.Pending()) {
       nextElement_ = 0;
       lastPaddleElement_ = 0;  // a squeeze from rest starts with a dot

@@ -85,6 +85,9 @@ class MorseKeyer {
   [[nodiscard]] bool LoadPaddleElement();
   // Starts the slot's interval when it waits; true when the step is done.
   [[nodiscard]] bool RunSlot(Slot& slot, bool isMark);
+  // The edges of a mark.
+  void KeyDown();
+  void KeyUp();
   void StartInterval(uint32_t ms);
   void EnsurePeriodic();
 

@@ -1,15 +1,8 @@
 #include "tones/cw_station.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/joystick.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <filesystem>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,6 +10,7 @@
 #include "platform/timer/manual_clock.h"
 #include "platform/timer/thread_timer.h"
 #include "support/engine_harness.h"
+#include "support/fifo_joystick.h"
 
 namespace sonarch {
 namespace {
@@ -194,16 +188,7 @@ TEST_F(CwStationTest, NoNoteOutputIsEngineError10) {
 // joystick device, and the key-down readout shows when the reader's thread
 // has keyed the element.
 TEST_F(CwStationTest, JoystickButtonsArePaddlesOnTheOperatorsSide) {
-  const std::filesystem::path device =
-      std::filesystem::temp_directory_path() / ("sonarch-paddles-" + std::to_string(::getpid()));
-  std::filesystem::remove(device);
-  ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
-  const int driver = ::open(device.c_str(), O_RDWR | O_NONBLOCK);
-  ASSERT_GE(driver, 0);
-  const auto press = [&](uint8_t number, int16_t value) {
-    const js_event event{.time = 0, .value = value, .type = JS_EVENT_BUTTON, .number = number};
-    ASSERT_EQ(::write(driver, &event, sizeof event), static_cast<ssize_t>(sizeof event));
-  };
+  test_support::FifoJoystick joystick("sonarch-paddles");
   const auto keyDown = [&] {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -217,17 +202,16 @@ TEST_F(CwStationTest, JoystickButtonsArePaddlesOnTheOperatorsSide) {
   };
 
   for (const bool rightHanded : {true, false}) {
-    station_.UsePaddles(device);
+    station_.UsePaddles(joystick.Path());
     ASSERT_TRUE(Start({18, 13, rightHanded}));
     static_cast<void>(sidetoneCard_.TakePlayback());
-    press(2, 1);  // button 3
+    joystick.Button(2, true);  // button 3
     ASSERT_TRUE(keyDown());
-    press(2, 0);
+    joystick.Button(2, false);
     // The release reaches the keyer on the reader's thread while the clock
     // runs on this one: give it the time to, and should it come late the
     // element repeats, the same element.
-    for (int bytes = 1; bytes > 0 && ::ioctl(driver, FIONREAD, &bytes) == 0;)
-      std::this_thread::sleep_for(milliseconds(1));
+    joystick.WaitTaken();
     std::this_thread::sleep_for(milliseconds(20));
     Run(1000);
     const std::vector<double> marks = Marks(sidetoneCard_.TakePlayback());
@@ -238,8 +222,6 @@ TEST_F(CwStationTest, JoystickButtonsArePaddlesOnTheOperatorsSide) {
     }
     station_.KeyerStop();
   }
-  ::close(driver);
-  std::filesystem::remove(device);
 }
 
 // On the real timer thread the callbacks take EngineLock; sending to the end
