@@ -130,22 +130,29 @@ BatchReport ProcessRecording(const BatchSwitches& switches) {
   clients.Fill(Client::DspControl, &host);
   clients.Fill(Client::MainFrame, &host);
   AudioEngine engine(card, mixers, clients, host);
-  engine.Settings().sampleRate = report.rate;
-  engine.Settings().dspWaveInputFile = in.string();
-  engine.Settings().dspWaveOutputFile = partial.string();
-  engine.Parameters() = params;
-  engine.Parameters().fileInputMode = 1;
-  engine.Parameters().dspOutputToFile = 1;
+  {
+    auto locked = engine.Edit();
+    locked.Settings().sampleRate = report.rate;
+    locked.Settings().dspWaveInputFile = in.string();
+    locked.Settings().dspWaveOutputFile = partial.string();
+    locked.Parameters() = params;
+    locked->fileInputMode = 1;
+    locked->dspOutputToFile = 1;
+  }
 
   const auto start = std::chrono::steady_clock::now();
   engine.ResetDspFiles();
   const bool started = engine.InitEngine();
-  report.format = engine.Files().inputFormat();
-  report.frames = engine.Files().inputFrames();
+  const auto written = [&engine] { return engine.Edit().Files().outputWritten(); };
+  {
+    auto locked = engine.Edit();
+    report.format = locked.Files().inputFormat();
+    report.frames = locked.Files().inputFrames();
+  }
   while (started && !host.inputDone && !host.failed) {
-    const uint32_t before = engine.Files().outputWritten();
+    const uint32_t before = written();
     engine.PumpFileInput();
-    report.blocks += engine.Files().outputWritten() != before;
+    report.blocks += written() != before;
     card.Step(kNewSamples);
   }
   const EngineErrorState error = engine.Error().Get();
@@ -193,7 +200,7 @@ int ProcessDemo() {
   BatchHost host;
   clients.Fill(Client::DspControl, &host);
   AudioEngine engine(card, mixers, clients, host);
-  engine.Settings().sampleRate = kDemoSampleRate;
+  engine.Edit().Settings().sampleRate = kDemoSampleRate;
 
   const auto start = std::chrono::steady_clock::now();
   if (!engine.InitEngine()) {
@@ -205,8 +212,8 @@ int ProcessDemo() {
   for (std::size_t i = 0; i < blocks; ++i) {
     card.Step(kNewSamples);
     for (;;) {
-      auto lock = engine.Lock();
-      if (!engine.ProcessStep()) break;
+      auto locked = engine.Edit();
+      if (!locked.ProcessStep()) break;
     }
   }
   for (int i = 0; i < engine.PrequeueCount(); ++i) card.Step(kNewSamples);  // play out the queue

@@ -54,9 +54,12 @@ struct BatchEngine {
 
   // Selects the file as the engine's input; InitEngine follows.
   void UseInputFile(const fs::path& in) {
-    engine.Settings().dspWaveInputFile = in.string();
-    engine.Parameters().fileInputMode = 1;
-    engine.Parameters().fileIoActive = 1;
+    {
+      auto locked = engine.Edit();
+      locked.Settings().dspWaveInputFile = in.string();
+      locked->fileInputMode = 1;
+      locked->fileIoActive = 1;
+    }
     engine.ResetDspFiles();
   }
 
@@ -73,7 +76,7 @@ struct BatchEngine {
       engine.PumpFileInput();
       card.Step(kNewSamples);
       afterBlock();
-      if (engine.Files().endMarker() != kNoEndMarker && --silentLeft == 0 &&
+      if (engine.Edit().Files().endMarker() != kNoEndMarker && --silentLeft == 0 &&
           clients.IsFilled(Client::CwControl))
         return true;
     }
@@ -199,17 +202,17 @@ int DecodeCw(const fs::path& in, std::size_t fileSamples, std::FILE* out) {
     return 1;
   }
   {
-    auto lock = second.engine.Lock();
+    auto locked = second.engine.Edit();
     station.Decoder().Tuning().centre = column;
   }
   TextCollector text;
   const bool finished = second.Run(fileSamples, [&] {
-    auto lock = second.engine.Lock();
+    auto locked = second.engine.Edit();
     text.Update(station.Decoder().Display());
   });
   if (!finished) return 1;
   PrintText(text.Text(), out);
-  auto lock = second.engine.Lock();
+  auto locked = second.engine.Edit();
   std::fprintf(out, "%.*s\n", static_cast<int>(station.Decoder().ReceiveSpeedText().size()),
                station.Decoder().ReceiveSpeedText().data());
   return 0;
@@ -224,9 +227,12 @@ int DecodeTones(DecodeKind kind, const fs::path& in, const WaveFileData& file, s
   }
   BatchEngine batch(Client::DspControl);
   AudioEngine& engine = batch.engine;
-  engine.Settings().sampleRate = rate;
-  if (kind == DecodeKind::kDtmf) engine.Parameters().dtmfDecodeOn = 1;
-  if (kind == DecodeKind::kCtcss) engine.Parameters().ctcssDecodeOn = 1;
+  {
+    auto locked = engine.Edit();
+    locked.Settings().sampleRate = rate;
+    if (kind == DecodeKind::kDtmf) locked->dtmfDecodeOn = 1;
+    if (kind == DecodeKind::kCtcss) locked->ctcssDecodeOn = 1;
+  }
   batch.UseInputFile(in);
   if (!engine.InitEngine()) {
     std::fprintf(stderr, "%s\n", FormatErrorBox(engine.Error().Get()).c_str());
@@ -237,17 +243,17 @@ int DecodeTones(DecodeKind kind, const fs::path& in, const WaveFileData& file, s
   const bool finished = batch.Run(file.samples.size(), [&] {
     ++blocks;
     if (kind != DecodeKind::kCtcss) return;
-    auto lock = engine.Lock();
-    if (engine.CtcssText() == tone) return;
-    tone = engine.CtcssText();
+    auto locked = engine.Edit();
+    if (locked.CtcssText() == tone) return;
+    tone = locked.CtcssText();
     const double seconds = static_cast<double>(blocks * kNewSamples) / rate;
     std::fprintf(out, "%8.2f s  %s\n", seconds, tone.empty() ? "no tone" : tone.c_str());
   });
   if (!finished) return 1;
   if (kind == DecodeKind::kDtmf) {
-    auto lock = engine.Lock();
-    std::fprintf(out, "%.*s\n", static_cast<int>(engine.DtmfLine().size()),
-                 engine.DtmfLine().data());
+    auto locked = engine.Edit();
+    std::fprintf(out, "%.*s\n", static_cast<int>(locked.DtmfLine().size()),
+                 locked.DtmfLine().data());
   }
   return 0;
 }

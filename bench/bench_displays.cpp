@@ -43,8 +43,8 @@ struct Rig {
     for (int block = 0; block < 40; ++block) {
       card.Step(kNewSamples);
       for (;;) {
-        auto lock = engine.Lock();
-        if (!engine.ProcessStep()) break;
+        auto locked = engine.Edit();
+        if (!locked.ProcessStep()) break;
       }
     }
   }

@@ -37,8 +37,8 @@ void BM_ProcessStepReceive(benchmark::State& state) {
   }
   for (auto _ : state) {
     card.Step(kNewSamples);
-    auto lock = engine.Lock();
-    while (engine.ProcessStep()) {
+    auto locked = engine.Edit();
+    while (locked.ProcessStep()) {
     }
   }
   state.SetItemsProcessed(state.iterations() * kNewSamples);

@@ -16,6 +16,7 @@
 #include "engine/auto_reset_event.h"
 #include "engine/block_geometry.h"
 #include "engine/client_slots.h"
+#include "engine/engine_access.h"
 #include "engine/cw_receiver.h"
 #include "engine/engine_error.h"
 #include "engine/engine_host.h"
@@ -37,9 +38,10 @@ namespace sonarch {
 // The one audio engine of the program: the capture and playback streams, the
 // ring of device buffers, the processing thread and the processing step.
 //
-// Windows change `Parameters()` while holding `Lock()`; the processing thread
-// holds the same lock for each batch of blocks. The engine never calls into a
-// window: it posts numbered events to its client slots.
+// Windows reach its parameters, settings and results only through `Edit()`,
+// which holds EngineLock; the processing thread holds the same lock for each
+// batch of blocks. The engine never calls into a window: it posts numbered
+// events to its client slots.
 //
 // EngineLock is recursive because the engine's operations nest: SetSuspend,
 // for one, runs from a window and from the processing step, which already
@@ -51,14 +53,10 @@ class AudioEngine {
   AudioEngine(const AudioEngine&) = delete;
   AudioEngine& operator=(const AudioEngine&) = delete;
 
-  // EngineLock.
-  [[nodiscard]] std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock(lock_); }
-  EngineParameters& Parameters() { return params_; }
-  EngineSettings& Settings() { return settings_; }
-  const EngineResults& Results() const { return results_; }
+  // The engine's state under EngineLock, held while the result lives.
+  [[nodiscard]] EngineAccess Edit() { return EngineAccess(*this); }
+  // Thread-safe on its own: the processing thread asks it before every batch.
   EngineError& Error() { return error_; }
-  MixerSettings& MixerConfig() { return mixerSettings_; }
-  MixerControl& Mixer() { return mixer_; }
   // The audio wizard's automatic level switch.
   void SetAutoLevel(bool on) { autoLevelOn_ = on; }
   // The Morse decoder the CW mode feeds; null when no CW window is open.
@@ -75,9 +73,6 @@ class AudioEngine {
   // A window switched a tone decoder on: start it afresh and clear the readout.
   void InitDtmf();
   void InitCtcss();
-  // The decoder readouts for the status bar; take EngineLock around reading them.
-  std::string_view DtmfLine() const { return dtmf_.Line(); }
-  std::string_view CtcssText() const { return ctcss_.Text(); }
 
   bool InitEngine();
   // 0: restart after a kind-1 stop; 1: stop both devices; 2: (re)open and start them.
@@ -89,17 +84,11 @@ class AudioEngine {
   // found (0 when none) or, for step 2, 1 when the rate works.
   uint32_t ProbeSampleRate(int step);
 
-  // Runs one block if a capture buffer is complete. Lock held.
-  bool ProcessStep();
   // The file-driven step, from the frame's idle callback.
   void PumpFileInput();
-  void UpdateDisplays();
 
   [[nodiscard]] bool Running() const { return thread_.joinable(); }
   [[nodiscard]] int PrequeueCount() const { return prequeueCount_; }
-  // The capture buffer processed last; the frame's idle callback paces the
-  // displays by it. Read under EngineLock.
-  [[nodiscard]] int CaptureIndex() const { return captureIndex_; }
   [[nodiscard]] int OverrunThreshold() const { return overrunThreshold_; }
   [[nodiscard]] std::size_t CaptureBufferBytes() const { return captureBytes_; }
   [[nodiscard]] std::size_t PlaybackBufferBytes() const { return playbackBytes_; }
@@ -113,13 +102,16 @@ class AudioEngine {
   void StopRecording();
   // Record switched off during file input: the output closes, the input plays on.
   void CloseDspOutput();
-  const WaveFiles& Files() const { return files_; }
   // Timed recording: the recording window's switch, and the time of day the
   // frame keeps current (same unit as the start and stop settings).
   void SetTimedRecording(bool on) { timedRecOn_ = on; }
   void SetTimeOfDay(uint32_t now) { timeOfDay_ = now; }
 
  private:
+  friend class EngineAccess;
+
+  bool ProcessStep();
+  void UpdateDisplays();
   bool Has(Client client) const { return clients_.IsFilled(client); }
   bool HasStreamClient() const;
   RoutingState Routing() const;

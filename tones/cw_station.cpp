@@ -28,7 +28,7 @@ bool CwStation::KeyerStart(std::span<const MorseEntry> code, const CwSpeeds& spe
     return false;
   }
   {
-    auto lock = engine_.Lock();
+    auto locked = engine_.Edit();
     notes_ = std::move(opened.output);
     started_ = true;
     // Also empties the send buffer and the received text.
@@ -41,8 +41,8 @@ bool CwStation::KeyerStart(std::span<const MorseEntry> code, const CwSpeeds& spe
   }
   engine_.SetCwReceiver(this);
   const bool running = engine_.InitEngine();
-  auto lock = engine_.Lock();
-  engine_.Parameters().displayStartBin = 0;
+  auto locked = engine_.Edit();
+  locked->displayStartBin = 0;
   ApplySpeeds(speeds);
   return running;
 }
@@ -53,7 +53,7 @@ void CwStation::KeyerStop() {
   TimerService::Id periodic = 0;
   TimerService::Id interval = 0;
   {
-    auto lock = engine_.Lock();
+    auto locked = engine_.Edit();
     if (!started_) return;
     started_ = false;
     keyer_.FullReset();
@@ -72,7 +72,7 @@ void CwStation::KeyerStop() {
 }
 
 void CwStation::SetTiming(const CwSpeeds& speeds) {
-  auto lock = engine_.Lock();
+  auto locked = engine_.Edit();
   ApplySpeeds(speeds);
 }
 
@@ -87,7 +87,7 @@ void CwStation::OnPaddles(uint32_t buttons) {
   constexpr uint32_t kButton4 = 1u << 3;
   const bool button3 = (buttons & kButton3) != 0;
   const bool button4 = (buttons & kButton4) != 0;
-  auto lock = engine_.Lock();
+  auto locked = engine_.Edit();
   if (!started_) return;
   if (rightHanded_) {
     keyer_.SetPaddles(button3, button4);
@@ -97,32 +97,32 @@ void CwStation::OnPaddles(uint32_t buttons) {
 }
 
 bool CwStation::QueueCharacter(char c) {
-  auto lock = engine_.Lock();
+  auto locked = engine_.Edit();
   return keyer_.QueueCharacter(c);
 }
 
 void CwStation::QueueString(std::string_view text) {
-  auto lock = engine_.Lock();
+  auto locked = engine_.Edit();
   keyer_.QueueString(text);
 }
 
 void CwStation::RemoveLastCharacter() {
-  auto lock = engine_.Lock();
+  auto locked = engine_.Edit();
   keyer_.RemoveLastCharacter();
 }
 
 void CwStation::ClearSendBuffer() {
-  auto lock = engine_.Lock();
+  auto locked = engine_.Edit();
   sendBuffer_.Clear();
 }
 
 CwStation::SendView CwStation::SendText() {
-  auto lock = engine_.Lock();
+  auto locked = engine_.Edit();
   return {std::string(sendBuffer_.Text()), sendBuffer_.Position()};
 }
 
 bool CwStation::Busy() {
-  auto lock = engine_.Lock();
+  auto locked = engine_.Edit();
   return keyer_.Sending() || sendBuffer_.Pending();
 }
 
@@ -173,12 +173,12 @@ uint32_t CwStation::NowMs() const {
 }
 
 void CwStation::OnPeriodic(uint32_t generation) {
-  auto lock = engine_.Lock();
+  auto locked = engine_.Edit();
   if (generation == periodicGeneration_) keyer_.PeriodicTick();
 }
 
 void CwStation::OnInterval(uint32_t generation) {
-  auto lock = engine_.Lock();
+  auto locked = engine_.Edit();
   if (generation != intervalGeneration_) return;
   intervalId_ = 0;
   keyer_.IntervalExpired();

@@ -7,12 +7,12 @@ DisplaySnapshot::DisplaySnapshot(bool outputSpectrum)
 
 void DisplaySnapshot::Take(AudioEngine& engine) {
   {
-    auto lock = engine.Lock();
-    const EngineResults& results = engine.Results();
+    auto locked = engine.Edit();
+    const EngineResults& results = locked.Results();
     binLevel_ = results.binLevel;
     input_ = results.inputSnapshot;
     output_ = results.outputSnapshot;
-    sampleRate_ = engine.Settings().sampleRate;
+    sampleRate_ = locked.Settings().sampleRate;
   }
   if (transforms_ == nullptr) return;
   re_ = output_;

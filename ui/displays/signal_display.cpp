@@ -90,16 +90,16 @@ float SignalDisplay::BinWidthHz() const {
 }
 
 uint16_t SignalDisplay::LimitedStart(int span) {
-  auto lock = context_.engine.Lock();
-  uint16_t& start = context_.engine.Parameters().displayStartBin;
+  auto locked = context_.engine.Edit();
+  uint16_t& start = locked->displayStartBin;
   start = DisplayRange::Limit(start, span);
   return start;
 }
 
 void SignalDisplay::ShiftStart(int span, bool up) {
   {
-    auto lock = context_.engine.Lock();
-    uint16_t& start = context_.engine.Parameters().displayStartBin;
+    auto locked = context_.engine.Edit();
+    uint16_t& start = locked->displayStartBin;
     start = up ? DisplayRange::Raise(start, span) : DisplayRange::Lower(start);
   }
   Refresh();
@@ -213,8 +213,8 @@ void SignalDisplay::keyPressEvent(QKeyEvent* event) {
   }
   bool fileInput = false;
   {
-    auto lock = context_.engine.Lock();
-    fileInput = context_.engine.Parameters().fileInputMode != 0;
+    auto locked = context_.engine.Edit();
+    fileInput = locked->fileInputMode != 0;
   }
   // While a file plays, the plain function keys belong to the file input.
   if (fileInput) return;

@@ -63,22 +63,22 @@ void DspControlWindow::ConnectControls() {
   }
   connect(speakerVolume_, &QSpinBox::valueChanged, this, [this](int value) {
     static_cast<void>(context_.settings.Set("SpeakerVolume", int64_t{value}));
-    auto lock = context_.engine.Lock();
-    context_.engine.MixerConfig().speakerVolume = static_cast<uint16_t>(value);
+    auto locked = context_.engine.Edit();
+    locked.MixerConfig().speakerVolume = static_cast<uint16_t>(value);
     context_.engine.ApplyAudioRouting();
   });
   connect(displaySpeed_, &QSpinBox::valueChanged, this, [this](int value) {
     static_cast<void>(context_.settings.Set("DisplaySpeed", int64_t{value}));
-    auto lock = context_.engine.Lock();
-    context_.engine.Settings().displaySpeed = static_cast<uint8_t>(value);
+    auto locked = context_.engine.Edit();
+    locked.Settings().displaySpeed = static_cast<uint8_t>(value);
   });
 }
 
 void DspControlWindow::Apply(StageChange stages) {
   ApplyOutcome outcome;
   {
-    auto lock = context_.engine.Lock();
-    outcome = rules_.Apply(locals_, context_.engine.Parameters(), stages);
+    auto locked = context_.engine.Edit();
+    outcome = rules_.Apply(locals_, locked.Parameters(), stages);
     if (outcome.dtmfSwitched) context_.engine.InitDtmf();
     if (outcome.ctcssSwitched) context_.engine.InitCtcss();
   }
@@ -210,8 +210,8 @@ void DspControlWindow::LoadPreset(const PresetRecord& preset) {
 void DspControlWindow::FillPreset(PresetRecord& preset) {
   uint16_t displayStartBin = 0;
   {
-    auto lock = context_.engine.Lock();
-    displayStartBin = context_.engine.Parameters().displayStartBin;
+    auto locked = context_.engine.Edit();
+    displayStartBin = locked->displayStartBin;
   }
   rules_.Save(locals_, preset, displayStartBin);
   ShowLocals();

@@ -49,8 +49,8 @@ void DspControlWindow::ConnectTransport() {
 void DspControlWindow::BypassChanged() {
   AudioEngine& engine = context_.engine;
   {
-    auto lock = engine.Lock();
-    const EngineParameters& p = engine.Parameters();
+    auto locked = engine.Edit();
+    const EngineParameters& p = locked.Parameters();
     if (p.fileInputMode || p.restarting || WizardOpen()) {
       bypass_->setChecked(p.suspendState != 0);
       return;
@@ -60,9 +60,9 @@ void DspControlWindow::BypassChanged() {
   uint8_t suspendState = 0;
   bool dspOutputToFile = false;
   {
-    auto lock = engine.Lock();
-    suspendState = engine.Parameters().suspendState;
-    dspOutputToFile = engine.Parameters().dspOutputToFile != 0;
+    auto locked = engine.Edit();
+    suspendState = locked->suspendState;
+    dspOutputToFile = locked->dspOutputToFile != 0;
   }
   bypass_->setChecked(suspendState != 0);
   bypassTimer_.start();
@@ -81,29 +81,29 @@ void DspControlWindow::BypassTick() {
   bypassTimer_.stop();
   uint8_t suspendState = 0;
   {
-    auto lock = context_.engine.Lock();
-    suspendState = context_.engine.Parameters().suspendState;
+    auto locked = context_.engine.Edit();
+    suspendState = locked->suspendState;
   }
   // Heard straight through while bypassed, muted while processed.
   SetLineMute(suspendState == 0);
 }
 
 void DspControlWindow::SetLineMute(bool mute) {
-  auto lock = context_.engine.Lock();
-  context_.engine.Mixer().SetLineInputMute(mute);
+  auto locked = context_.engine.Edit();
+  locked.Mixer().SetLineInputMute(mute);
 }
 
 void DspControlWindow::CopyFileNames() {
-  auto lock = context_.engine.Lock();
-  context_.engine.Settings().dspWaveInputFile = context_.settings.Text("DSPWaveInputFile");
-  context_.engine.Settings().dspWaveOutputFile = context_.settings.Text("DSPWaveOutputFile");
+  auto locked = context_.engine.Edit();
+  locked.Settings().dspWaveInputFile = context_.settings.Text("DSPWaveInputFile");
+  locked.Settings().dspWaveOutputFile = context_.settings.Text("DSPWaveOutputFile");
 }
 
 void DspControlWindow::Pause() {
   TakePendingEntries();
-  auto lock = context_.engine.Lock();
-  if (context_.engine.Parameters().fileInputMode) PostToFrame(kEventInputDone);
-  context_.engine.Mixer().SetSpeakerMute(true);
+  auto locked = context_.engine.Edit();
+  if (locked->fileInputMode) PostToFrame(kEventInputDone);
+  locked.Mixer().SetSpeakerMute(true);
 }
 
 void DspControlWindow::Play() {
@@ -111,8 +111,8 @@ void DspControlWindow::Play() {
   AudioEngine& engine = context_.engine;
   bool fileInput = false;
   {
-    auto lock = engine.Lock();
-    fileInput = engine.Parameters().fileInputMode != 0;
+    auto locked = engine.Edit();
+    fileInput = locked->fileInputMode != 0;
   }
   if (fileInput) {
     CopyFileNames();
@@ -121,29 +121,29 @@ void DspControlWindow::Play() {
     context_.windows.Post(WindowSlot::Display, kEventSized);
     PostToFrame(kEventInputStarted);
   }
-  auto lock = engine.Lock();
-  engine.Mixer().SetSpeakerMute(false);
+  auto locked = engine.Edit();
+  locked.Mixer().SetSpeakerMute(false);
 }
 
 void DspControlWindow::Record() {
   AudioEngine& engine = context_.engine;
   {
-    auto lock = engine.Lock();
-    if (engine.Parameters().suspendState != 0) return;  // Bypass is chosen instead
+    auto locked = engine.Edit();
+    if (locked->suspendState != 0) return;  // Bypass is chosen instead
   }
   if (!recording_) {
     CopyFileNames();
     engine.ResetDspFiles();
-    auto lock = engine.Lock();
-    engine.Parameters().dspOutputToFile = 1;
-    engine.Parameters().fileIoActive = 1;
+    auto locked = engine.Edit();
+    locked->dspOutputToFile = 1;
+    locked->fileIoActive = 1;
     recording_ = true;
     record_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
   } else {
     bool fileInput = false;
     {
-      auto lock = engine.Lock();
-      EngineParameters& p = engine.Parameters();
+      auto locked = engine.Edit();
+      EngineParameters& p = locked.Parameters();
       p.dspOutputToFile = 0;
       p.fileIoActive = p.fileInputMode;
       fileInput = p.fileInputMode != 0;
@@ -182,8 +182,8 @@ void DspControlWindow::AllowTxChanged() {
 
 void DspControlWindow::RefreshFromEngine() {
   {
-    auto lock = context_.engine.Lock();
-    const EngineParameters& p = context_.engine.Parameters();
+    auto locked = context_.engine.Edit();
+    const EngineParameters& p = locked.Parameters();
     bypass_->setChecked(p.suspendState != 0);
     locals_.allowTx = p.allowTx;
   }
@@ -193,7 +193,7 @@ void DspControlWindow::RefreshFromEngine() {
 
 void DspControlWindow::ShowLevel() {
   // The level is read without the lock: a torn value only shows for one tick.
-  level_->setValue(static_cast<int>(std::min<uint32_t>(context_.engine.Results().audioLevel, 100)));
+  level_->setValue(static_cast<int>(std::min<uint32_t>(context_.engine.Edit().Results().audioLevel, 100)));
 }
 
 }  // namespace sonarch

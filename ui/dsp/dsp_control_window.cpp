@@ -34,7 +34,7 @@ DspControlWindow::DspControlWindow(UiContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
       units_(WindowFont()),
-      rules_(context.engine.Settings().sampleRate),
+      rules_(context.engine.Edit().Settings().sampleRate),
       presets_(CatalogueTable("PRE"), context.messages) {
   setObjectName(QStringLiteral("DSPCtrlWindow"));
   setWindowTitle(QStringLiteral("DSP Control Window"));
@@ -57,7 +57,7 @@ DspControlWindow::DspControlWindow(UiContext& context, QWidget* parent)
   CloseOtherAudioWindows();
   context_.windows.Register(Client::DspControl, this);
   {
-    auto lock = context_.engine.Lock();
+    auto locked = context_.engine.Edit();
     context_.engine.ApplyAudioRouting();
   }
   CopyFileNames();
@@ -109,8 +109,8 @@ void DspControlWindow::CloseOtherAudioWindows() {
 
 void DspControlWindow::OpenValues() {
   {
-    auto lock = context_.engine.Lock();
-    EngineParameters& p = context_.engine.Parameters();
+    auto locked = context_.engine.Edit();
+    EngineParameters& p = locked.Parameters();
     if (p.fileInputMode) {
       p.suspendState = 0;
       bypass_->setEnabled(false);
@@ -146,8 +146,8 @@ void DspControlWindow::customEvent(QEvent* event) {
   const auto& numbered = static_cast<const NumberedEvent&>(*event);
   switch (numbered.number()) {
     case kEventLevel: {
-      auto lock = context_.engine.Lock();
-      const EngineParameters& p = context_.engine.Parameters();
+      auto locked = context_.engine.Edit();
+      const EngineParameters& p = locked.Parameters();
       bypass_->setChecked(p.suspendState != 0);
       bypass_->setEnabled(!(p.restarting || WizardOpen() || p.fileInputMode));
       const QSignalBlocker quiet(speakerVolume_);
@@ -197,8 +197,8 @@ void DspControlWindow::FunctionKey(int keyCode) {
   }
   if (keyCode < kFirstKey || keyCode > kLastKey) return;
   {
-    auto lock = context_.engine.Lock();
-    if (context_.engine.Parameters().fileInputMode) return;
+    auto locked = context_.engine.Edit();
+    if (locked->fileInputMode) return;
   }
   QWidget* speech = context_.windows.Window(Client::SpeechControl);
   if (isHidden() && speech != nullptr) {

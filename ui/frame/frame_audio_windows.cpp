@@ -38,8 +38,8 @@ Client ClientOf(Command command) {
 void MainFrame::CopySettingsToEngine() {
   const SettingsStore& store = context_.settings;
   AudioEngine& engine = context_.engine;
-  auto lock = engine.Lock();
-  EngineSettings& settings = engine.Settings();
+  auto locked = engine.Edit();
+  EngineSettings& settings = locked.Settings();
   settings = ReadEngineSettings(store);
   settings.dspWaveInputFile = store.Text("DSPWaveInputFile");
   settings.dspWaveOutputFile = store.Text("DSPWaveOutputFile");
@@ -49,20 +49,20 @@ void MainFrame::CopySettingsToEngine() {
   settings.dtmfRecSequence = store.Text("DTMFRecSequence");
   settings.dtmfRecTime = store.Get<float>("DTMFRecTime");
   settings.ctcssRecFrequency = store.Get<float>("CTCSSRecFrequency");
-  MixerSettings& mixer = engine.MixerConfig();
+  MixerSettings& mixer = locked.MixerConfig();
   mixer.mixer = store.Text("Mixer");
   mixer.mixerLine = store.Text("MixerLine");
   mixer.mixerLineBoost = store.Get<uint32_t>("MixerLineBoost");
   mixer.speakerVolume = store.Get<uint16_t>("SpeakerVolume");
   mixer.bypassVolumeFactor = store.Get<int16_t>("BypassVolumeFactor");
-  engine.Parameters().inputVolume = store.Get<uint16_t>("InputLevel");
+  locked->inputVolume = store.Get<uint16_t>("InputLevel");
 }
 
 AudioSetup MainFrame::CurrentAudioSetup() const {
   AudioSetup setup;
   {
-    auto lock = context_.engine.Lock();
-    setup.fileInputMode = context_.engine.Parameters().fileInputMode != 0;
+    auto locked = context_.engine.Edit();
+    setup.fileInputMode = locked->fileInputMode != 0;
   }
   setup.audioSetupDone = audioSetupDone_;
   setup.inputLevel = context_.settings.Get<uint16_t>("InputLevel");
@@ -78,8 +78,8 @@ bool MainFrame::AudioSetupValid() {
   return sonarch::AudioSetupValid(
       setup,
       [&engine, &setup] {
-        auto lock = engine.Lock();
-        return engine.Mixer().ListInputLines(setup.mixer);
+        auto locked = engine.Edit();
+        return locked.Mixer().ListInputLines(setup.mixer);
       },
       [&engine] { return engine.ProbeSampleRate(2) != 0; });
 }
@@ -164,8 +164,8 @@ void MainFrame::OnRecorderOpened() {
   CopySettingsToEngine();
   AudioEngine& engine = context_.engine;
   {
-    auto lock = engine.Lock();
-    engine.Parameters().suspendState = 0;
+    auto locked = engine.Edit();
+    locked->suspendState = 0;
   }
   if (!engine.InitEngine()) {
     if (QWidget* recorder = context_.windows.Window(Client::Recorder)) recorder->close();
@@ -173,8 +173,8 @@ void MainFrame::OnRecorderOpened() {
     return;
   }
   {
-    auto lock = engine.Lock();
-    engine.Parameters().suspendState = 1;
+    auto locked = engine.Edit();
+    locked->suspendState = 1;
   }
   engine.ApplyAudioRouting();
   idle_.Start();
@@ -198,21 +198,21 @@ void MainFrame::OnWizardClosed() {
   AudioEngine& engine = context_.engine;
   bool restarting = false;
   {
-    auto lock = engine.Lock();
-    restarting = engine.Parameters().restarting != 0;
+    auto locked = engine.Edit();
+    restarting = locked->restarting != 0;
   }
   if (!open.Any() || restarting || !engine.Running()) return;
   CopySettingsToEngine();
   uint8_t suspend = 0;
   if (open.recorder) {
-    auto lock = engine.Lock();
-    suspend = engine.Parameters().suspendState;
-    engine.Parameters().suspendState = 0;
+    auto locked = engine.Edit();
+    suspend = locked->suspendState;
+    locked->suspendState = 0;
   }
   const bool restarted = engine.StartStreams(2);
   if (open.recorder) {
-    auto lock = engine.Lock();
-    engine.Parameters().suspendState = suspend;
+    auto locked = engine.Edit();
+    locked->suspendState = suspend;
   }
   if (restarted) return;
   if (open.recorder) {

@@ -12,8 +12,8 @@ constexpr int kDisplayTop = 113;
 
 void MainFrame::SetDisplayWindow(uint8_t code) {
   (void)context_.settings.Set("DisplayWindow", int64_t{code});
-  auto lock = context_.engine.Lock();
-  context_.engine.Settings().displayWindow = code;
+  auto locked = context_.engine.Edit();
+  locked.Settings().displayWindow = code;
 }
 
 void MainFrame::PlaceBelowDsp(QWidget& display) const {

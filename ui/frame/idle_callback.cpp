@@ -26,18 +26,18 @@ void IdleCallback::Tick() {
   }
   bool fileInput = false;
   {
-    auto lock = engine_.Lock();
-    fileInput = engine_.Parameters().fileInputMode != 0;
+    auto locked = engine_.Edit();
+    fileInput = locked->fileInputMode != 0;
   }
   if (fileInput) {
     engine_.PumpFileInput();
     return;
   }
-  auto lock = engine_.Lock();
-  const int position = engine_.CaptureIndex();
+  auto locked = engine_.Edit();
+  const int position = locked.CaptureIndex();
   if (position == lastCaptureIndex_) return;
   lastCaptureIndex_ = position;
-  if (engine_.Parameters().suspendState == 0) engine_.UpdateDisplays();
+  if (locked->suspendState == 0) locked.UpdateDisplays();
 }
 
 }  // namespace sonarch

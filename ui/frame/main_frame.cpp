@@ -244,8 +244,8 @@ void MainFrame::OnNumberedEvent(int number, uint8_t parameter) {
     case kEventFileState: {
       PlaybackActivity activity;
       {
-        auto lock = context_.engine.Lock();
-        const EngineParameters& p = context_.engine.Parameters();
+        auto locked = context_.engine.Edit();
+        const EngineParameters& p = locked.Parameters();
         activity.recordOn = p.recordOn != 0;
         activity.dspOutputToFile = p.dspOutputToFile != 0;
       }
@@ -308,8 +308,8 @@ OpenAudioWindows MainFrame::OpenWindows() const {
 }
 
 bool MainFrame::FileInputMode() {
-  auto lock = context_.engine.Lock();
-  return context_.engine.Parameters().fileInputMode != 0;
+  auto locked = context_.engine.Edit();
+  return locked->fileInputMode != 0;
 }
 
 void MainFrame::ApplyCommandStates() {
@@ -349,15 +349,15 @@ void MainFrame::RewriteStatusBar() {
   std::string dtmf;
   std::string ctcss;
   {
-    auto lock = context_.engine.Lock();
-    const EngineParameters& p = context_.engine.Parameters();
+    auto locked = context_.engine.Edit();
+    const EngineParameters& p = locked.Parameters();
     in.dspOutputToFile = p.dspOutputToFile;
     in.recordOn = p.recordOn;
     in.suspendState = p.suspendState;
     in.dtmfDecodeOn = p.dtmfDecodeOn;
     in.ctcssDecodeOn = p.ctcssDecodeOn;
-    dtmf = context_.engine.DtmfLine();
-    ctcss = context_.engine.CtcssText();
+    dtmf = locked.DtmfLine();
+    ctcss = locked.CtcssText();
   }
   const OpenAudioWindows open = OpenWindows();
   in.dspOpen = open.dsp;

@@ -42,10 +42,10 @@ QString FromStd(const std::string& text) {
 
 // The settings the wizard looks after, as the engine holds them now.
 WizardSettings EngineState(AudioEngine& engine) {
-  auto lock = engine.Lock();
-  const MixerSettings& mixer = engine.MixerConfig();
-  const EngineParameters& params = engine.Parameters();
-  const EngineSettings& settings = engine.Settings();
+  auto locked = engine.Edit();
+  const MixerSettings& mixer = locked.MixerConfig();
+  const EngineParameters& params = locked.Parameters();
+  const EngineSettings& settings = locked.Settings();
   return {mixer.mixer,         mixer.mixerLine,     mixer.mixerLineBoost,
           params.inputVolume,  settings.sampleRate, mixer.bypassVolumeFactor,
           settings.bufferTime, params.suspendState, params.restarting};
@@ -92,9 +92,9 @@ void AudioWizard::setVisible(bool visible) {
 void AudioWizard::Open() {
   const WizardSettings opening = run_.Opening();
   {
-    auto lock = engine_.Lock();
-    engine_.Settings().sampleRate = opening.sampleRate;
-    engine_.Settings().bufferTime = LimitBufferTime(opening.bufferTime);
+    auto locked = engine_.Edit();
+    locked.Settings().sampleRate = opening.sampleRate;
+    locked.Settings().bufferTime = LimitBufferTime(opening.bufferTime);
   }
   context_.windows.Register(Client::WizardCheck, this);
   context_.windows.Post(Client::MainFrame, kEventWizardOpened);
@@ -122,8 +122,8 @@ void AudioWizard::Open() {
   }
   uint16_t speakerVolume = 0;
   {
-    auto lock = engine_.Lock();
-    speakerVolume = engine_.MixerConfig().speakerVolume;
+    auto locked = engine_.Edit();
+    speakerVolume = locked.MixerConfig().speakerVolume;
   }
   ShowSpeakerVolume(speakerVolume);
   if (!FillLists()) {
@@ -143,22 +143,22 @@ void AudioWizard::Connect() {
   connect(p.mixer, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index < 0) return;
     {
-      auto lock = engine_.Lock();
-      engine_.MixerConfig().mixer = pages_->mixer->itemText(index).toStdString();
+      auto locked = engine_.Edit();
+      locked.MixerConfig().mixer = pages_->mixer->itemText(index).toStdString();
     }
     FillLines();
   });
   connect(p.mixerLine, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index < 0) return;
     {
-      auto lock = engine_.Lock();
-      engine_.MixerConfig().mixerLine = pages_->mixerLine->itemText(index).toStdString();
+      auto locked = engine_.Edit();
+      locked.MixerConfig().mixerLine = pages_->mixerLine->itemText(index).toStdString();
     }
     ShowBoost();
   });
   connect(p.boost, &QCheckBox::toggled, this, [this](bool on) {
-    auto lock = engine_.Lock();
-    engine_.MixerConfig().mixerLineBoost = on ? 1 : 0;
+    auto locked = engine_.Edit();
+    locked.MixerConfig().mixerLineBoost = on ? 1 : 0;
   });
   connect(p.sampleRate, &QSpinBox::valueChanged, this, [this] { (void)TestSampleRate(); });
   connect(p.bufferTime, &QDoubleSpinBox::valueChanged, this, [this](double value) {
@@ -167,18 +167,18 @@ void AudioWizard::Connect() {
       const QSignalBlocker block(pages_->bufferTime);
       pages_->bufferTime->setValue(limited);
     }
-    auto lock = engine_.Lock();
-    engine_.Settings().bufferTime = limited;
+    auto locked = engine_.Edit();
+    locked.Settings().bufferTime = limited;
   });
   connect(p.bypassVolumeFactor, &QSpinBox::valueChanged, this, [this](int value) {
-    auto lock = engine_.Lock();
-    engine_.MixerConfig().bypassVolumeFactor = static_cast<int16_t>(value);
+    auto locked = engine_.Edit();
+    locked.MixerConfig().bypassVolumeFactor = static_cast<int16_t>(value);
   });
   for (QSpinBox* speaker : {p.speakerVolume, p.speakerVolume2}) {
     connect(speaker, &QSpinBox::valueChanged, this, [this](int value) {
       {
-        auto lock = engine_.Lock();
-        engine_.MixerConfig().speakerVolume = static_cast<uint16_t>(value);
+        auto locked = engine_.Edit();
+        locked.MixerConfig().speakerVolume = static_cast<uint16_t>(value);
       }
       ShowSpeakerVolume(value);
       engine_.ApplyAudioRouting();
@@ -186,8 +186,8 @@ void AudioWizard::Connect() {
   }
   connect(p.gainLevel, &QSpinBox::valueChanged, this, [this](int value) {
     {
-      auto lock = engine_.Lock();
-      engine_.Parameters().inputVolume = run_.SetGainLevel(value);
+      auto locked = engine_.Edit();
+      locked->inputVolume = run_.SetGainLevel(value);
     }
     engine_.ApplyAudioRouting();
   });
@@ -219,12 +219,12 @@ bool AudioWizard::AudioWindowOpen() const {
 }
 
 void AudioWizard::ReopenMixer() {
-  auto lock = engine_.Lock();
-  const EngineParameters& params = engine_.Parameters();
+  auto locked = engine_.Edit();
+  const EngineParameters& params = locked.Parameters();
   const RoutingState state{params.suspendState, params.inputVolume, params.fileInputMode != 0, 0};
   // A mixer that fails to open has recorded the engine's error, which the
   // frame reports; the wizard goes on with the streams either way.
-  (void)engine_.Mixer().ReopenMixerIfNeeded(state, !engine_.Running());
+  (void)locked.Mixer().ReopenMixerIfNeeded(state, !engine_.Running());
   // Routes again with the keyer's state, which only the engine knows.
   engine_.ApplyAudioRouting();
 }
@@ -239,9 +239,9 @@ bool AudioWizard::FillLists() {
   std::vector<std::string> devices;
   std::string mixer;
   {
-    auto lock = engine_.Lock();
-    devices = engine_.Mixer().ListDevices();
-    mixer = engine_.MixerConfig().mixer;
+    auto locked = engine_.Edit();
+    devices = locked.Mixer().ListDevices();
+    mixer = locked.MixerConfig().mixer;
   }
   const std::optional<size_t> chosen = ChooseDevice(devices, mixer);
   {
@@ -253,14 +253,14 @@ bool AudioWizard::FillLists() {
   if (!chosen) {
     const QSignalBlocker block(pages_->mixerLine);
     pages_->mixerLine->clear();
-    auto lock = engine_.Lock();
-    engine_.MixerConfig().mixer.clear();
-    engine_.MixerConfig().mixerLine.clear();
+    auto locked = engine_.Edit();
+    locked.MixerConfig().mixer.clear();
+    locked.MixerConfig().mixerLine.clear();
     return false;
   }
   {
-    auto lock = engine_.Lock();
-    engine_.MixerConfig().mixer = devices[*chosen];
+    auto locked = engine_.Edit();
+    locked.MixerConfig().mixer = devices[*chosen];
   }
   FillLines();
   return true;
@@ -270,9 +270,9 @@ void AudioWizard::FillLines() {
   std::vector<std::string> lines;
   std::string line;
   {
-    auto lock = engine_.Lock();
-    lines = engine_.Mixer().ListInputLines(engine_.MixerConfig().mixer);
-    line = engine_.MixerConfig().mixerLine;
+    auto locked = engine_.Edit();
+    lines = locked.Mixer().ListInputLines(locked.MixerConfig().mixer);
+    line = locked.MixerConfig().mixerLine;
   }
   const std::optional<size_t> chosen = ChooseLine(lines, line);
   {
@@ -282,8 +282,8 @@ void AudioWizard::FillLines() {
     pages_->mixerLine->setCurrentIndex(chosen ? static_cast<int>(*chosen) : -1);
   }
   {
-    auto lock = engine_.Lock();
-    engine_.MixerConfig().mixerLine = chosen ? lines[*chosen] : std::string();
+    auto locked = engine_.Edit();
+    locked.MixerConfig().mixerLine = chosen ? lines[*chosen] : std::string();
   }
   ShowBoost();
 }
@@ -293,11 +293,11 @@ void AudioWizard::ShowBoost() {
   int state = kNoBoostControl;
   uint32_t boost = 0;
   {
-    auto lock = engine_.Lock();
-    const MixerSettings& mixer = engine_.MixerConfig();
+    auto locked = engine_.Edit();
+    const MixerSettings& mixer = locked.MixerConfig();
     line = mixer.mixerLine;
     boost = mixer.mixerLineBoost;
-    if (!line.empty()) state = engine_.Mixer().BoostState(mixer.mixer, line);
+    if (!line.empty()) state = locked.Mixer().BoostState(mixer.mixer, line);
   }
   const bool hasBoost = state != kNoBoostControl;
   pages_->boost->setVisible(hasBoost);
@@ -311,13 +311,13 @@ void AudioWizard::ShowBoost() {
 bool AudioWizard::TestSampleRate() {
   const WaitCursor wait;
   const auto rate = static_cast<uint32_t>(pages_->sampleRate->value());
-  engine_.Settings().sampleRate = rate;
+  engine_.Edit().Settings().sampleRate = rate;
   if (engine_.ProbeSampleRate(2) == 1) {
     run_.RatePassed(rate);
     return true;
   }
   for (const int step : RateSearchSteps(rate, run_.LastTestedRate())) {
-    engine_.Settings().sampleRate = rate;
+    engine_.Edit().Settings().sampleRate = rate;
     if (const uint32_t found = engine_.ProbeSampleRate(step); found != 0) {
       {
         const QSignalBlocker block(pages_->sampleRate);
@@ -328,7 +328,7 @@ bool AudioWizard::TestSampleRate() {
       return false;
     }
   }
-  engine_.Settings().sampleRate = rate;
+  engine_.Edit().Settings().sampleRate = rate;
   context_.messages.Show(kMessageNoRate, {}, engine_.Error().Get().text);
   // The operator has been told; the error must not come back in a later box.
   engine_.Error().Clear();
@@ -353,9 +353,9 @@ void AudioWizard::RefreshBars() {
   uint16_t volume = 0;
   uint32_t level = 0;
   {
-    auto lock = engine_.Lock();
-    volume = engine_.Parameters().inputVolume;
-    level = engine_.Results().audioLevel;
+    auto locked = engine_.Edit();
+    volume = locked->inputVolume;
+    level = locked.Results().audioLevel;
   }
   if (pages_->Shown() == WizardPage::kAutoLevel) {
     pages_->displayInputLevel->setValue(GainBarValue(volume));
@@ -375,20 +375,20 @@ void AudioWizard::Next() {
     return;
   }
   {
-    auto lock = engine_.Lock();
-    if (engine_.MixerConfig().mixer.empty() || engine_.MixerConfig().mixerLine.empty()) return;
+    auto locked = engine_.Edit();
+    if (locked.MixerConfig().mixer.empty() || locked.MixerConfig().mixerLine.empty()) return;
   }
   if (!AudioWindowOpen()) {
     if (!TestSampleRate()) return;
-    auto lock = engine_.Lock();
-    engine_.Parameters().inputVolume = VolumeForNext(engine_.Parameters().inputVolume);
+    auto locked = engine_.Edit();
+    locked->inputVolume = VolumeForNext(locked->inputVolume);
   }
   engine_.SetAutoLevel(false);
   {
-    auto lock = engine_.Lock();
+    auto locked = engine_.Edit();
     if (pages_->boost->isEnabled())
-      engine_.MixerConfig().mixerLineBoost = pages_->boost->isChecked() ? 1 : 0;
-    engine_.Settings().bufferTime = LimitBufferTime(engine_.Settings().bufferTime);
+      locked.MixerConfig().mixerLineBoost = pages_->boost->isChecked() ? 1 : 0;
+    locked.Settings().bufferTime = LimitBufferTime(locked.Settings().bufferTime);
   }
   context_.windows.Register(Client::WizardLevel, this);
   bool started = false;
@@ -403,8 +403,8 @@ void AudioWizard::Next() {
   }
   uint16_t volume = 0;
   {
-    auto lock = engine_.Lock();
-    volume = engine_.Parameters().inputVolume;
+    auto locked = engine_.Edit();
+    volume = locked->inputVolume;
   }
   (void)run_.StartLevelPage(volume);
   {
@@ -420,8 +420,8 @@ void AudioWizard::Advanced() {
   if (!volume) return;
   pages_->Show(WizardPage::kAutoLevel);
   {
-    auto lock = engine_.Lock();
-    engine_.Parameters().inputVolume = *volume;
+    auto locked = engine_.Edit();
+    locked->inputVolume = *volume;
   }
   engine_.ApplyAudioRouting();
   engine_.SetAutoLevel(true);
@@ -451,9 +451,9 @@ void AudioWizard::EndMeasurement() {
     return;
   }
   // The frame restarts the audio window's streams as they were.
-  auto lock = engine_.Lock();
-  engine_.Parameters().suspendState = run_.Saved().suspendState;
-  engine_.Parameters().restarting = run_.Saved().restarting;
+  auto locked = engine_.Edit();
+  locked->suspendState = run_.Saved().suspendState;
+  locked->restarting = run_.Saved().restarting;
 }
 
 void AudioWizard::customEvent(QEvent* event) {
@@ -496,28 +496,28 @@ void AudioWizard::Shutdown() {
 }
 
 void AudioWizard::Apply(const WizardSettings& settings) {
-  auto lock = engine_.Lock();
-  MixerSettings& mixer = engine_.MixerConfig();
+  auto locked = engine_.Edit();
+  MixerSettings& mixer = locked.MixerConfig();
   mixer.mixer = settings.mixer;
   mixer.mixerLine = settings.mixerLine;
   mixer.mixerLineBoost = settings.mixerLineBoost;
   mixer.bypassVolumeFactor = settings.bypassVolumeFactor;
-  engine_.Parameters().inputVolume = settings.inputVolume;
-  engine_.Settings().sampleRate = settings.sampleRate;
-  engine_.Settings().bufferTime = settings.bufferTime;
+  locked->inputVolume = settings.inputVolume;
+  locked.Settings().sampleRate = settings.sampleRate;
+  locked.Settings().bufferTime = settings.bufferTime;
 }
 
 void AudioWizard::Persist() {
   std::vector<std::pair<std::string_view, SettingValue>> values;
   {
-    auto lock = engine_.Lock();
-    const MixerSettings& mixer = engine_.MixerConfig();
-    const EngineSettings& settings = engine_.Settings();
+    auto locked = engine_.Edit();
+    const MixerSettings& mixer = locked.MixerConfig();
+    const EngineSettings& settings = locked.Settings();
     values = {
         {"Mixer", mixer.mixer},
         {"MixerLine", mixer.mixerLine},
         {"MixerLineBoost", int64_t{mixer.mixerLineBoost}},
-        {"InputLevel", int64_t{engine_.Parameters().inputVolume}},
+        {"InputLevel", int64_t{locked->inputVolume}},
         {"SampleRate", int64_t{settings.sampleRate}},
         {"Record16", int64_t{settings.record16}},
         {"RecordEvent", int64_t{settings.recordEvent}},

@@ -87,12 +87,12 @@ struct DisplayRig {
     return display;
   }
   uint16_t StartBin() {
-    auto lock = harness.engine.Lock();
-    return harness.engine.Parameters().displayStartBin;
+    auto locked = harness.engine.Edit();
+    return locked->displayStartBin;
   }
   void SetStartBin(uint16_t bin) {
-    auto lock = harness.engine.Lock();
-    harness.engine.Parameters().displayStartBin = bin;
+    auto locked = harness.engine.Edit();
+    locked->displayStartBin = bin;
   }
 
   QTemporaryDir folder;
@@ -205,7 +205,7 @@ class DisplaysTest : public QObject {
     QFETCH(int, bins);
     QFETCH(QString, lastTip);
     DisplayRig rig;
-    rig.harness.engine.Settings().sampleRate = rate;
+    rig.harness.engine.Edit().Settings().sampleRate = rate;
     auto* power = rig.Open<PowerDisplay>(6);
     power->Refresh();
     QCOMPARE(power->Layout().count, bins);
@@ -335,8 +335,8 @@ class DisplaysTest : public QObject {
     QTRY_COMPARE(rig.frame.keys, std::vector<int>{Qt::Key_F3});
     QVERIFY(power->isVisible());
     {
-      auto lock = rig.harness.engine.Lock();
-      rig.harness.engine.Parameters().fileInputMode = 1;
+      auto locked = rig.harness.engine.Edit();
+      locked->fileInputMode = 1;
     }
     QTest::keyClick(power, Qt::Key_F10);  // the file input owns the plain keys
     QTest::keyClick(power, Qt::Key_F6, Qt::ControlModifier);

@@ -120,8 +120,8 @@ class DspControlWindowTest : public QObject {
   }
 
   EngineParameters Parameters() {
-    auto lock = world_->harness.engine.Lock();
-    return world_->harness.engine.Parameters();
+    auto locked = world_->harness.engine.Edit();
+    return locked.Parameters();
   }
 
  private slots:
@@ -450,8 +450,8 @@ class DspControlWindowTest : public QObject {
     WriteDemoWave(input, 11024, 2.0);
     QVERIFY(world_->settings.Set("DSPWaveInputFile", input.string()));
     {
-      auto lock = world_->harness.engine.Lock();
-      world_->harness.engine.Parameters().fileInputMode = 1;
+      auto locked = world_->harness.engine.Edit();
+      locked->fileInputMode = 1;
     }
     Open();
     QVERIFY(world_->frame.engineStarted);
@@ -479,8 +479,8 @@ class DspControlWindowTest : public QObject {
     QVERIFY(world_->settings.Set("DSPWaveInputFile", input.string()));
     QVERIFY(world_->settings.Set("DSPWaveOutputFile", output.string()));
     {
-      auto lock = world_->harness.engine.Lock();
-      world_->harness.engine.Parameters().fileInputMode = 1;
+      auto locked = world_->harness.engine.Edit();
+      locked->fileInputMode = 1;
     }
     Open();
     Control<QPushButton>("RECORD")->click();
@@ -494,9 +494,9 @@ class DspControlWindowTest : public QObject {
     pump(5);
     Control<QPushButton>("RECORD")->click();
     {
-      auto lock = world_->harness.engine.Lock();
-      QVERIFY(!world_->harness.engine.Files().OutputOpen());
-      QVERIFY(world_->harness.engine.Files().InputOpen());
+      auto locked = world_->harness.engine.Edit();
+      QVERIFY(!world_->harness.engine.Edit().Files().OutputOpen());
+      QVERIFY(world_->harness.engine.Edit().Files().InputOpen());
     }
     const WaveFileData recorded = ReadWaveFile(output);
     QCOMPARE(recorded.error, std::string());

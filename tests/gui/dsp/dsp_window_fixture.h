@@ -52,7 +52,7 @@ struct DspWindowWorld {
   DspWindowWorld() {
     if (!settings.Prepare() || !RegisterPreservedSettings(settings) || !settings.Load())
       std::abort();
-    harness.engine.Settings() = ReadEngineSettings(settings);
+    harness.engine.Edit().Settings() = ReadEngineSettings(settings);
     frame.show();
     registry.Register(Client::MainFrame, &frame);
     DataTable table(CatalogueTable("PRE"), messages);

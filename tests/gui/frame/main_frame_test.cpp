@@ -250,9 +250,9 @@ class MainFrameTest : public QObject {
     QVERIFY(rig.Open());
     QCOMPARE(rig.frame->statusZones().Zone(1), QString());
     {
-      auto lock = rig.engine.Lock();
-      rig.engine.Parameters().dtmfDecodeOn = 1;
-      rig.engine.Parameters().ctcssDecodeOn = 1;
+      auto locked = rig.engine.Edit();
+      locked->dtmfDecodeOn = 1;
+      locked->ctcssDecodeOn = 1;
     }
     PostNumberedEvent(rig.frame.get(), 1161);
     QTRY_COMPARE(rig.frame->statusZones().Zone(1), QStringLiteral("DTMF "));

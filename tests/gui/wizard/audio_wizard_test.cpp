@@ -85,14 +85,14 @@ struct WizardRig {
   // events; returns the level the block measured.
   uint32_t Block(LineInput* line) {
     {
-      auto lock = harness.engine.Lock();
-      line->SetVolume(harness.engine.Parameters().inputVolume);
+      auto locked = harness.engine.Edit();
+      line->SetVolume(locked->inputVolume);
     }
     harness.Step(kBlockSize);
     uint32_t level = 0;
     {
-      auto lock = harness.engine.Lock();
-      level = harness.engine.Results().audioLevel;
+      auto locked = harness.engine.Edit();
+      level = locked.Results().audioLevel;
     }
     QCoreApplication::processEvents();
     return level;
@@ -161,7 +161,7 @@ void AudioWizardTest::FullRunWithTheAutomaticLevelOnTheDemoSignal() {
   WizardRig rig;
   LineInput& line =
       rig.PlayOnLineIn(std::make_unique<RecordingSource>(MakeDemoSignal(), false), 32768);
-  rig.harness.engine.Parameters().inputVolume = 2 * kGainStep;
+  rig.harness.engine.Edit()->inputVolume = 2 * kGainStep;
   AudioWizard* wizard = rig.Open();
   QCOMPARE(Control<QComboBox>(wizard, "MIXER")->currentText(), QString("Virtual Sound Card"));
   QCOMPARE(Control<QComboBox>(wizard, "MIXERLINE")->currentText(), QString("Line-In"));
@@ -177,7 +177,7 @@ void AudioWizardTest::FullRunWithTheAutomaticLevelOnTheDemoSignal() {
 
   Click(wizard, "ADVANCED");
   QCOMPARE(wizard->Page(), WizardPage::kAutoLevel);
-  QCOMPARE(rig.harness.engine.Parameters().inputVolume, 3 * kGainStep);
+  QCOMPARE(rig.harness.engine.Edit()->inputVolume, 3 * kGainStep);
   uint32_t lastLevel = 0;
   int blocks = 0;
   for (; blocks < 215 && wizard->Page() == WizardPage::kAutoLevel; ++blocks) {
@@ -186,7 +186,7 @@ void AudioWizardTest::FullRunWithTheAutomaticLevelOnTheDemoSignal() {
   }
   QCOMPARE(wizard->Page(), WizardPage::kDone);
   QVERIFY2(lastLevel >= 35 && lastLevel <= 65, qPrintable(QString::number(lastLevel)));
-  const uint16_t found = rig.harness.engine.Parameters().inputVolume;
+  const uint16_t found = rig.harness.engine.Edit()->inputVolume;
   QVERIFY(found < 3 * kGainStep);
   QVERIFY(!rig.harness.engine.Running());  // the level page's engine is shut down
   Screenshot(wizard, "3_done");
@@ -196,7 +196,7 @@ void AudioWizardTest::FullRunWithTheAutomaticLevelOnTheDemoSignal() {
   QVERIFY(rig.FrameGot(kEventWizardOpened, 0));
   QTRY_VERIFY(rig.FrameGot(kEventWizardClosed, 1));
   QVERIFY(!rig.harness.clients.IsFilled(Client::WizardCheck));
-  QCOMPARE(rig.harness.engine.Parameters().inputVolume, found);
+  QCOMPARE(rig.harness.engine.Edit()->inputVolume, found);
   QCOMPARE(rig.store.Get<uint16_t>("InputLevel"), found);
   QCOMPARE(rig.store.Get<std::string>("MixerLine"), std::string("Line-In"));
   QVERIFY(rig.sink.shown.empty());
@@ -205,12 +205,12 @@ void AudioWizardTest::FullRunWithTheAutomaticLevelOnTheDemoSignal() {
 void AudioWizardTest::CancelAfterAPassedRateTestKeepsTheRateAndRestoresTheRest() {
   WizardRig rig;
   AudioEngine& engine = rig.harness.engine;
-  engine.MixerConfig().mixerLine = "Microphone";
-  engine.MixerConfig().mixerLineBoost = 1;
-  engine.MixerConfig().bypassVolumeFactor = -4;
-  engine.Parameters().inputVolume = 30000;
-  engine.Settings().sampleRate = 11024;
-  engine.Settings().bufferTime = 2.0f;
+  engine.Edit().MixerConfig().mixerLine = "Microphone";
+  engine.Edit().MixerConfig().mixerLineBoost = 1;
+  engine.Edit().MixerConfig().bypassVolumeFactor = -4;
+  engine.Edit()->inputVolume = 30000;
+  engine.Edit().Settings().sampleRate = 11024;
+  engine.Edit().Settings().bufferTime = 2.0f;
   AudioWizard* wizard = rig.Open();
   auto* boost = Control<QCheckBox>(wizard, "BOOST");
   QVERIFY(boost->isVisibleTo(wizard));  // the virtual card's microphone has a boost switch
@@ -218,22 +218,22 @@ void AudioWizardTest::CancelAfterAPassedRateTestKeepsTheRateAndRestoresTheRest()
   Screenshot(wizard, "1_setup_boost");
 
   Control<QSpinBox>(wizard, "SAMPLERATE")->setValue(22050);
-  QCOMPARE(engine.Settings().sampleRate, 22050u);
+  QCOMPARE(engine.Edit().Settings().sampleRate, 22050u);
   Control<QComboBox>(wizard, "MIXERLINE")->setCurrentText("Line-In");
   QVERIFY(!boost->isVisibleTo(wizard));
   Control<QSpinBox>(wizard, "BYPASSVOLUMEFACTOR")->setValue(7);
   Control<QDoubleSpinBox>(wizard, "BUFFERTIME")->setValue(0.5);
-  QCOMPARE(engine.MixerConfig().mixerLine, std::string("Line-In"));
-  QCOMPARE(engine.MixerConfig().bypassVolumeFactor, int16_t{7});
+  QCOMPARE(engine.Edit().MixerConfig().mixerLine, std::string("Line-In"));
+  QCOMPARE(engine.Edit().MixerConfig().bypassVolumeFactor, int16_t{7});
 
   Click(wizard, "CANCEL");
   QTRY_VERIFY(rig.wizard.isNull());
-  QCOMPARE(engine.Settings().sampleRate, 22050u);
-  QCOMPARE(engine.MixerConfig().mixerLine, std::string("Microphone"));
-  QCOMPARE(engine.MixerConfig().mixerLineBoost, 1u);
-  QCOMPARE(engine.MixerConfig().bypassVolumeFactor, int16_t{-4});
-  QCOMPARE(engine.Parameters().inputVolume, uint16_t{30000});
-  QCOMPARE(engine.Settings().bufferTime, 2.0f);
+  QCOMPARE(engine.Edit().Settings().sampleRate, 22050u);
+  QCOMPARE(engine.Edit().MixerConfig().mixerLine, std::string("Microphone"));
+  QCOMPARE(engine.Edit().MixerConfig().mixerLineBoost, 1u);
+  QCOMPARE(engine.Edit().MixerConfig().bypassVolumeFactor, int16_t{-4});
+  QCOMPARE(engine.Edit()->inputVolume, uint16_t{30000});
+  QCOMPARE(engine.Edit().Settings().bufferTime, 2.0f);
   QCOMPARE(rig.store.Get<uint16_t>("SampleRate"), uint16_t{22050});
   QCOMPARE(rig.store.Get<std::string>("MixerLine"), std::string("Microphone"));
   QTRY_VERIFY(rig.FrameGot(kEventWizardClosed, 0));
@@ -248,20 +248,20 @@ void AudioWizardTest::BufferTimeTypedAsThreeBecomesTwoAndAHalf() {
   QTest::keyClicks(bufferTime, "3");
   QTest::keyClick(bufferTime, Qt::Key_Enter);
   QCOMPARE(bufferTime->value(), 2.5);
-  QCOMPARE(rig.harness.engine.Settings().bufferTime, 2.5f);
+  QCOMPARE(rig.harness.engine.Edit().Settings().bufferTime, 2.5f);
 }
 
 void AudioWizardTest::AdvancedFromGainTenStaysAtTen() {
   WizardRig rig;
   rig.PlayOnLineIn(std::make_unique<ToneSource>(700, 100, 11024), 65520);
-  rig.harness.engine.Parameters().inputVolume = 65520;
+  rig.harness.engine.Edit()->inputVolume = 65520;
   AudioWizard* wizard = rig.Open();
   Click(wizard, "NEXTBUTTON");
   QCOMPARE(wizard->Page(), WizardPage::kManualLevel);
   QCOMPARE(Control<QSpinBox>(wizard, "GAINLEVEL")->value(), 10);
   Click(wizard, "ADVANCED");
   QCOMPARE(wizard->Page(), WizardPage::kAutoLevel);
-  QCOMPARE(rig.harness.engine.Parameters().inputVolume, uint16_t{65520});
+  QCOMPARE(rig.harness.engine.Edit()->inputVolume, uint16_t{65520});
   QCOMPARE(Control<QProgressBar>(wizard, "DISPLAYINPUTLEVEL")->value(), 100);
 }
 
@@ -284,7 +284,7 @@ void AudioWizardTest::NoMixerDeviceKeepsTheWizardClosed() {
 // nothing leaves the operator with the driver's reason.
 void AudioWizardTest::RefusedRateIsSearchedOrReported() {
   WizardRig rig;
-  rig.harness.engine.Settings().sampleRate = 11024;
+  rig.harness.engine.Edit().Settings().sampleRate = 11024;
   rig.harness.card.SetFormatFilter([](WaveDirection, const WaveFormat& format) {
     return format.sampleRate == 8000 || format.sampleRate == 22050 || format.sampleRate == 11024;
   });
@@ -292,7 +292,7 @@ void AudioWizardTest::RefusedRateIsSearchedOrReported() {
   auto* rate = Control<QSpinBox>(wizard, "SAMPLERATE");
   rate->setValue(16000);
   QCOMPARE(rate->value(), 22050);
-  QCOMPARE(rig.harness.engine.Settings().sampleRate, 22050u);
+  QCOMPARE(rig.harness.engine.Edit().Settings().sampleRate, 22050u);
   QVERIFY(rig.Shown(1038));
   QVERIFY(rig.sink.shown.back().text.find("22050") != std::string::npos);
 
@@ -305,17 +305,17 @@ void AudioWizardTest::RefusedRateIsSearchedOrReported() {
 
 void AudioWizardTest::OverrunWhileMeasuringEndsTheRun() {
   WizardRig rig;
-  rig.harness.engine.Parameters().inputVolume = 20000;
+  rig.harness.engine.Edit()->inputVolume = 20000;
   AudioWizard* wizard = rig.Open();
   Click(wizard, "NEXTBUTTON");
   QCOMPARE(wizard->Page(), WizardPage::kManualLevel);
   Control<QSpinBox>(wizard, "GAINLEVEL")->setValue(8);
-  QCOMPARE(rig.harness.engine.Parameters().inputVolume, uint16_t{8 * kGainStep});
+  QCOMPARE(rig.harness.engine.Edit()->inputVolume, uint16_t{8 * kGainStep});
   rig.harness.clients.Post(Client::WizardCheck, kEventCheckOverrun, 1);
   QTRY_VERIFY(rig.wizard.isNull());
   QVERIFY(rig.Shown(1048));
   QTRY_VERIFY(rig.FrameGot(kEventWizardClosed, 0));
-  QCOMPARE(rig.harness.engine.Parameters().inputVolume, uint16_t{20000});
+  QCOMPARE(rig.harness.engine.Edit()->inputVolume, uint16_t{20000});
   QVERIFY(!rig.harness.engine.Running());
   QVERIFY(!rig.harness.clients.IsFilled(Client::WizardLevel));
 }
@@ -338,7 +338,7 @@ void AudioWizardTest::OpenAudioWindowHasItsStreamsStoppedAndRestored() {
   AudioWizard* wizard = rig.Open();
   QVERIFY(!Control<QSpinBox>(wizard, "SAMPLERATE")->isEnabled());
   QVERIFY(!Control<QDoubleSpinBox>(wizard, "BUFFERTIME")->isEnabled());
-  QCOMPARE(engine.Parameters().restarting, uint8_t{1});  // streams stopped
+  QCOMPARE(engine.Edit()->restarting, uint8_t{1});  // streams stopped
   QCOMPARE(rig.harness.card.OpenStreamCount(), 0);
   QVERIFY(rig.harness.Log(Client::DspControl).Has(kEventLevel, 0));
 
@@ -357,7 +357,7 @@ void AudioWizardTest::OpenAudioWindowHasItsStreamsStoppedAndRestored() {
 
   Click(wizard, "FINISH");
   QTRY_VERIFY(rig.wizard.isNull());
-  QCOMPARE(engine.Parameters().restarting, uint8_t{0});
+  QCOMPARE(engine.Edit()->restarting, uint8_t{0});
   // The frame restarts the streams on 1156.
   QTRY_VERIFY(rig.FrameGot(kEventWizardClosed, 1));
   QVERIFY(engine.StartStreams(2));
@@ -367,7 +367,7 @@ void AudioWizardTest::OpenAudioWindowHasItsStreamsStoppedAndRestored() {
 void AudioWizardTest::CancelReopensAnOpenAudioWindowsMixerOnTheRestoredLine() {
   WizardRig rig;
   AudioEngine& engine = rig.harness.engine;
-  engine.MixerConfig().mixerLine = "Microphone";
+  engine.Edit().MixerConfig().mixerLine = "Microphone";
   rig.harness.Register(Client::DspControl);
   QVERIFY(engine.InitEngine());
   AudioWizard* wizard = rig.Open();

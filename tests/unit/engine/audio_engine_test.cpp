@@ -66,7 +66,7 @@ TEST(AudioEngine, DspModePassesAudioThroughInBlocksOf1759) {
 
 TEST(AudioEngine, EightBitCaptureIsScaledToTheSixteenBitRange) {
   EngineHarness h;
-  h.engine.Settings().record16 = 0;
+  h.engine.Edit().Settings().record16 = 0;
   // The card hands 8-bit samples over as (s >> 8) + 128: 128, 0 and 255.
   std::vector<int16_t> input(kNewSamples, 0);
   input[1] = -32768;
@@ -137,16 +137,16 @@ TEST_P(Overrun, SuspendsAndTellsOneClient) {
   const OverrunCase& c = GetParam();
   EngineHarness h;
   for (Client client : c.clients) h.Register(client);
-  h.engine.Parameters().txMode = c.txMode;
+  h.engine.Edit()->txMode = c.txMode;
   ASSERT_TRUE(h.engine.InitEngine());
   const std::size_t blockFrames = h.engine.CaptureBufferBytes() / 2;
   {
     // Hold the engine so the buffers pile up: one more than the threshold.
-    auto lock = h.engine.Lock();
+    auto locked = h.engine.Edit();
     for (int i = 0; i <= h.engine.OverrunThreshold(); ++i) h.card.Step(blockFrames);
   }
   h.Drain();
-  EXPECT_NE(h.engine.Parameters().suspendState, 0);
+  EXPECT_NE(h.engine.Edit()->suspendState, 0);
   EXPECT_TRUE(h.Log(c.notified).Has(c.event, 1));
   for (Client other : c.clients) {
     if (other != c.notified) {
@@ -176,29 +176,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Overrun, HaltsARecording) {
   EngineHarness h;
   h.Register(Client::Recorder);
-  h.engine.Parameters().recordOn = 1;
+  h.engine.Edit()->recordOn = 1;
   ASSERT_TRUE(h.engine.InitEngine());
   {
-    auto lock = h.engine.Lock();
+    auto locked = h.engine.Edit();
     for (int i = 0; i <= h.engine.OverrunThreshold(); ++i) h.card.Step(kBlockSize);
   }
   h.Drain();
-  EXPECT_EQ(h.engine.Parameters().suspendState, 2);
-  EXPECT_EQ(h.engine.Parameters().recordOn, 0);
+  EXPECT_EQ(h.engine.Edit()->suspendState, 2);
+  EXPECT_EQ(h.engine.Edit()->recordOn, 0);
 }
 
 TEST(AudioEngine, ProcessStepWithNothingCompletedChangesNothing) {
   EngineHarness h;
   h.Register(Client::DspControl);
   ASSERT_TRUE(h.engine.InitEngine());
-  auto lock = h.engine.Lock();
-  EXPECT_FALSE(h.engine.ProcessStep());
+  auto locked = h.engine.Edit();
+  EXPECT_FALSE(locked.ProcessStep());
 }
 
 TEST(AudioEngine, SuspendWithoutClientOnlyStoresTheState) {
   EngineHarness h;
   h.engine.SetSuspend(1);
-  EXPECT_EQ(h.engine.Parameters().suspendState, 1);
+  EXPECT_EQ(h.engine.Edit()->suspendState, 1);
   EXPECT_EQ(h.card.OpenStreamCount(), 0);
 }
 
@@ -210,12 +210,12 @@ TEST(AudioEngine, SuspendAndResumeRestartsTheStream) {
   ASSERT_TRUE(h.engine.InitEngine());
   h.engine.SetSuspend(1);
   h.Step(kNewSamples);  // suspended: nothing captured, nothing played
-  EXPECT_EQ(h.engine.Parameters().suspendState, 1);
+  EXPECT_EQ(h.engine.Edit()->suspendState, 1);
   h.card.TakePlayback();
   h.engine.SetSuspend(0);
-  EXPECT_EQ(h.engine.Parameters().suspendState, 0);
-  EXPECT_EQ(h.engine.Parameters().lmsReset, 1);
-  EXPECT_EQ(h.engine.Parameters().adaptiveReset, 1);
+  EXPECT_EQ(h.engine.Edit()->suspendState, 0);
+  EXPECT_EQ(h.engine.Edit()->lmsReset, 1);
+  EXPECT_EQ(h.engine.Edit()->adaptiveReset, 1);
   for (int block = 0; block < 12; ++block) h.Step(kNewSamples);
   const auto played = AfterLeadingSilence(h.card.TakePlayback(), 9 * kNewSamples);
   ASSERT_FALSE(played.empty());
@@ -231,10 +231,10 @@ TEST(AudioEngine, RestartOnlyAfterAStop) {
   EXPECT_EQ(h.card.OpenStreamCount(), 2);
   EXPECT_TRUE(h.engine.StartStreams(1));
   EXPECT_EQ(h.card.OpenStreamCount(), 0);
-  EXPECT_EQ(h.engine.Parameters().restarting, 1);
+  EXPECT_EQ(h.engine.Edit()->restarting, 1);
   EXPECT_TRUE(h.engine.StartStreams(0));
   EXPECT_EQ(h.card.OpenStreamCount(), 2);
-  EXPECT_EQ(h.engine.Parameters().restarting, 0);
+  EXPECT_EQ(h.engine.Edit()->restarting, 0);
 }
 
 TEST(AudioEngine, StartStreamsWithoutStreamClientDoesNothing) {
@@ -281,22 +281,22 @@ TEST(RateProbe, SearchesDownToARateBothDevicesAccept) {
     return d == WaveDirection::kPlayback ||
            (f.bitsPerSample == 8 && f.notify == CaptureNotify::kCallback);
   });
-  h.engine.Settings().sampleRate = 8005;
+  h.engine.Edit().Settings().sampleRate = 8005;
   EXPECT_EQ(h.engine.ProbeSampleRate(-1), 8000u);
-  EXPECT_EQ(h.engine.Settings().sampleRate, 8000u);
-  EXPECT_EQ(h.engine.Settings().record16, 0);
-  EXPECT_EQ(h.engine.Settings().recordEvent, 0);
+  EXPECT_EQ(h.engine.Edit().Settings().sampleRate, 8000u);
+  EXPECT_EQ(h.engine.Edit().Settings().record16, 0);
+  EXPECT_EQ(h.engine.Edit().Settings().recordEvent, 0);
   EXPECT_EQ(h.card.OpenStreamCount(), 0);
 }
 
 TEST(RateProbe, TestOnlyReportsWhetherTheRateWorks) {
   EngineHarness h;
   h.card.SetFormatFilter([](WaveDirection, const WaveFormat& f) { return f.sampleRate == 11024; });
-  h.engine.Settings().sampleRate = 11024;
+  h.engine.Edit().Settings().sampleRate = 11024;
   EXPECT_EQ(h.engine.ProbeSampleRate(2), 1u);
-  EXPECT_EQ(h.engine.Settings().record16, 1);
-  EXPECT_EQ(h.engine.Settings().recordEvent, 1);
-  h.engine.Settings().sampleRate = 11025;
+  EXPECT_EQ(h.engine.Edit().Settings().record16, 1);
+  EXPECT_EQ(h.engine.Edit().Settings().recordEvent, 1);
+  h.engine.Edit().Settings().sampleRate = 11025;
   EXPECT_EQ(h.engine.ProbeSampleRate(2), 0u);
 }
 
@@ -312,7 +312,7 @@ TEST(RateProbe, WithADeviceOpenOpensNothing) {
 TEST(RateProbe, NoRateAtAllIsAnError) {
   EngineHarness h;
   h.card.SetFormatFilter([](WaveDirection, const WaveFormat&) { return false; });
-  h.engine.Settings().sampleRate = 47990;
+  h.engine.Edit().Settings().sampleRate = 47990;
   EXPECT_EQ(h.engine.ProbeSampleRate(1), 0u);
   EXPECT_EQ(h.engine.Error().Get().kind, ErrorKind::kDeviceOpen);
   EXPECT_EQ(h.engine.Error().Get().text, "Sound card drivers cannot support selected sample rate");
@@ -334,29 +334,29 @@ TEST(AutomaticLevel, RaisesAQuietInputOnTheSeventhBlock) {
   h.card.SetSource(std::make_unique<ToneSource>(kBin100, 490, 11024));
   h.Register(Client::WizardLevel);
   h.engine.SetAutoLevel(true);
-  h.engine.Parameters().inputVolume = 1000;
+  h.engine.Edit()->inputVolume = 1000;
   ASSERT_TRUE(h.engine.InitEngine());
   for (int block = 1; block <= 6; ++block) {
     h.Step(kBlockSize);
-    EXPECT_EQ(h.engine.Results().audioLevel, 30u);
-    EXPECT_EQ(h.engine.Parameters().inputVolume, 1000) << "block " << block;
+    EXPECT_EQ(h.engine.Edit().Results().audioLevel, 30u);
+    EXPECT_EQ(h.engine.Edit()->inputVolume, 1000) << "block " << block;
   }
   h.Step(kBlockSize);
-  EXPECT_EQ(h.engine.Parameters().inputVolume, 1070);
+  EXPECT_EQ(h.engine.Edit()->inputVolume, 1070);
   for (int block = 1; block <= 6; ++block) h.Step(kBlockSize);
-  EXPECT_EQ(h.engine.Parameters().inputVolume, 1070);  // counting started again
+  EXPECT_EQ(h.engine.Edit()->inputVolume, 1070);  // counting started again
   h.Step(kBlockSize);
-  EXPECT_EQ(h.engine.Parameters().inputVolume, 1140);
+  EXPECT_EQ(h.engine.Edit()->inputVolume, 1140);
 }
 
 TEST(AutomaticLevel, OffLeavesTheVolumeAlone) {
   EngineHarness h;
   h.card.SetSource(std::make_unique<ToneSource>(538.28125, 490, 11024));
   h.Register(Client::WizardLevel);
-  h.engine.Parameters().inputVolume = 1000;
+  h.engine.Edit()->inputVolume = 1000;
   ASSERT_TRUE(h.engine.InitEngine());
   for (int block = 0; block < 20; ++block) h.Step(kBlockSize);
-  EXPECT_EQ(h.engine.Parameters().inputVolume, 1000);
+  EXPECT_EQ(h.engine.Edit()->inputVolume, 1000);
   EXPECT_TRUE(h.Log(Client::WizardLevel).Has(kEventLevel, 0));
 }
 
@@ -367,7 +367,9 @@ TEST(ProcessStep, AllocatesNothingWithEveryBlockOn) {
   h.card.SetCollectPlayback(false);
   h.card.SetSource(std::make_unique<ToneSource>(700, 9000, 11024));
   h.Register(Client::DspControl);
-  EngineParameters& p = h.engine.Parameters();
+  {
+  auto locked = h.engine.Edit();
+  EngineParameters& p = locked.Parameters();
   p.rxAgcOn = p.rxEqOn = p.autoNotchOn = p.lmsOn = p.squelchOn = 1;
   p.rejectAboveOn = p.rejectBelowOn = p.bandPass1On = p.bandPass2On = p.rejectBandOn = 1;
   p.rejectAboveBin = 600;
@@ -378,12 +380,13 @@ TEST(ProcessStep, AllocatesNothingWithEveryBlockOn) {
   p.rejectBandHi = 310;
   p.lmsTaps = 75;
   p.txEqOn = p.txAgcOn = p.noiseGateOn = p.compressorOn = p.limiterOn = 1;
+  }
   ASSERT_TRUE(h.engine.InitEngine());
   h.Step(kNewSamples);  // first block: lazily sized buffers in the card
 
   const long before = test_support::AllocationCount();
   for (int block = 0; block < 300; ++block) {
-    if (block == 150) p.txMode = 1;
+    if (block == 150) h.engine.Edit()->txMode = 1;
     h.Step(kNewSamples);
   }
   EXPECT_EQ(test_support::AllocationCount(), before);
@@ -408,11 +411,11 @@ TEST(ToneDecoding, DtmfDigitReachesTheFrame) {
   h.card.SetSource(std::make_unique<RecordingSource>(tone, false));
   h.Register(Client::DspControl);
   h.Register(Client::MainFrame);
-  h.engine.Parameters().dtmfDecodeOn = 1;
+  h.engine.Edit()->dtmfDecodeOn = 1;
   ASSERT_TRUE(h.engine.InitEngine());
   for (int block = 0; block < 8; ++block) h.Step(kNewSamples);
-  auto lock = h.engine.Lock();
-  EXPECT_EQ(h.engine.DtmfLine(), " 1");
+  auto locked = h.engine.Edit();
+  EXPECT_EQ(locked.DtmfLine(), " 1");
   EXPECT_TRUE(h.Log(Client::MainFrame).Has(kEventDecoderChanged, 0));
 }
 
@@ -430,8 +433,8 @@ TEST(ProcessStep, WithoutAProcessingClientBuffersGoBack) {
   ASSERT_TRUE(h.engine.InitEngine());
   h.clients.Clear(Client::DspControl);
   h.Step(kNewSamples);  // would never return if the buffer stayed done
-  auto lock = h.engine.Lock();
-  EXPECT_FALSE(h.engine.ProcessStep());
+  auto locked = h.engine.Edit();
+  EXPECT_FALSE(locked.ProcessStep());
 }
 
 }  // namespace

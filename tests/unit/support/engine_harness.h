@@ -62,8 +62,8 @@ struct EngineHarness {
   }
   void Drain() {
     for (;;) {
-      auto lock = engine.Lock();
-      if (!engine.ProcessStep()) break;
+      auto locked = engine.Edit();
+      if (!locked.ProcessStep()) break;
     }
   }
 

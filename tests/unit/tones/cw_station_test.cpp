@@ -193,7 +193,7 @@ TEST_F(CwStationTest, JoystickButtonsArePaddlesOnTheOperatorsSide) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
       {
-        auto lock = harness_.engine.Lock();
+        auto locked = harness_.engine.Edit();
         if (!station_.Decoder().SendChar().empty()) return true;
       }
       std::this_thread::sleep_for(milliseconds(1));
