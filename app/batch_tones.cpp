@@ -20,7 +20,7 @@
 #include "platform/midi/sidetone.h"
 #include "platform/mixer/mixer_devices.h"
 #include "platform/timer/manual_clock.h"
-#include "tones/cw_station.h"
+#include "station/cw_station.h"
 
 namespace sonarch {
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/block_geometry.h"
+#include "tones/analysis_frame.h"
 
 namespace sonarch {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/block_geometry.h"
+#include "tones/analysis_frame.h"
 #include "tones/cw_side_effects.h"
 #include "tones/fixed_text.h"
 #include "tones/hand_key_decoder.h"

@@ -1,4 +1,4 @@
-#include "tones/cw_station.h"
+#include "station/cw_station.h"
 
 #include <utility>
 
