@@ -72,22 +72,22 @@ void AudioEngine::PostEngineError() {
 
 bool AudioEngine::InitEngine() {
   if (Running()) return StartStreams(2);
-  error_.Clear();
-  stopRequested_ = false;
-  outputStopped_ = false;
-  // Blocks of 2048 new samples when recording, analysing CW or levelling; else 1759.
-  const bool wholeBlocks =
-      Has(Client::Recorder) || Has(Client::CwControl) || Has(Client::WizardLevel);
-  const std::size_t width = settings_.record16 ? 2 : 1;
-  captureBytes_ = (wholeBlocks ? kBlockSize : kNewSamples) * width;
-  playbackBytes_ = (wholeBlocks ? kBlockSize : kNewSamples) * 2;
-  params_.fileIoActive = params_.fileInputMode || params_.dspOutputToFile;
-  adaptive_.Initialise(params_);
-  completedCount_ = 0;
-  params_.restarting = 0;
-  results_.audioLevel = 0;
   {
     std::lock_guard lock(lock_);
+    error_.Clear();
+    stopRequested_ = false;
+    outputStopped_ = false;
+    // Blocks of 2048 new samples when recording, analysing CW or levelling; else 1759.
+    const bool wholeBlocks =
+        Has(Client::Recorder) || Has(Client::CwControl) || Has(Client::WizardLevel);
+    const std::size_t width = settings_.record16 ? 2 : 1;
+    captureBytes_ = (wholeBlocks ? kBlockSize : kNewSamples) * width;
+    playbackBytes_ = (wholeBlocks ? kBlockSize : kNewSamples) * 2;
+    params_.fileIoActive = params_.fileInputMode || params_.dspOutputToFile;
+    adaptive_.Initialise(params_);
+    completedCount_ = 0;
+    params_.restarting = 0;
+    results_.audioLevel = 0;
     device_ = ChooseWaveDevice();
     if (!mixer_.OpenMixer(Routing())) return false;
   }
@@ -295,17 +295,17 @@ void AudioEngine::ClosePlayback() {
 }
 
 bool AudioEngine::StartStreams(int kind) {
+  // The devices open and close under EngineLock: the processing step must not
+  // run on a ring that is being rebuilt.
+  std::lock_guard lock(lock_);
   if (!HasStreamClient() || stopRequested_) {
     ApplyAudioRouting();
     return false;
   }
   if (kind == 1) {
-    {
-      std::lock_guard lock(lock_);
-      params_.restarting = 1;
-      CloseCapture();
-      ClosePlayback();
-    }
+    params_.restarting = 1;
+    CloseCapture();
+    ClosePlayback();
     ApplyAudioRouting();
     displayCountdown_ = 0;
     UpdateDisplays();
@@ -315,12 +315,9 @@ bool AudioEngine::StartStreams(int kind) {
     ApplyAudioRouting();
     if (!params_.restarting) return false;
   }
-  {
-    std::lock_guard lock(lock_);
-    outputStopped_ = true;
-    CloseCapture();
-    ClosePlayback();
-  }
+  outputStopped_ = true;
+  CloseCapture();
+  ClosePlayback();
   displayCountdown_ = 0;
   completedCount_ = 0;
   params_.restarting = 0;
@@ -332,7 +329,6 @@ bool AudioEngine::StartStreams(int kind) {
     ok = OpenCapture() && OpenPlayback() && StartPlayback() && StartCapture();
   }
   if (!ok) {
-    std::lock_guard lock(lock_);
     mixer_.RestoreMixer();
     return false;
   }
@@ -385,11 +381,11 @@ void AudioEngine::SetSuspend(uint8_t state) {
 }
 
 bool AudioEngine::RestartForWizard() {
-  goodBlocks_ = badBlocks_ = 0;
-  results_.audioLevel = 0;
-  if (params_.inputVolume == 0) params_.inputVolume = 16384;
   {
     std::lock_guard lock(lock_);
+    goodBlocks_ = badBlocks_ = 0;
+    results_.audioLevel = 0;
+    if (params_.inputVolume == 0) params_.inputVolume = 16384;
     mixer_.RestoreMixer();
   }
   if (stopRequested_) return InitEngine();
@@ -404,14 +400,11 @@ void AudioEngine::ShutdownEngine() {
   if (stopRequested_) return;
   outputStopped_ = true;
   stopRequested_ = true;
-  params_.recordOn = 0;
   {
     std::lock_guard lock(lock_);
+    params_.recordOn = 0;
     CloseWaveFiles();
-  }
-  results_.audioLevel = 0;
-  {
-    std::lock_guard lock(lock_);
+    results_.audioLevel = 0;
     mixer_.RestoreMixer();
     CloseCapture();
     ClosePlayback();
@@ -422,6 +415,7 @@ void AudioEngine::ShutdownEngine() {
 }
 
 uint32_t AudioEngine::ProbeSampleRate(int step) {
+  std::lock_guard lock(lock_);
   if (captureOpen_ || playbackOpen_) return step == 2 ? 1 : settings_.sampleRate;
   error_.Clear();
   device_ = ChooseWaveDevice();
@@ -495,8 +489,8 @@ void AudioEngine::StartRecording() {
     outputStopped_ = false;
     params_.recordOn = 1;
     timedCountdown_ = 0;
+    if (params_.suspendState == 2) SetSuspend(0);
   }
-  if (params_.suspendState == 2) SetSuspend(0);
   clients_.Post(Client::Recorder, kEventLevel, 0);
   clients_.Post(Client::MainFrame, kEventFileState);
 }
@@ -542,6 +536,7 @@ void AudioEngine::InitCtcss() {
 }
 
 void AudioEngine::MarkLastPlayback() {
+  std::lock_guard lock(lock_);
   markerDone_ = false;
   markerHeader_ = &playback_[playbackIndex_];
 }

@@ -330,22 +330,21 @@ void AudioEngine::PumpFileInput() {
   const auto queuedPlayback = [this] {
     return std::ranges::count_if(playback_, [](const WaveBuffer& b) { return b.queued.load(); });
   };
+  std::unique_lock lock(lock_);
   if (outputStopped_ && captureStarted_ && files_.InputOpen() && queuedPlayback() == 0) {
+    lock.unlock();
     FinishInputFile();
     return;
   }
   if (outputStopped_ || !captureStarted_) return;
   if (queuedPlayback() >= prequeueCount_) return;
-  {
-    std::lock_guard lock(lock_);
-    const ScopedDenormalFlush flushDenormals;
-    captureIndex_ = (captureIndex_ + 1) % kRingSize;
-    WaveBuffer& capture = capture_[captureIndex_];
-    if (Has(Client::CwControl)) {
-      ModeCw(capture);
-    } else if (Has(Client::DspControl)) {
-      ModeDsp(capture);
-    }
+  const ScopedDenormalFlush flushDenormals;
+  captureIndex_ = (captureIndex_ + 1) % kRingSize;
+  WaveBuffer& capture = capture_[captureIndex_];
+  if (Has(Client::CwControl)) {
+    ModeCw(capture);
+  } else if (Has(Client::DspControl)) {
+    ModeDsp(capture);
   }
   if (Has(Client::DspControl) || Has(Client::CwControl)) UpdateDisplays();
 }
@@ -359,6 +358,7 @@ void AudioEngine::FinishInputFile() {
   }
   // Shown outside EngineLock so the windows can still change parameters meanwhile.
   host_.ShowInputFileDone();
+  std::lock_guard lock(lock_);
   re_.fill(0);
   im_.fill(0);
   displayCountdown_ = 0;
