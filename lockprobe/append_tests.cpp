@@ -7,7 +7,7 @@ namespace {
 
 constexpr long kStartLength = 16384;
 // Sizes that cross the buffer parts and the file system's blocks in many ways.
-constexpr std::array<long, 12> kAppends{512,  128,   72,   184,   2040,  62,
+constexpr std::array<long, 12> kAppends{512,   128,  72,    184,  2040,  62,
                                         32381, 1551, 39926, 2068, 40386, 82};
 
 }  // namespace
@@ -50,9 +50,10 @@ TestResult AppendTests::CloseAndReopen(ProbeFile& file) {
     console_.Print("After close & reopen, lseek and find-first both gave %ld.\n", length);
     return TestResult::kPassed;
   }
-  console_.Print("ERROR: after close & reopen, lseek(%d,2,0L) gave %ld and find-first %ld\n"
-                 "(it should have been %ld).\n",
-                 file.handle, seen, found, length);
+  console_.Print(
+      "ERROR: after close & reopen, lseek(%d,2,0L) gave %ld and find-first %ld\n"
+      "(it should have been %ld).\n",
+      file.handle, seen, found, length);
   if (seen != length) io_.flags().lseekWrong = true;
   return TestResult::kFailed;
 }

@@ -203,8 +203,9 @@ TestResult DualSessionTests::RegionLock(bool locksWork) {
       io_.Unlock128(file);
       result = TestResult::kFailed;
     } else if (IsRetriable(error)) {
-      console_.Print("Region-lock worked correctly: 2nd lock failed with retriable/locked "
-                     "error.\n");
+      console_.Print(
+          "Region-lock worked correctly: 2nd lock failed with retriable/locked "
+          "error.\n");
     } else {
       result = TestResult::kFailed;
     }

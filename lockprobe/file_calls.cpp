@@ -10,10 +10,14 @@
 namespace sonarch {
 namespace {
 
-int Failed() { return -errno; }
+int Failed() {
+  return -errno;
+}
 
 // A lock conflict is EAGAIN on Linux; POSIX lets it be EACCES as well.
-int LockFailed() { return errno == EACCES ? -EAGAIN : -errno; }
+int LockFailed() {
+  return errno == EACCES ? -EAGAIN : -errno;
+}
 
 struct flock WholeFile(short type) {
   struct flock lock {};
@@ -56,10 +60,14 @@ int TakeSharing(int handle, OpenKind kind) {
 
 std::string_view NameOf(OpenKind kind) {
   switch (kind) {
-    case OpenKind::kReplace: return "REPLACE";
-    case OpenKind::kAppend: return "APPEND";
-    case OpenKind::kModify: return "MODIFY";
-    case OpenKind::kRead: return "READ";
+    case OpenKind::kReplace:
+      return "REPLACE";
+    case OpenKind::kAppend:
+      return "APPEND";
+    case OpenKind::kModify:
+      return "MODIFY";
+    case OpenKind::kRead:
+      return "READ";
   }
   return "unknown";
 }
@@ -69,7 +77,9 @@ std::string_view ErrorName(int error) {
   return name != nullptr ? name : "unknown";
 }
 
-bool IsRetriable(int error) { return error == EAGAIN; }
+bool IsRetriable(int error) {
+  return error == EAGAIN;
+}
 
 int FileCalls::Open(const std::string& path, OpenKind kind) {
   const int flags = kind == OpenKind::kRead      ? O_RDONLY
@@ -86,7 +96,9 @@ int FileCalls::Open(const std::string& path, OpenKind kind) {
   return handle;
 }
 
-int FileCalls::Close(int handle) { return close(handle) == 0 ? 0 : Failed(); }
+int FileCalls::Close(int handle) {
+  return close(handle) == 0 ? 0 : Failed();
+}
 
 long FileCalls::Write(int handle, const char* data, std::size_t size) {
   const ssize_t written = write(handle, data, size);
@@ -98,7 +110,9 @@ long FileCalls::Seek(int handle, long offset, int whence) {
   return position >= 0 ? position : Failed();
 }
 
-int FileCalls::Commit(int handle) { return fsync(handle) == 0 ? 0 : Failed(); }
+int FileCalls::Commit(int handle) {
+  return fsync(handle) == 0 ? 0 : Failed();
+}
 
 int FileCalls::Duplicate(int handle) {
   const int copy = fcntl(handle, F_DUPFD_CLOEXEC, 0);
@@ -110,7 +124,9 @@ long FileCalls::FindFirstLength(const std::string& path) {
   return stat(path.c_str(), &status) == 0 ? status.st_size : Failed();
 }
 
-int FileCalls::Remove(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : Failed(); }
+int FileCalls::Remove(const std::string& path) {
+  return unlink(path.c_str()) == 0 ? 0 : Failed();
+}
 
 int FileCalls::ReadOnly(const std::string& path) {
   struct stat status {};

@@ -14,10 +14,14 @@ namespace {
 
 OpenKind ManualKind(ProbeMode mode) {
   switch (mode) {
-    case ProbeMode::kReplace: return OpenKind::kReplace;
-    case ProbeMode::kAppend: return OpenKind::kAppend;
-    case ProbeMode::kModify: return OpenKind::kModify;
-    default: return OpenKind::kRead;
+    case ProbeMode::kReplace:
+      return OpenKind::kReplace;
+    case ProbeMode::kAppend:
+      return OpenKind::kAppend;
+    case ProbeMode::kModify:
+      return OpenKind::kModify;
+    default:
+      return OpenKind::kRead;
   }
 }
 

@@ -32,8 +32,7 @@ bool ManualSession::OpenWithRetry() {
     const int error = io_.Open(file_, name_, kind_);
     if (error == 0) return true;
     if (!IsRetriable(error)) return false;
-    console_.Print(
-        "Do you wish to retry the open?  Enter \"Y\" to retry, or \"N\" to exit: ");
+    console_.Print("Do you wish to retry the open?  Enter \"Y\" to retry, or \"N\" to exit: ");
     if (!AskYes()) return false;
   }
 }

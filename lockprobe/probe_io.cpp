@@ -1,6 +1,5 @@
 #include "lockprobe/probe_io.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +18,9 @@ bool LocksUnsupported(int error) {
   return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
 }
 
-int Seconds(milliseconds time) { return static_cast<int>((time.count() + 999) / 1000); }
+int Seconds(milliseconds time) {
+  return static_cast<int>((time.count() + 999) / 1000);
+}
 
 }  // namespace
 
@@ -39,8 +40,8 @@ std::vector<char> MakeWriteBuffer(unsigned size) {
   return buffer;
 }
 
-ProbeIo::ProbeIo(Console& console, FileCalls& calls, ProbeFlags& flags,
-                 const ProbeTimings& timings, bool debug)
+ProbeIo::ProbeIo(Console& console, FileCalls& calls, ProbeFlags& flags, const ProbeTimings& timings,
+                 bool debug)
     : console_(console),
       calls_(calls),
       flags_(flags),
@@ -53,7 +54,9 @@ void ProbeIo::Debug(const char* what, long value) {
   if (debug_) console_.Print(" dbg: %s %ld\n", what, value);
 }
 
-void ProbeIo::Pause(milliseconds time) { std::this_thread::sleep_for(time); }
+void ProbeIo::Pause(milliseconds time) {
+  std::this_thread::sleep_for(time);
+}
 
 void ProbeIo::ExplainError(int error, OpenKind kind, bool expected) {
   if (!IsRetriable(error)) {
@@ -65,7 +68,9 @@ void ProbeIo::ExplainError(int error, OpenKind kind, bool expected) {
                                             : " (REVKIT would display \"awaiting access...\")\n");
 }
 
-void ProbeIo::AnnounceTest(const std::string& label) { console_.Print("%s:\n", label.c_str()); }
+void ProbeIo::AnnounceTest(const std::string& label) {
+  console_.Print("%s:\n", label.c_str());
+}
 
 void ProbeIo::ReportTest(const std::string& label, std::string_view result) {
   console_.Print("%s: %.*s\n-----------------------------\n\n", label.c_str(),
@@ -202,8 +207,8 @@ TestResult ProbeIo::CommitCheck(ProbeFile& file, CommitMethod method) {
   if (viaDup) {
     const int copy = calls_.Duplicate(file.handle);
     rc = copy < 0 ? -copy : -calls_.Close(copy);
-    console_.Print("Commit via dup-handle & close:  handle=%d, dup handle=%d, rc=%d\n",
-                   file.handle, copy, rc);
+    console_.Print("Commit via dup-handle & close:  handle=%d, dup handle=%d, rc=%d\n", file.handle,
+                   copy, rc);
   } else {
     rc = -calls_.Commit(file.handle);
     console_.Print("CommitFile, handle=%d, rc=%d\n", file.handle, rc);

@@ -5,11 +5,16 @@ namespace {
 
 int Severity(TestResult result) {
   switch (result) {
-    case TestResult::kNotRun: return 0;
-    case TestResult::kPassed: return 1;
-    case TestResult::kPassedStar: return 2;
-    case TestResult::kFailedStar: return 3;
-    case TestResult::kFailed: return 4;
+    case TestResult::kNotRun:
+      return 0;
+    case TestResult::kPassed:
+      return 1;
+    case TestResult::kPassedStar:
+      return 2;
+    case TestResult::kFailedStar:
+      return 3;
+    case TestResult::kFailed:
+      return 4;
   }
   return 4;
 }
@@ -50,16 +55,23 @@ bool Succeeded(TestResult result) {
 
 std::string_view ResultName(TestResult result) {
   switch (result) {
-    case TestResult::kFailed: return "FAILED!";
-    case TestResult::kPassed: return "Passed.";
-    case TestResult::kPassedStar: return "passed*";
-    case TestResult::kFailedStar: return "failed*";
-    case TestResult::kNotRun: return "not run";
+    case TestResult::kFailed:
+      return "FAILED!";
+    case TestResult::kPassed:
+      return "Passed.";
+    case TestResult::kPassedStar:
+      return "passed*";
+    case TestResult::kFailedStar:
+      return "failed*";
+    case TestResult::kNotRun:
+      return "not run";
   }
   return "not run";
 }
 
-TestResult Worse(TestResult a, TestResult b) { return Severity(a) >= Severity(b) ? a : b; }
+TestResult Worse(TestResult a, TestResult b) {
+  return Severity(a) >= Severity(b) ? a : b;
+}
 
 bool ProbeReport::Passed() const {
   for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
@@ -122,9 +134,8 @@ bool ProbeReport::PrintSummary(Console& console, const ProbeFlags& flags) {
         "\nFile commits only worked reliably via dup-handle & close.  Put \"USEDUPHAN Y\"\n"
         "in REVKIT.CFG.\n");
   }
-  if (Succeeded(results_[TestSlot(11)]) &&
-      (results_[TestSlot(9)] == TestResult::kFailed ||
-       results_[TestSlot(10)] == TestResult::kFailed)) {
+  if (Succeeded(results_[TestSlot(11)]) && (results_[TestSlot(9)] == TestResult::kFailed ||
+                                            results_[TestSlot(10)] == TestResult::kFailed)) {
     console.Print(
         "\nTest #11 passed but test #9 or #10 failed: file sizes are only right after a\n"
         "file commit.  Put \"NTFS35BUG Y\" in REVKIT.CFG.\n");

@@ -23,7 +23,9 @@ inline constexpr std::size_t kSemaphoreSlot = 11;
 inline constexpr std::size_t kDualExclusiveSlot = 12;
 inline constexpr std::size_t kDualCommitSlot = 13;
 inline constexpr std::size_t kDualLockSlot = 14;
-[[nodiscard]] constexpr std::size_t TestSlot(int test) { return static_cast<std::size_t>(test - 1); }
+[[nodiscard]] constexpr std::size_t TestSlot(int test) {
+  return static_cast<std::size_t>(test - 1);
+}
 
 // What the run found besides the results, for the advice after the verdict.
 struct ProbeFlags {

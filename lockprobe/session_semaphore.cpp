@@ -4,7 +4,9 @@
 
 namespace sonarch {
 
-bool SessionSemaphore::Exists() { return io_.calls().FindFirstLength(path_) >= 0; }
+bool SessionSemaphore::Exists() {
+  return io_.calls().FindFirstLength(path_) >= 0;
+}
 
 bool SessionSemaphore::Create() {
   FileCalls& calls = io_.calls();

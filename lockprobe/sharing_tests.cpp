@@ -36,8 +36,8 @@ void SharingTests::Run(ProbeReport& report) {
 TestResult SharingTests::CreateModifyDelete() {
   ProbeFile file;
   if (io_.Open(file, name_, OpenKind::kReplace) != 0) return TestResult::kFailed;
-  TestResult result = io_.Write128(file) == ProbeIo::kBlock ? TestResult::kPassed
-                                                            : TestResult::kFailed;
+  TestResult result =
+      io_.Write128(file) == ProbeIo::kBlock ? TestResult::kPassed : TestResult::kFailed;
   io_.Close(file);
 
   if (const int removed = io_.calls().Remove(name_); removed < 0) {
@@ -80,8 +80,8 @@ TestResult SharingTests::Attributes() {
   }
   ProbeFile file;
   if (io_.Open(file, name_, OpenKind::kAppend) != 0) return TestResult::kFailed;
-  TestResult result = io_.Write128(file) == ProbeIo::kBlock ? TestResult::kPassed
-                                                            : TestResult::kFailed;
+  TestResult result =
+      io_.Write128(file) == ProbeIo::kBlock ? TestResult::kPassed : TestResult::kFailed;
   io_.Close(file);
   if (io_.calls().ReadOnly(name_) != 0) {
     console_.Print("ERROR: %s is still read-only.\n", name_.c_str());
@@ -94,15 +94,16 @@ TestResult SharingTests::Attributes() {
 TestResult SharingTests::ExclusiveAccess() {
   ProbeFile holder;
   if (io_.Open(holder, name_, OpenKind::kReplace) != 0) return TestResult::kFailed;
-  TestResult result = io_.Write128(holder) == ProbeIo::kBlock ? TestResult::kPassed
-                                                              : TestResult::kFailed;
+  TestResult result =
+      io_.Write128(holder) == ProbeIo::kBlock ? TestResult::kPassed : TestResult::kFailed;
   for (const OpenKind kind : kAllKinds) {
     ProbeFile other;
     const int error = io_.Open(other, name_, kind, true);
     if (error == 0) {
-      console_.Print("ERROR: a 2nd open for %s succeeded while handle %d has the file open "
-                     "exclusive.\n",
-                     NameOf(kind).data(), holder.handle);
+      console_.Print(
+          "ERROR: a 2nd open for %s succeeded while handle %d has the file open "
+          "exclusive.\n",
+          NameOf(kind).data(), holder.handle);
       io_.Close(other);
       result = TestResult::kFailed;
     } else if (!IsRetriable(error)) {
@@ -119,8 +120,8 @@ TestResult SharingTests::ExclusiveAccess() {
 TestResult SharingTests::SharedRead() {
   ProbeFile first;
   ProbeFile second;
-  const bool opened = io_.Open(first, name_, OpenKind::kRead) == 0 &&
-                      io_.Open(second, name_, OpenKind::kRead) == 0;
+  const bool opened =
+      io_.Open(first, name_, OpenKind::kRead) == 0 && io_.Open(second, name_, OpenKind::kRead) == 0;
   io_.Close(first);
   io_.Close(second);
   return opened ? TestResult::kPassed : TestResult::kFailed;
@@ -135,9 +136,10 @@ TestResult SharingTests::SharedModify() {
   TestResult result = TestResult::kPassed;
   for (ProbeFile* file : {&first_, &second_}) {
     if (const long length = io_.SeekEnd(*file); length != ProbeIo::kBlock) {
-      console_.Print("ERROR: lseek(%d,2,0L) gave unexpected file length of %ld\n"
-                     "(it should have been 128)\n",
-                     file->handle, length);
+      console_.Print(
+          "ERROR: lseek(%d,2,0L) gave unexpected file length of %ld\n"
+          "(it should have been 128)\n",
+          file->handle, length);
       io_.flags().lseekWrong = true;
       result = TestResult::kFailed;
     }
@@ -158,14 +160,16 @@ bool SharingTests::CommitRound(CommitMethod method) {
     const long seen = io_.SeekEnd(*reader);
     const long found = io_.calls().FindFirstLength(name_);
     if (seen == length && found == length) {
-      console_.Print("File-commit was successful: lseek(handle=%d,0L,2) and find-first both "
-                     "yielded\nthe new, correct file size, %ld.\n",
-                     reader->handle, length);
+      console_.Print(
+          "File-commit was successful: lseek(handle=%d,0L,2) and find-first both "
+          "yielded\nthe new, correct file size, %ld.\n",
+          reader->handle, length);
       continue;
     }
-    console_.Print("ERROR: after the commit, lseek(handle=%d,0L,2) gave %ld and find-first %ld;\n"
-                   "the new file size is %ld.\n",
-                   reader->handle, seen, found, length);
+    console_.Print(
+        "ERROR: after the commit, lseek(handle=%d,0L,2) gave %ld and find-first %ld;\n"
+        "the new file size is %ld.\n",
+        reader->handle, seen, found, length);
     if (seen != length) io_.flags().lseekWrong = true;
     clean = false;
   }
@@ -181,8 +185,9 @@ TestResult SharingTests::Commit() {
   if (!CommitRound(CommitMethod::kCommit)) {
     console_.Print("Trying again, with commit via dup-handle & close...\n");
     if (CommitRound(CommitMethod::kDupHandle)) {
-      console_.Print("Commit via dup-handle & close worked where File-Commit did not.  Put\n"
-                     "\"USEDUPHAN Y\" in REVKIT.CFG.\n");
+      console_.Print(
+          "Commit via dup-handle & close worked where File-Commit did not.  Put\n"
+          "\"USEDUPHAN Y\" in REVKIT.CFG.\n");
       io_.flags().dupHandleBetter = true;
       result = TestResult::kPassedStar;
     } else {
@@ -210,8 +215,9 @@ TestResult SharingTests::RegionLocks() {
                      first.handle);
       io_.Unlock128(second);
     } else if (IsRetriable(error)) {
-      console_.Print("Region-lock worked correctly: 2nd lock failed with retriable/locked "
-                     "error.\n");
+      console_.Print(
+          "Region-lock worked correctly: 2nd lock failed with retriable/locked "
+          "error.\n");
       result = TestResult::kPassed;
     }
     io_.Unlock128(first);
@@ -238,9 +244,10 @@ TestResult SharingTests::AdjacentLocks() {
   if (io_.Lock128(locker) == 0) {
     result = TestResult::kPassed;
     if (io_.Write128(other, "") == ProbeIo::kBlock) {
-      console_.Print("WARNING: the write through handle %d went into the region locked by "
-                     "handle %d.\n",
-                     other.handle, locker.handle);
+      console_.Print(
+          "WARNING: the write through handle %d went into the region locked by "
+          "handle %d.\n",
+          other.handle, locker.handle);
       result = TestResult::kPassedStar;
     } else {
       console_.Print("The region lock of handle %d kept handle %d from writing, as it should.\n",

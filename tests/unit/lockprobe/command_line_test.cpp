@@ -38,8 +38,7 @@ TEST_P(CommandLine, IsReadAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLine,
-    ::testing::Values(LineCase{{}, false, {}, false, -1},
-                      LineCase{{"/srv/"}, false, {}, false, -1},
+    ::testing::Values(LineCase{{}, false, {}, false, -1}, LineCase{{"/srv/"}, false, {}, false, -1},
                       LineCase{{"/srv/", "AUTO", "more"}, false, {}, false, -1},
                       LineCase{{"/srv/", "FAST"}, false, {}, false, -1},
                       LineCase{{"/srv/", "auto"}, true, ProbeMode::kAuto, false, -1},
@@ -81,7 +80,9 @@ struct PathCase {
   std::string message;
 };
 
-void PrintTo(const PathCase& c, std::ostream* out) { *out << c.path; }
+void PrintTo(const PathCase& c, std::ostream* out) {
+  *out << c.path;
+}
 
 class ProbePath : public ::testing::TestWithParam<PathCase> {};
 
@@ -109,22 +110,21 @@ TEST_P(ProbePath, IsCheckedBeforeAnyTest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ProbePath,
-    ::testing::Values(
-        PathCase{"{D}/", ProbeMode::kAuto, "{D}/LOCKPROBE.TMP", ""},
-        PathCase{"{D}/", ProbeMode::kAuto2, "{D}/LOCKPROBE.TMP", ""},
-        PathCase{"{D}/plain", ProbeMode::kModify, "{D}/plain", ""},
-        PathCase{"{D}/new", ProbeMode::kAuto2, "{D}/new", ""},
-        PathCase{"{D}", ProbeMode::kAuto, "",
-                 "ERROR: directory spec \"{D}\" should end in a slash.\n"},
-        PathCase{"{D}/plain/", ProbeMode::kAuto, "",
-                 "ERROR: \"{D}/plain\" is a file, not a directory.\n"},
-        PathCase{"{D}/LOCKPROBE.SEM", ProbeMode::kAuto2, "",
-                 "ERROR: don't specify LOCKPROBE.SEM as the test file.\n"},
-        PathCase{"/" + std::string(64, 'p') + "/", ProbeMode::kAuto, "",
-                 "ERROR: Path too long:\n\"/" + std::string(64, 'p') + "/\"\n"},
-        // 65 characters are allowed.
-        PathCase{"/" + std::string(63, 'p') + "/", ProbeMode::kAuto,
-                 "/" + std::string(63, 'p') + "/LOCKPROBE.TMP", ""}));
+    ::testing::Values(PathCase{"{D}/", ProbeMode::kAuto, "{D}/LOCKPROBE.TMP", ""},
+                      PathCase{"{D}/", ProbeMode::kAuto2, "{D}/LOCKPROBE.TMP", ""},
+                      PathCase{"{D}/plain", ProbeMode::kModify, "{D}/plain", ""},
+                      PathCase{"{D}/new", ProbeMode::kAuto2, "{D}/new", ""},
+                      PathCase{"{D}", ProbeMode::kAuto, "",
+                               "ERROR: directory spec \"{D}\" should end in a slash.\n"},
+                      PathCase{"{D}/plain/", ProbeMode::kAuto, "",
+                               "ERROR: \"{D}/plain\" is a file, not a directory.\n"},
+                      PathCase{"{D}/LOCKPROBE.SEM", ProbeMode::kAuto2, "",
+                               "ERROR: don't specify LOCKPROBE.SEM as the test file.\n"},
+                      PathCase{"/" + std::string(64, 'p') + "/", ProbeMode::kAuto, "",
+                               "ERROR: Path too long:\n\"/" + std::string(64, 'p') + "/\"\n"},
+                      // 65 characters are allowed.
+                      PathCase{"/" + std::string(63, 'p') + "/", ProbeMode::kAuto,
+                               "/" + std::string(63, 'p') + "/LOCKPROBE.TMP", ""}));
 
 }  // namespace
 }  // namespace sonarch

@@ -17,7 +17,8 @@ struct VerdictCase {
 };
 
 void PrintTo(const VerdictCase& c, std::ostream* out) {
-  for (const auto& [test, result] : c.results) *out << "#" << test << " " << ResultName(result) << " ";
+  for (const auto& [test, result] : c.results)
+    *out << "#" << test << " " << ResultName(result) << " ";
   if (c.lseekWrong) *out << "lseek wrong";
 }
 
@@ -46,14 +47,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VerdictCase{{}, false, true, "Semaphore   not run  (semaphore-file kludge)\n"},
         VerdictCase{{{8, TestResult::kFailed}, {9, TestResult::kFailed}, {10, TestResult::kFailed}},
-                    false, true, "\"NTFS35BUG Y\" in REVKIT.CFG"},
+                    false,
+                    true,
+                    "\"NTFS35BUG Y\" in REVKIT.CFG"},
         VerdictCase{{{11, TestResult::kFailed}}, false, false, "Test #11    FAILED!"},
         VerdictCase{{{7, TestResult::kFailed}}, false, false, "Test #7     FAILED!"},
         // A commit that other handles only see by lseek is a known server
         // setting, not a broken system.
         VerdictCase{{{6, TestResult::kFailed}}, false, true, "\"NT351BUG Y\" in REVKIT.CFG.\n"},
         VerdictCase{{{6, TestResult::kFailed}}, true, false, "\"true commit = on\""},
-        VerdictCase{{{5, TestResult::kFailed}, {6, TestResult::kFailed}}, false, false,
+        VerdictCase{{{5, TestResult::kFailed}, {6, TestResult::kFailed}},
+                    false,
+                    false,
                     "Test #6     FAILED!"},
         VerdictCase{{{8, TestResult::kPassedStar}}, false, true, "Unix file servers"},
         VerdictCase{{{3, TestResult::kFailedStar}}, false, true, "Test #3     failed*"}));
