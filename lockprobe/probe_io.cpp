@@ -1,6 +1,5 @@
 #include "lockprobe/probe_io.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
