@@ -12,13 +12,6 @@ constexpr OpenKind kAllKinds[] = {OpenKind::kReplace, OpenKind::kAppend, OpenKin
 }  // namespace
 
 void SharingTests::Run(ProbeReport& report) {
-  using Test = TestResult (SharingTests::*)();
-  constexpr Test kTests[] = {
-      &SharingTests::CreateModifyDelete, &SharingTests::Attributes,
-      &SharingTests::ExclusiveAccess,    &SharingTests::SharedRead,
-      &SharingTests::SharedModify,       &SharingTests::Commit,
-      &SharingTests::RegionLocks,        &SharingTests::AdjacentLocks,
-  };
   for (int number = 1; number <= 8; ++number) {
     const std::string label = "Test #" + std::to_string(number);
     io_.AnnounceTest(label);
@@ -27,9 +20,30 @@ void SharingTests::Run(ProbeReport& report) {
       console_.Print("Test #8 cannot run, since region locking failed in test #7.\n");
       report[TestSlot(8)] = TestResult::kFailed;
     } else {
-      report[TestSlot(number)] = (this->*kTests[number - 1])();
+      report[TestSlot(number)] = RunTest(number);
     }
     io_.ReportTest(label, ResultName(report[TestSlot(number)]));
+  }
+}
+
+TestResult SharingTests::RunTest(int number) {
+  switch (number) {
+    case 1:
+      return CreateModifyDelete();
+    case 2:
+      return Attributes();
+    case 3:
+      return ExclusiveAccess();
+    case 4:
+      return SharedRead();
+    case 5:
+      return SharedModify();
+    case 6:
+      return Commit();
+    case 7:
+      return RegionLocks();
+    default:
+      return AdjacentLocks();
   }
 }
 

@@ -16,6 +16,7 @@ class SharingTests {
   void Run(ProbeReport& report);
 
  private:
+  TestResult RunTest(int number);
   TestResult CreateModifyDelete();
   TestResult Attributes();
   TestResult ExclusiveAccess();

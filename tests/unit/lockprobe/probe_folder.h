@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,8 @@ class ProbeFolder {
  public:
   ProbeFolder() {
     std::string pattern = "/tmp/lockprobe-XXXXXX";
-    path_ = std::string(mkdtemp(pattern.data())) + "/";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no folder in /tmp");
+    path_ = pattern + "/";
   }
   ~ProbeFolder() { std::filesystem::remove_all(path_); }
   ProbeFolder(const ProbeFolder&) = delete;
