@@ -38,7 +38,8 @@ const std::string_view kBatchUsage =
     "  --compress LEVEL:RATIO    compressor, level and ratio 1..10\n"
     "  --limit LEVEL             limiter, level 1..10\n"
     "  --wpm CHAR[:WORD]         Morse speeds for --send-cw, 3..50 (18:13; WORD defaults to CHAR)\n"
-    "  --help                    show this text\n";
+    "  --help                    show this text\n"
+    "  --version                 show the version\n";
 
 namespace {
 
@@ -199,6 +200,12 @@ const std::map<std::string_view, Switch>& Switches() {
           s.command = S::Command::kHelp;
           return true;
         }}},
+      {"--version",
+       {{},
+        [](auto, S& s) {
+          s.command = S::Command::kVersion;
+          return true;
+        }}},
   };
   return table;
 }
@@ -212,6 +219,7 @@ std::size_t FilesNeeded(BatchSwitches::Command command) {
       return 1;
     case BatchSwitches::Command::kDemo:
     case BatchSwitches::Command::kHelp:
+    case BatchSwitches::Command::kVersion:
       return 0;
   }
   return 0;

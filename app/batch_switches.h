@@ -14,7 +14,7 @@ namespace sonarch {
 // What radio-batch was asked to do, as typed. Frequencies stay in Hz until
 // the sample rate is known.
 struct BatchSwitches {
-  enum class Command { kProcess, kDemo, kDecode, kSendCw, kHelp };
+  enum class Command { kProcess, kDemo, kDecode, kSendCw, kHelp, kVersion };
   struct Band {
     double start = 0;
     double width = 0;

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
     case BatchSwitches::Command::kHelp:
       std::fputs(sonarch::kBatchUsage.data(), stdout);
       return EXIT_SUCCESS;
+    case BatchSwitches::Command::kVersion:
+      std::puts("radio-batch " SONARCH_VERSION);
+      return EXIT_SUCCESS;
     case BatchSwitches::Command::kDemo:
       return sonarch::ProcessDemo();
     case BatchSwitches::Command::kProcess:

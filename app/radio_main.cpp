@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "data/startup/data_folder.h"
 #include "data/startup/preserved_settings.h"
@@ -141,8 +143,43 @@ class DesktopStartup final : public StartupWindows {
 }  // namespace
 }  // namespace sonarch
 
+namespace {
+
+constexpr std::string_view kRadioUsage =
+    "usage: radio [/SWITCH ...]\n"
+    "       radio --help | --version\n"
+    "\n"
+    "  /Restart        skip the single-instance check\n"
+    "  /RestartRepair  resume a recorded repair once the previous instance has ended\n"
+    "  /Extract        write the shipped data container afresh before installing its files\n"
+    "  /Create         write the container afresh and re-create every shipped data file\n"
+    "  /Upgrade=FILE   check and upgrade only FILE in file maintenance\n"
+    "  /DebugDump[+][=FILE] and the /Log..., /Ignore... switches: debug logging\n"
+    "\n"
+    "The data folder is $SONARCH_HOME, else $XDG_DATA_HOME/veltrane-sonarch.\n"
+    "See radio(1).\n";
+
+// Answered on the terminal before any window opens, so they work without a display.
+std::optional<int> AnswerTerminalSwitch(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kRadioUsage.data(), stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::puts("radio " SONARCH_VERSION);
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace sonarch;
+  if (const std::optional<int> answered = AnswerTerminalSwitch(argc, argv)) return *answered;
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(true);
 
