@@ -37,7 +37,9 @@ struct Field<kMember> {
   static void Load(const SettingsStore& store, std::string_view key, EngineAccess& engine) {
     PartOf<Part>(engine).*kMember = store.Get<T>(key);
   }
-  static SettingValue Value(EngineAccess& engine) { return ValueOf(PartOf<Part>(engine).*kMember); }
+  static SettingValue Value(EngineAccess& engine) {
+    return ValueOf(PartOf<Part>(engine).*kMember);
+  }
 };
 
 template <auto kMember>
@@ -80,7 +82,8 @@ Status StoreEngineSettings(EngineAccess& engine, std::span<const std::string_vie
                            SettingsStore& store) {
   for (const std::string_view name : keys) {
     const auto bound = std::ranges::find(kKeys, name, &EngineSettingsKey::key);
-    if (bound == kKeys.end()) return Status::Error("Setting " + std::string(name) + " has no engine field");
+    if (bound == kKeys.end())
+      return Status::Error("Setting " + std::string(name) + " has no engine field");
     if (Status set = store.Set(name, bound->value(engine)); !set) return set;
   }
   return Status::Ok();

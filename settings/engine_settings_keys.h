@@ -26,7 +26,8 @@ void LoadEngineSettings(const SettingsStore& store, EngineAccess& engine);
 
 // Writes the named keys back from the engine's fields, after a window
 // changed them there. Stops at the first value the store refuses.
-[[nodiscard]] Status StoreEngineSettings(EngineAccess& engine, std::span<const std::string_view> keys,
+[[nodiscard]] Status StoreEngineSettings(EngineAccess& engine,
+                                         std::span<const std::string_view> keys,
                                          SettingsStore& store);
 
 }  // namespace sonarch

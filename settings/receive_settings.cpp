@@ -119,7 +119,8 @@ ReceiveSettings ReceiveRules::Open(EngineParameters& p) const {
   return l;
 }
 
-ApplyOutcome ReceiveRules::Apply(ReceiveSettings& l, EngineParameters& p, StageChange stages) const {
+ApplyOutcome ReceiveRules::Apply(ReceiveSettings& l, EngineParameters& p,
+                                 StageChange stages) const {
   ApplyOutcome outcome;
   outcome.dtmfSwitched = p.dtmfDecodeOn != l.decodeDtmf;
   outcome.ctcssSwitched = p.ctcssDecodeOn != l.decodeCtcss;
@@ -326,10 +327,10 @@ void ReceiveRules::Save(ReceiveSettings& l, PresetRecord& r, uint16_t displaySta
 
 void ReceiveRules::AllOff(ReceiveSettings& l) {
   for (BandSettings& band : l.bands) band.on = 0;
-  for (uint8_t ReceiveSettings::*flag :
-       {&ReceiveSettings::lowPass, &ReceiveSettings::highPass, &ReceiveSettings::decodeCtcss, &ReceiveSettings::decodeDtmf,
-        &ReceiveSettings::lms, &ReceiveSettings::squelch, &ReceiveSettings::autoPeak, &ReceiveSettings::autoNotch,
-        &ReceiveSettings::expander, &ReceiveSettings::eq, &ReceiveSettings::agc}) {
+  using S = ReceiveSettings;
+  for (uint8_t S::*flag : {&S::lowPass, &S::highPass, &S::decodeCtcss, &S::decodeDtmf, &S::lms,
+                           &S::squelch, &S::autoPeak, &S::autoNotch, &S::expander, &S::eq,
+                           &S::agc}) {
     l.*flag = 0;
   }
 }

@@ -155,8 +155,10 @@ void DspControlWindow::BuildControls() {
       {"LOC:LMS", 8, 30, " Noise Reduction", "Noise Reduction On/Off", &ReceiveSettings::lms},
       {"LOC:DECODEDTMF", 200, 30, " DTMF", "Decode DTMF Tones", &ReceiveSettings::decodeDtmf},
       {"LOC:DECODECTCSS", 237, 30, " CTCSS", "Decode CTCSS Tones", &ReceiveSettings::decodeCtcss},
-      {"LOC:HIGHPASS", 8, 45, " Reject Below", "Reject Below Filter On/Off", &ReceiveSettings::highPass},
-      {"LOC:LOWPASS", 140, 45, " Reject Above", "Reject Above Filter On/Off", &ReceiveSettings::lowPass},
+      {"LOC:HIGHPASS", 8, 45, " Reject Below", "Reject Below Filter On/Off",
+       &ReceiveSettings::highPass},
+      {"LOC:LOWPASS", 140, 45, " Reject Above", "Reject Above Filter On/Off",
+       &ReceiveSettings::lowPass},
   };
   for (const auto& s : switches)
     switches_.emplace_back(AddCheck(s.name, s.x, s.y, s.text, s.tip), s.local);

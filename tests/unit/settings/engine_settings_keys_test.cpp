@@ -29,9 +29,8 @@ class EngineSettingsKeysTest : public testing::Test {
 
 TEST_F(EngineSettingsKeysTest, EveryKeyIsAPreservedSetting) {
   for (const EngineSettingsKey& key : EngineSettingsKeys()) {
-    EXPECT_TRUE(std::ranges::any_of(PreservedSettings(),
-                                    [&key](const SettingSpec& spec) { return spec.key == key.key; }))
-        << key.key;
+    const auto isKey = [&key](const SettingSpec& spec) { return spec.key == key.key; };
+    EXPECT_TRUE(std::ranges::any_of(PreservedSettings(), isKey)) << key.key;
   }
 }
 
