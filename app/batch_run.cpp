@@ -14,12 +14,13 @@
 #include "data/startup/data_folder.h"
 #include "data/startup/error_catalogue.h"
 #include "engine/audio_engine.h"
-#include "engine/filter_bands.h"
 #include "engine/wave_file_format.h"
 #include "platform/audio/demo_signal.h"
 #include "platform/audio/virtual_sound_card.h"
 #include "platform/mixer/mixer_devices.h"
-#include "ui/dsp/dsp_rules.h"
+#include "settings/preset_book.h"
+#include "settings/receive_settings.h"
+#include "settings/transmit_settings.h"
 
 namespace sonarch {
 
@@ -45,8 +46,8 @@ int Peak(std::span<const int16_t> samples) {
   return peak;
 }
 
-// Loads a preset of the presets file in the data folder into `params`.
-// Frequencies become bins as the DSP window loads them: Hz / bin width, truncated.
+// Loads a preset of the presets file in the data folder into `params`, as
+// the DSP window (receive) or the speech window (transmit) loads it.
 bool LoadPreset(const std::string& name, bool transmit, uint32_t rate, EngineParameters& p,
                 std::string& error) {
   StderrSink sink;
@@ -62,35 +63,22 @@ bool LoadPreset(const std::string& name, bool transmit, uint32_t rate, EnginePar
     error = "cannot open the presets file " + table.FileName();
     return false;
   }
-  Record wanted(table.def());
-  wanted.Set("PRESET", name);
-  wanted.Set("SPEECHPRESET", int64_t{transmit ? 1 : 0});
-  if (!table.Fetch("KeyPresetSpeechPreset", wanted).ok()) {
+  const std::optional<PresetRecord> preset =
+      PresetBook(table, transmit ? kTransmitPresets : kReceivePresets).Find(name);
+  if (!preset) {
     error = std::string("no ") + (transmit ? "transmit" : "receive") + " preset \"" + name +
             "\" in " + table.FileName();
     return false;
   }
-  const PresetRecord r = PresetRecord::FromRecord(table.Buffer());
   if (transmit) {
     p.txMode = 1;
-    p.noiseGateOn = r.noiseGate;
-    p.noiseGateCut = r.noiseGateCut;
-    p.limiterOn = r.limiter;
-    p.limiterCut = r.limiterCut;
-    p.compressorOn = r.compressor;
-    p.compressorCut = r.compressorCut;
-    p.compressorRatio = r.compressorRatio;
-    p.txAgcOn = r.txAgc;
-    p.txEqOn = r.txEq;
-    for (std::size_t i = 0; i < r.txEqGain.size(); ++i)
-      p.txEqGain[i] = TxEqGainFromSlider(r.txEqGain[i]);
+    LoadTransmitPreset(*preset, p);
     return true;
   }
-  // A receive preset loads exactly as the DSP control window loads it.
-  const DspRules rules(rate);
-  DspLocals locals = rules.Open(p);
-  rules.Load(locals, r);
-  rules.Apply(locals, p, StageChange::kKeepsDelay);
+  const ReceiveRules rules(rate);
+  ReceiveSettings settings = rules.Open(p);
+  rules.Load(settings, *preset);
+  rules.Apply(settings, p, StageChange::kKeepsDelay);
   return true;
 }
 

@@ -6,7 +6,7 @@
 
 #include "engine/block_geometry.h"
 #include "engine/filter_bands.h"
-#include "ui/dsp/dsp_rules.h"
+#include "settings/receive_settings.h"
 
 namespace sonarch {
 
@@ -281,27 +281,29 @@ void ApplyBatchSwitches(const BatchSwitches& s, uint32_t rate, EngineParameters&
     p.squelchOn = 1;
     p.squelchCut = static_cast<uint8_t>(*s.squelch);
   }
+  // Frequencies are entered as the operator types them in the DSP window; a
+  // band's start first, then its width.
+  using F = FrequencyField;
+  const ReceiveRules rules(rate);
+  ReceiveSettings entered;
   if (s.rejectBelow) {
+    rules.Enter(entered, F::kHighFreq, *s.rejectBelow);
     p.rejectBelowOn = 1;
-    p.rejectBelowBin = RejectBelowBin(*s.rejectBelow, rate);
+    p.rejectBelowBin = entered.highBin;
   }
   if (s.rejectAbove) {
+    rules.Enter(entered, F::kLowFreq, *s.rejectAbove);
     p.rejectAboveOn = 1;
-    p.rejectAboveBin = RejectAboveBin(*s.rejectAbove, rate);
+    p.rejectAboveBin = entered.lowBin;
   }
-  // A band's start and width are entered as the operator types them in the
-  // DSP window: the start first, then the width.
-  const DspRules rules(rate);
-  DspLocals locals;
   const auto band = [&](const BatchSwitches::Band& b, FrequencyField start, FrequencyField width,
                         BandIndex index, uint8_t& on, uint16_t& lo, uint16_t& hi) {
-    rules.Enter(locals, start, b.start);
-    rules.Enter(locals, width, b.width);
+    rules.Enter(entered, start, b.start);
+    rules.Enter(entered, width, b.width);
     on = 1;
-    lo = locals.Band(index).startBin;
-    hi = locals.Band(index).End();
+    lo = entered.Band(index).startBin;
+    hi = entered.Band(index).End();
   };
-  using F = FrequencyField;
   if (s.pass1)
     band(*s.pass1, F::kBandPassFreq1, F::kBandPassWidthFreq1, BandIndex::kPass1, p.bandPass1On,
          p.bandPass1Lo, p.bandPass1Hi);

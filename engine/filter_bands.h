@@ -4,11 +4,11 @@
 
 namespace sonarch {
 
-// The DSP control window's rules for turning the operator's cut-off
+// The rules for turning the operator's cut-off
 // frequencies in Hz into the bins the engine filters by. Entries are rounded
 // to the nearest bin and held inside the spectrum; they are never refused.
-// (The bands' rules, which depend on the band's other entry, are the
-// window's own: ui/dsp/dsp_rules.h.)
+// (The bands' rules, which depend on the band's other entry, live with the
+// receive settings: settings/receive_settings.h.)
 // Reject Below cutoff: 1..1023.
 uint16_t RejectBelowBin(double hz, uint32_t sampleRate);
 // Reject Above cutoff: 1..1023, or 1024 (nothing rejected) above the Nyquist frequency.

@@ -79,30 +79,4 @@ Status RegisterPreservedSettings(SettingsStore& store) {
   return Status::Ok();
 }
 
-EngineSettings ReadEngineSettings(const SettingsStore& store) {
-  EngineSettings settings;
-  settings.sampleRate = store.Get<uint16_t>("SampleRate");
-  settings.record16 = store.Get<uint8_t>("Record16");
-  settings.recordEvent = store.Get<uint8_t>("RecordEvent");
-  settings.bufferTime = store.Get<float>("BufferTime");
-  settings.displaySpeed = store.Get<uint8_t>("DisplaySpeed");
-  settings.displayWindow = store.Get<uint8_t>("DisplayWindow");
-  return settings;
-}
-
-Status WriteEngineSettings(const EngineSettings& settings, SettingsStore& store) {
-  const std::pair<std::string_view, SettingValue> values[] = {
-      {"SampleRate", int64_t{settings.sampleRate}},
-      {"Record16", int64_t{settings.record16}},
-      {"RecordEvent", int64_t{settings.recordEvent}},
-      {"BufferTime", settings.bufferTime},
-      {"DisplaySpeed", int64_t{settings.displaySpeed}},
-      {"DisplayWindow", int64_t{settings.displayWindow}},
-  };
-  for (const auto& [key, value] : values) {
-    if (Status set = store.Set(key, value); !set) return set;
-  }
-  return Status::Ok();
-}
-
 }  // namespace sonarch

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "data/startup/settings_store.h"
-#include "engine/engine_parameters.h"
 
 namespace sonarch {
 
@@ -16,10 +15,5 @@ const std::vector<SettingSpec>& PreservedSettings();
 
 // Registers all of them; done by the frame before it loads the store.
 [[nodiscard]] Status RegisterPreservedSettings(SettingsStore& store);
-
-// The settings the engine reads at start, and their write-back after the
-// wizard or the probe changed them.
-EngineSettings ReadEngineSettings(const SettingsStore& store);
-[[nodiscard]] Status WriteEngineSettings(const EngineSettings& settings, SettingsStore& store);
 
 }  // namespace sonarch

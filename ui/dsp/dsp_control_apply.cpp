@@ -11,6 +11,7 @@
 #include "engine/engine_events.h"
 #include "ui/common/frequency_text.h"
 #include "ui/dsp/dsp_control_window.h"
+#include "ui/dsp/dsp_window_rules.h"
 
 namespace sonarch {
 
@@ -100,7 +101,7 @@ void DspControlWindow::ShowLocals() {
   SetSpin(lmsDelay_, locals_.lmsDelay);
   SetSpin(squelchCut_, locals_.squelchCut);
   for (int i = 0; i < kBandCount; ++i) {
-    const BandLocals& band = locals_.bands[i];
+    const BandSettings& band = locals_.bands[i];
     SetCheck(bandChecks_[i], band.on);
     SetCheck(lockChecks_[i], band.startLocked);
     SetSpin(startSpins_[i], band.startBin);
@@ -155,7 +156,7 @@ void DspControlWindow::BinSpun(QSpinBox* spin, int value) {
 }
 
 void DspControlWindow::StartChanged(BandIndex band, int value) {
-  BandLocals& b = locals_.Band(band);
+  BandSettings& b = locals_.Band(band);
   b.startBin = static_cast<uint16_t>(value);
   // The width is cut before the engine sees the band, so its end never
   // passes the top of the spectrum.
@@ -165,9 +166,9 @@ void DspControlWindow::StartChanged(BandIndex band, int value) {
 }
 
 void DspControlWindow::WidthChanged(BandIndex band, int value) {
-  BandLocals& b = locals_.Band(band);
+  BandSettings& b = locals_.Band(band);
   b.widthBins = static_cast<uint16_t>(value);
-  DspRules::LimitWidth(b);
+  ReceiveRules::LimitWidth(b);
   Apply();
   const bool startMoved = rules_.WidthSpun(b);
   ShowLocals();
@@ -190,7 +191,7 @@ bool DspControlWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::Drop) return QWidget::eventFilter(watched, event);
   auto* drop = static_cast<QDropEvent*>(event);
   const std::optional<double> value =
-      rules_.Drop(locals_, field, drop->mimeData()->text().toStdString());
+      DroppedHz(locals_, field, drop->mimeData()->text().toStdString());
   drop->acceptProposedAction();
   if (!value) return true;
   QLineEdit* entry = Entry(field);
@@ -218,7 +219,7 @@ void DspControlWindow::FillPreset(PresetRecord& preset) {
 }
 
 void DspControlWindow::AllOff() {
-  DspRules::AllOff(locals_);
+  ReceiveRules::AllOff(locals_);
   Apply();
 }
 

@@ -143,20 +143,22 @@ void DspControlWindow::BuildControls() {
     int y;
     const char* text;
     const char* tip;
-    uint8_t DspLocals::*local;
+    uint8_t ReceiveSettings::*local;
   } switches[] = {
-      {"LOC:AGC", 8, 15, " AGC", "Automatic Gain Control On/Off", &DspLocals::agc},
-      {"LOC:EQ", 36, 15, " EQ", nullptr, &DspLocals::eq},
+      {"LOC:AGC", 8, 15, " AGC", "Automatic Gain Control On/Off", &ReceiveSettings::agc},
+      {"LOC:EQ", 36, 15, " EQ", nullptr, &ReceiveSettings::eq},
       {"LOC:AUTONOTCH", 60, 15, " Auto Notch", "Automatic Notch Filter On/Off",
-       &DspLocals::autoNotch},
+       &ReceiveSettings::autoNotch},
       {"LOC:AUTOPEAK", 110, 15, " Auto Peak", "Automatic Peaking Filter On/Off",
-       &DspLocals::autoPeak},
-      {"LOC:SQUELCH", 159, 15, " Squelch", "Squelch On/Off", &DspLocals::squelch},
-      {"LOC:LMS", 8, 30, " Noise Reduction", "Noise Reduction On/Off", &DspLocals::lms},
-      {"LOC:DECODEDTMF", 200, 30, " DTMF", "Decode DTMF Tones", &DspLocals::decodeDtmf},
-      {"LOC:DECODECTCSS", 237, 30, " CTCSS", "Decode CTCSS Tones", &DspLocals::decodeCtcss},
-      {"LOC:HIGHPASS", 8, 45, " Reject Below", "Reject Below Filter On/Off", &DspLocals::highPass},
-      {"LOC:LOWPASS", 140, 45, " Reject Above", "Reject Above Filter On/Off", &DspLocals::lowPass},
+       &ReceiveSettings::autoPeak},
+      {"LOC:SQUELCH", 159, 15, " Squelch", "Squelch On/Off", &ReceiveSettings::squelch},
+      {"LOC:LMS", 8, 30, " Noise Reduction", "Noise Reduction On/Off", &ReceiveSettings::lms},
+      {"LOC:DECODEDTMF", 200, 30, " DTMF", "Decode DTMF Tones", &ReceiveSettings::decodeDtmf},
+      {"LOC:DECODECTCSS", 237, 30, " CTCSS", "Decode CTCSS Tones", &ReceiveSettings::decodeCtcss},
+      {"LOC:HIGHPASS", 8, 45, " Reject Below", "Reject Below Filter On/Off",
+       &ReceiveSettings::highPass},
+      {"LOC:LOWPASS", 140, 45, " Reject Above", "Reject Above Filter On/Off",
+       &ReceiveSettings::lowPass},
   };
   for (const auto& s : switches)
     switches_.emplace_back(AddCheck(s.name, s.x, s.y, s.text, s.tip), s.local);

@@ -13,6 +13,7 @@
 #include "engine/engine_events.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
+#include "ui/dsp/dsp_window_rules.h"
 
 namespace sonarch {
 

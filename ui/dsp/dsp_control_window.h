@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/catalogue/data_table.h"
+#include "settings/preset_book.h"
+#include "settings/receive_settings.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/ui_context.h"
-#include "ui/dsp/dsp_rules.h"
-#include "ui/dsp/preset_book.h"
 #include "ui/dsp/presets_strip.h"
 #include "ui/dsp/transmit_control.h"
 
@@ -112,8 +112,8 @@ class DspControlWindow final : public QWidget, private PresetOwner {
 
   UiContext& context_;
   DialogUnits units_;
-  DspRules rules_;
-  DspLocals locals_;
+  ReceiveRules rules_;
+  ReceiveSettings locals_;
   DataTable presets_;
   PresetBook book_{presets_, kReceivePresets};
   PresetsStrip* strip_ = nullptr;
@@ -121,7 +121,7 @@ class DspControlWindow final : public QWidget, private PresetOwner {
   TransmitControl* transmit_ = &noTransmit_;
 
   // The switches that map one to one onto a local.
-  std::vector<std::pair<QCheckBox*, uint8_t DspLocals::*>> switches_;
+  std::vector<std::pair<QCheckBox*, uint8_t ReceiveSettings::*>> switches_;
   std::array<QLineEdit*, 8> entries_{};
   QSpinBox* highBin_ = nullptr;
   QSpinBox* lowBin_ = nullptr;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "data/catalogue/preset_record.h"
+#include "settings/preset_book.h"
 #include "ui/common/dialog_units.h"
-#include "ui/dsp/preset_book.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,7 +1,7 @@
 #include <QApplication>
 
-#include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
+#include "settings/engine_settings_keys.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
@@ -36,26 +36,8 @@ Client ClientOf(Command command) {
 // The settings the engine runs with, copied from the store before each start
 // so that whatever the wizard or the file-name window stored applies.
 void MainFrame::CopySettingsToEngine() {
-  const SettingsStore& store = context_.settings;
-  AudioEngine& engine = context_.engine;
-  auto locked = engine.Edit();
-  EngineSettings& settings = locked.Settings();
-  settings = ReadEngineSettings(store);
-  settings.dspWaveInputFile = store.Text("DSPWaveInputFile");
-  settings.dspWaveOutputFile = store.Text("DSPWaveOutputFile");
-  settings.recordWaveOutputFile = store.Text("RecordWaveOutputFile");
-  settings.recordStartTime = store.Get<uint32_t>("RecordStartTime");
-  settings.recordStopTime = store.Get<uint32_t>("RecordStopTime");
-  settings.dtmfRecSequence = store.Text("DTMFRecSequence");
-  settings.dtmfRecTime = store.Get<float>("DTMFRecTime");
-  settings.ctcssRecFrequency = store.Get<float>("CTCSSRecFrequency");
-  MixerSettings& mixer = locked.MixerConfig();
-  mixer.mixer = store.Text("Mixer");
-  mixer.mixerLine = store.Text("MixerLine");
-  mixer.mixerLineBoost = store.Get<uint32_t>("MixerLineBoost");
-  mixer.speakerVolume = store.Get<uint16_t>("SpeakerVolume");
-  mixer.bypassVolumeFactor = store.Get<int16_t>("BypassVolumeFactor");
-  locked->inputVolume = store.Get<uint16_t>("InputLevel");
+  auto locked = context_.engine.Edit();
+  LoadEngineSettings(context_.settings, locked);
 }
 
 AudioSetup MainFrame::CurrentAudioSetup() const {

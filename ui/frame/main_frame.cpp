@@ -15,11 +15,11 @@
 #include "data/startup/preserved_settings.h"
 #include "data/startup/startup_sequence.h"
 #include "engine/engine_events.h"
+#include "settings/preset_book.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
-#include "ui/dsp/preset_book.h"
 #include "ui/frame/idle_panel.h"
 
 namespace sonarch {

@@ -10,6 +10,7 @@
 
 #include "data/startup/ini_file.h"
 #include "engine/engine_events.h"
+#include "settings/engine_settings_keys.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_placement.h"
@@ -508,30 +509,15 @@ void AudioWizard::Apply(const WizardSettings& settings) {
 }
 
 void AudioWizard::Persist() {
-  std::vector<std::pair<std::string_view, SettingValue>> values;
-  {
+  static constexpr std::string_view kWizardKeys[] = {
+      "Mixer",      "MixerLine",   "MixerLineBoost", "InputLevel",         "SampleRate",
+      "Record16",   "RecordEvent", "BufferTime",     "BypassVolumeFactor", "SpeakerVolume",
+  };
+  const Status kept = [this] {
     auto locked = engine_.Edit();
-    const MixerSettings& mixer = locked.MixerConfig();
-    const EngineSettings& settings = locked.Settings();
-    values = {
-        {"Mixer", mixer.mixer},
-        {"MixerLine", mixer.mixerLine},
-        {"MixerLineBoost", int64_t{mixer.mixerLineBoost}},
-        {"InputLevel", int64_t{locked->inputVolume}},
-        {"SampleRate", int64_t{settings.sampleRate}},
-        {"Record16", int64_t{settings.record16}},
-        {"RecordEvent", int64_t{settings.recordEvent}},
-        {"BufferTime", settings.bufferTime},
-        {"BypassVolumeFactor", int64_t{mixer.bypassVolumeFactor}},
-        {"SpeakerVolume", int64_t{mixer.speakerVolume}},
-    };
-  }
-  for (const auto& [key, value] : values) {
-    if (Status kept = context_.settings.Set(key, value); !kept) {
-      context_.messages.Show(kMessageGeneral, {}, kept.message());
-      return;
-    }
-  }
+    return StoreEngineSettings(locked, kWizardKeys, context_.settings);
+  }();
+  if (!kept) context_.messages.Show(kMessageGeneral, {}, kept.message());
 }
 
 }  // namespace sonarch

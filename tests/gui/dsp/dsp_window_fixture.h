@@ -11,11 +11,12 @@
 #include "data/startup/error_catalogue.h"
 #include "data/startup/preserved_settings.h"
 #include "data/startup/settings_store.h"
+#include "settings/engine_settings_keys.h"
+#include "settings/preset_book.h"
 #include "support/engine_harness.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/ui_context.h"
 #include "ui/common/window_slots.h"
-#include "ui/dsp/preset_book.h"
 
 namespace sonarch {
 
@@ -52,7 +53,10 @@ struct DspWindowWorld {
   DspWindowWorld() {
     if (!settings.Prepare() || !RegisterPreservedSettings(settings) || !settings.Load())
       std::abort();
-    harness.engine.Edit().Settings() = ReadEngineSettings(settings);
+    {
+      auto locked = harness.engine.Edit();
+      LoadEngineSettings(settings, locked);
+    }
     frame.show();
     registry.Register(Client::MainFrame, &frame);
     DataTable table(CatalogueTable("PRE"), messages);

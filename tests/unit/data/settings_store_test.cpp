@@ -48,10 +48,9 @@ TEST_F(SettingsStoreTest, FileWithoutPreservedSectionGivesDefaults) {
   ASSERT_TRUE(store->Load().ok());
   EXPECT_EQ(store->Get<std::string>("MixerLine"), "Line-In");
   EXPECT_EQ(store->Get<float>("BufferTime"), 1.5f);
-  const EngineSettings engine = ReadEngineSettings(*store);
-  EXPECT_EQ(engine.sampleRate, 11024u);
-  EXPECT_EQ(engine.record16, 1);
-  EXPECT_EQ(engine.recordEvent, 1);
+  EXPECT_EQ(store->Get<uint16_t>("SampleRate"), 11024u);
+  EXPECT_EQ(store->Get<uint8_t>("Record16"), 1);
+  EXPECT_EQ(store->Get<uint8_t>("RecordEvent"), 1);
   EXPECT_EQ(store->Get<std::string>("LogbookFile"), "Default Logbook.ral");
   EXPECT_EQ(store->Get<std::string>("ILGDataFile"), "ilgsdEmpty.dbf");
   EXPECT_EQ(store->Get<std::string>("DSPWaveOutputFile"), "DSPOut.wav");

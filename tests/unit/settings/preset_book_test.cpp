@@ -1,4 +1,4 @@
-#include "ui/dsp/preset_book.h"
+#include "settings/preset_book.h"
 
 #include <gtest/gtest.h>
 

@@ -1,27 +1,26 @@
-#include "ui/dsp/dsp_rules.h"
+#include "settings/receive_settings.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/block_geometry.h"
-#include "ui/common/frequency_text.h"
 
 namespace sonarch {
 namespace {
 
 constexpr uint32_t kRate = 11024;  // bins of 5.3828125 Hz, Nyquist 5512 Hz
 
-class DspRulesTest : public testing::Test {
+class ReceiveRulesTest : public testing::Test {
  protected:
-  DspRulesTest() : locals_(rules_.Open(params_)) {}
+  ReceiveRulesTest() : locals_(rules_.Open(params_)) {}
 
-  BandLocals& Pass1() { return locals_.Band(BandIndex::kPass1); }
+  BandSettings& Pass1() { return locals_.Band(BandIndex::kPass1); }
 
-  DspRules rules_{kRate};
+  ReceiveRules rules_{kRate};
   EngineParameters params_;
-  DspLocals locals_;
+  ReceiveSettings locals_;
 };
 
-TEST_F(DspRulesTest, OpeningClearsTheSwitchesAndPlacesEverythingAt600Hz) {
+TEST_F(ReceiveRulesTest, OpeningClearsTheSwitchesAndPlacesEverythingAt600Hz) {
   params_.rxAgcOn = 1;
   params_.lmsTaps = 50;
   locals_ = rules_.Open(params_);
@@ -33,7 +32,7 @@ TEST_F(DspRulesTest, OpeningClearsTheSwitchesAndPlacesEverythingAt600Hz) {
   EXPECT_EQ(params_.bandPass1Lo, 111);
   EXPECT_EQ(params_.bandPass1Hi, 111 + 18);   // 100 Hz
   EXPECT_EQ(params_.rejectBandHi, 111 + 74);  // 400 Hz
-  EXPECT_EQ(FormatHz(locals_.highHz), "     597.49Hz");
+  EXPECT_NEAR(locals_.highHz, 597.49, 0.005);  // shown as "597.49Hz"
   EXPECT_DOUBLE_EQ(Pass1().endMemo, Pass1().startHz + Pass1().widthHz);
   EXPECT_EQ(locals_.lmsLen, 24);
 }
@@ -47,7 +46,7 @@ struct EntryCase {
   bool focusWidth;
 };
 
-class EntryTest : public DspRulesTest, public testing::WithParamInterface<EntryCase> {};
+class EntryTest : public ReceiveRulesTest, public testing::WithParamInterface<EntryCase> {};
 
 TEST_P(EntryTest, RoundsToTheNearestBinAndKeepsInsideTheSpectrum) {
   const EntryCase& c = GetParam();
@@ -60,7 +59,7 @@ TEST_P(EntryTest, RoundsToTheNearestBinAndKeepsInsideTheSpectrum) {
     EXPECT_EQ(bin, c.bin);
     return;
   }
-  const BandLocals& b = locals_.Band(*band);
+  const BandSettings& b = locals_.Band(*band);
   EXPECT_EQ(b.startBin, c.bin);
   EXPECT_EQ(b.widthBins, c.width);
   EXPECT_DOUBLE_EQ(b.startHz, b.startBin * double{rules_.BinWidth()});
@@ -87,9 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"WidthZeroIsOneBin", FrequencyField::kBandPassWidthFreq1, 0, 111, 1, false}),
     [](const testing::TestParamInfo<EntryCase>& row) { return std::string(row.param.name); });
 
-TEST_F(DspRulesTest, RejectBelow600IsShownAsTheBinsFrequency) {
+TEST_F(ReceiveRulesTest, RejectBelow600IsShownAsTheBinsFrequency) {
   rules_.Enter(locals_, FrequencyField::kHighFreq, 600);
-  EXPECT_EQ(FormatHz(locals_.highHz), "     597.49Hz");
+  EXPECT_NEAR(locals_.highHz, 597.49, 0.005);  // shown as "597.49Hz"
 }
 
 struct StagesCase {
@@ -97,7 +96,7 @@ struct StagesCase {
   int delay;
 };
 
-class StagesTest : public DspRulesTest, public testing::WithParamInterface<StagesCase> {};
+class StagesTest : public ReceiveRulesTest, public testing::WithParamInterface<StagesCase> {};
 
 TEST_P(StagesTest, ChangingTheStagesSetsTheDelayToAThird) {
   locals_.lms = 1;
@@ -112,7 +111,7 @@ TEST_P(StagesTest, ChangingTheStagesSetsTheDelayToAThird) {
 INSTANTIATE_TEST_SUITE_P(Stages, StagesTest,
                          testing::Values(StagesCase{30, 10}, StagesCase{3, 1}, StagesCase{75, 25}));
 
-TEST_F(DspRulesTest, APresetsStagesKeepTheirDelay) {
+TEST_F(ReceiveRulesTest, APresetsStagesKeepTheirDelay) {
   locals_.lms = 1;
   locals_.lmsLen = 48;
   locals_.lmsDelay = 10;
@@ -121,14 +120,14 @@ TEST_F(DspRulesTest, APresetsStagesKeepTheirDelay) {
   EXPECT_EQ(params_.lmsDelay, 10);
 }
 
-TEST_F(DspRulesTest, AChangedDelayAloneIsKept) {
+TEST_F(ReceiveRulesTest, AChangedDelayAloneIsKept) {
   locals_.lmsDelay = 40;
   rules_.Apply(locals_, params_);
   EXPECT_EQ(params_.lmsDelay, 40);
   EXPECT_EQ(params_.lmsTaps, 24);
 }
 
-TEST_F(DspRulesTest, AutoPeakExcludesNotchAndNoiseReduction) {
+TEST_F(ReceiveRulesTest, AutoPeakExcludesNotchAndNoiseReduction) {
   locals_.autoNotch = 1;
   locals_.lms = 1;
   rules_.Apply(locals_, params_);
@@ -159,7 +158,7 @@ TEST_F(DspRulesTest, AutoPeakExcludesNotchAndNoiseReduction) {
   EXPECT_EQ(locals_.autoPeak, 0);
 }
 
-TEST_F(DspRulesTest, ApplyCopiesTheFiltersAndReportsWhatTheWindowMustDo) {
+TEST_F(ReceiveRulesTest, ApplyCopiesTheFiltersAndReportsWhatTheWindowMustDo) {
   locals_.highPass = 1;
   locals_.lowPass = 1;
   rules_.Enter(locals_, FrequencyField::kLowFreq, 3000);
@@ -183,7 +182,7 @@ TEST_F(DspRulesTest, ApplyCopiesTheFiltersAndReportsWhatTheWindowMustDo) {
   EXPECT_FALSE(outcome.dtmfSwitched);
 }
 
-TEST_F(DspRulesTest, AnUnlockedBandStaysCentredWhileItsWidthChanges) {
+TEST_F(ReceiveRulesTest, AnUnlockedBandStaysCentredWhileItsWidthChanges) {
   const uint16_t start = Pass1().startBin;
   const uint16_t width = Pass1().widthBins;
   Pass1().widthBins = width + 1;
@@ -200,7 +199,7 @@ TEST_F(DspRulesTest, AnUnlockedBandStaysCentredWhileItsWidthChanges) {
   EXPECT_EQ(Pass1().startBin, start);
 }
 
-TEST_F(DspRulesTest, ALockedStartNeverMoves) {
+TEST_F(ReceiveRulesTest, ALockedStartNeverMoves) {
   Pass1().startLocked = 1;
   const uint16_t start = Pass1().startBin;
   Pass1().widthBins += 10;
@@ -208,26 +207,17 @@ TEST_F(DspRulesTest, ALockedStartNeverMoves) {
   EXPECT_EQ(Pass1().startBin, start);
 }
 
-TEST_F(DspRulesTest, SpinningTheStartUpCutsAWidthThatNoLongerFits) {
+TEST_F(ReceiveRulesTest, SpinningTheStartUpCutsAWidthThatNoLongerFits) {
   Pass1().widthBins = 100;
   Pass1().startBin = 1000;
   EXPECT_TRUE(rules_.StartSpun(Pass1()));
   EXPECT_EQ(Pass1().widthBins, 23);
   Pass1().widthBins = 40;
-  DspRules::LimitWidth(Pass1());
+  ReceiveRules::LimitWidth(Pass1());
   EXPECT_EQ(Pass1().widthBins, 23);
 }
 
-TEST_F(DspRulesTest, ADroppedWidthIsTheBandsEnd) {
-  Pass1().startHz = 1000;
-  EXPECT_DOUBLE_EQ(*rules_.Drop(locals_, FrequencyField::kBandPassWidthFreq1, "   1,234.56Hz"),
-                   234.56);
-  EXPECT_FALSE(rules_.Drop(locals_, FrequencyField::kBandPassWidthFreq1, "     999.00Hz"));
-  EXPECT_DOUBLE_EQ(*rules_.Drop(locals_, FrequencyField::kBandPassFreq1, "   1,234.56Hz"), 1234.56);
-  EXPECT_FALSE(rules_.Drop(locals_, FrequencyField::kHighFreq, "1234.56"));
-}
-
-TEST_F(DspRulesTest, LoadingAddsSwitchesWithTheirValuesAndNeverClearsOne) {
+TEST_F(ReceiveRulesTest, LoadingAddsSwitchesWithTheirValuesAndNeverClearsOne) {
   locals_.agc = 1;
   locals_.highPass = 1;
   locals_.decodeCtcss = 1;
@@ -254,14 +244,14 @@ TEST_F(DspRulesTest, LoadingAddsSwitchesWithTheirValuesAndNeverClearsOne) {
   EXPECT_EQ(locals_.lowBin, 557);
   EXPECT_EQ(locals_.highBin, 111);
   EXPECT_EQ(locals_.decodeCtcss, 0);  // the decoders always come from the record
-  const BandLocals& pass2 = locals_.Band(BandIndex::kPass2);
+  const BandSettings& pass2 = locals_.Band(BandIndex::kPass2);
   EXPECT_EQ(pass2.on, 1);
   EXPECT_EQ(pass2.startBin, 185);  // truncated, not rounded
   EXPECT_EQ(pass2.widthBins, 92);
   EXPECT_DOUBLE_EQ(pass2.endMemo, pass2.startHz + pass2.widthHz);
 }
 
-TEST_F(DspRulesTest, SaveThenAllOffThenLoadGivesTheSameSettings) {
+TEST_F(ReceiveRulesTest, SaveThenAllOffThenLoadGivesTheSameSettings) {
   locals_.agc = 1;
   locals_.squelch = 1;
   locals_.squelchCut = 7;
@@ -276,8 +266,8 @@ TEST_F(DspRulesTest, SaveThenAllOffThenLoadGivesTheSameSettings) {
   EXPECT_FLOAT_EQ(preset.shiftFreq, 2 * 11024.0f / 1024 / 2);
   EXPECT_FLOAT_EQ(preset.highFreq, static_cast<float>(locals_.highHz));
 
-  const DspLocals saved = locals_;
-  DspRules::AllOff(locals_);
+  const ReceiveSettings saved = locals_;
+  ReceiveRules::AllOff(locals_);
   EXPECT_EQ(locals_.agc, 0);
   EXPECT_EQ(locals_.squelch, 0);
   EXPECT_EQ(locals_.Band(BandIndex::kReject).on, 0);
@@ -288,12 +278,6 @@ TEST_F(DspRulesTest, SaveThenAllOffThenLoadGivesTheSameSettings) {
   EXPECT_EQ(locals_.highBin, saved.highBin);
   EXPECT_EQ(locals_.Band(BandIndex::kReject).startBin, saved.Band(BandIndex::kReject).startBin);
   EXPECT_EQ(locals_.Band(BandIndex::kReject).widthBins, saved.Band(BandIndex::kReject).widthBins);
-}
-
-TEST(InitialDisplayStartBinTest, TwoHertzLessHalfTheSpan) {
-  EXPECT_EQ(InitialDisplayStartBin(BinWidth(11024), 0), 0);
-  EXPECT_EQ(InitialDisplayStartBin(0.125f, 10), 11);
-  EXPECT_EQ(InitialDisplayStartBin(0.125f, 100), 8);
 }
 
 }  // namespace

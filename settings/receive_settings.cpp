@@ -1,11 +1,10 @@
-#include "ui/dsp/dsp_rules.h"
+#include "settings/receive_settings.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/block_geometry.h"
 #include "engine/filter_bands.h"
-#include "ui/common/frequency_text.h"
 
 namespace sonarch {
 
@@ -74,16 +73,10 @@ bool IsWidthField(FrequencyField field) {
          field == FrequencyField::kBandPassWidthFreq2 || field == FrequencyField::kRejectWidthFreq;
 }
 
-uint16_t InitialDisplayStartBin(float binWidth, int displaySpan) {
-  const int start = static_cast<int>(2.0f / binWidth);
-  const int half = displaySpan / 2;
-  return static_cast<uint16_t>(half > start ? start / 2 : start - half);
-}
-
-DspRules::DspRules(uint32_t sampleRate)
+ReceiveRules::ReceiveRules(uint32_t sampleRate)
     : sampleRate_(sampleRate), binWidth_(sonarch::BinWidth(sampleRate)) {}
 
-DspLocals DspRules::Open(EngineParameters& p) const {
+ReceiveSettings ReceiveRules::Open(EngineParameters& p) const {
   for (uint8_t EngineParameters::*flag :
        {&EngineParameters::allowTx, &EngineParameters::rxAgcOn, &EngineParameters::expanderOn,
         &EngineParameters::rxEqOn, &EngineParameters::autoNotchOn, &EngineParameters::autoPeakOn,
@@ -106,13 +99,13 @@ DspLocals DspRules::Open(EngineParameters& p) const {
         b600 + (i == static_cast<int>(BandIndex::kReject) ? rejectWidth : passWidth));
   }
 
-  DspLocals l;
+  ReceiveSettings l;
   l.highBin = p.rejectBelowBin;
   l.lowBin = p.rejectAboveBin;
   l.highHz = HzOf(l.highBin);
   l.lowHz = HzOf(l.lowBin);
   for (int i = 0; i < kBandCount; ++i) {
-    BandLocals& band = l.bands[i];
+    BandSettings& band = l.bands[i];
     band.startBin = p.*kBandParameters[i].lo;
     band.widthBins = static_cast<uint16_t>(p.*kBandParameters[i].hi - band.startBin);
     band.startHz = HzOf(band.startBin);
@@ -126,7 +119,8 @@ DspLocals DspRules::Open(EngineParameters& p) const {
   return l;
 }
 
-ApplyOutcome DspRules::Apply(DspLocals& l, EngineParameters& p, StageChange stages) const {
+ApplyOutcome ReceiveRules::Apply(ReceiveSettings& l, EngineParameters& p,
+                                 StageChange stages) const {
   ApplyOutcome outcome;
   outcome.dtmfSwitched = p.dtmfDecodeOn != l.decodeDtmf;
   outcome.ctcssSwitched = p.ctcssDecodeOn != l.decodeCtcss;
@@ -138,7 +132,7 @@ ApplyOutcome DspRules::Apply(DspLocals& l, EngineParameters& p, StageChange stag
   p.rejectBelowOn = l.highPass;
   p.rejectBelowBin = l.highBin;
   for (int i = 0; i < kBandCount; ++i) {
-    const BandLocals& band = l.bands[i];
+    const BandSettings& band = l.bands[i];
     p.*kBandParameters[i].lo = band.startBin;
     p.*kBandParameters[i].hi = band.End();
     p.*kBandParameters[i].on = band.on;
@@ -183,7 +177,7 @@ ApplyOutcome DspRules::Apply(DspLocals& l, EngineParameters& p, StageChange stag
   return outcome;
 }
 
-bool DspRules::Enter(DspLocals& l, FrequencyField field, double hz) const {
+bool ReceiveRules::Enter(ReceiveSettings& l, FrequencyField field, double hz) const {
   const double w = binWidth_;
   double f = hz + w / 2;
   if (field == FrequencyField::kHighFreq) {
@@ -196,7 +190,7 @@ bool DspRules::Enter(DspLocals& l, FrequencyField field, double hz) const {
     l.lowHz = HzOf(l.lowBin);
     return false;
   }
-  BandLocals& band = l.Band(*BandOf(field));
+  BandSettings& band = l.Band(*BandOf(field));
   if (IsWidthField(field)) {
     band.widthBins = Nyquist() > band.startHz + f
                          ? WidthBins(Truncate(f / w), band.startBin)
@@ -216,28 +210,17 @@ bool DspRules::Enter(DspLocals& l, FrequencyField field, double hz) const {
   return focusWidth;
 }
 
-std::optional<double> DspRules::Drop(const DspLocals& l, FrequencyField field,
-                                     std::string_view text) const {
-  const auto trimmed = text.substr(0, text.find_last_not_of(" \t") + 1);
-  if (!trimmed.ends_with("Hz")) return std::nullopt;
-  const std::optional<double> value = ParseHz(trimmed);
-  if (!value || !IsWidthField(field)) return value;
-  const BandLocals& band = l.Band(*BandOf(field));
-  if (!(*value > band.startHz)) return std::nullopt;
-  return *value - band.startHz;
-}
-
-void DspRules::LimitWidth(BandLocals& band) {
+void ReceiveRules::LimitWidth(BandSettings& band) {
   if (band.startBin + band.widthBins >= kBins)
     band.widthBins = WidthBins(kBins - 1 - band.startBin, band.startBin);
 }
 
-void DspRules::CutoffsFromBins(DspLocals& l) const {
+void ReceiveRules::CutoffsFromBins(ReceiveSettings& l) const {
   l.highHz = HzOf(l.highBin);
   l.lowHz = HzOf(l.lowBin);
 }
 
-bool DspRules::StartSpun(BandLocals& band) const {
+bool ReceiveRules::StartSpun(BandSettings& band) const {
   bool focusWidth = false;
   if (band.startBin + band.widthBins >= kBins) {
     band.widthBins = WidthBins(kBins - 1 - band.startBin, band.startBin);
@@ -248,12 +231,12 @@ bool DspRules::StartSpun(BandLocals& band) const {
   return focusWidth;
 }
 
-bool DspRules::WidthSpun(BandLocals& band) const {
+bool ReceiveRules::WidthSpun(BandSettings& band) const {
   band.widthHz = HzOf(band.widthBins);
   return !band.startLocked && AdjustStart(band);
 }
 
-bool DspRules::AdjustStart(BandLocals& band) const {
+bool ReceiveRules::AdjustStart(BandSettings& band) const {
   const double w = binWidth_;
   const double end = band.startHz + band.widthHz;
   // Bin multiples carry rounding; a change of exactly two bins must count.
@@ -270,12 +253,12 @@ bool DspRules::AdjustStart(BandLocals& band) const {
   return didMove;
 }
 
-void DspRules::BinsFromHz(DspLocals& l) const {
+void ReceiveRules::BinsFromHz(ReceiveSettings& l) const {
   const double w = binWidth_;
   l.highBin = static_cast<uint16_t>(std::clamp(Truncate(l.highHz / w), 1, kBins - 1));
   l.lowBin = static_cast<uint16_t>(std::clamp(Truncate(l.lowHz / w), 0, kBins));
   CutoffsFromBins(l);
-  for (BandLocals& band : l.bands) {
+  for (BandSettings& band : l.bands) {
     band.startBin = StartBin(Truncate(band.startHz / w));
     band.widthBins = WidthBins(Truncate(band.widthHz / w), band.startBin);
     band.startHz = HzOf(band.startBin);
@@ -283,7 +266,7 @@ void DspRules::BinsFromHz(DspLocals& l) const {
   }
 }
 
-void DspRules::Load(DspLocals& l, const PresetRecord& r) const {
+void ReceiveRules::Load(ReceiveSettings& l, const PresetRecord& r) const {
   auto take = [](uint8_t on, uint8_t& local) {
     if (on) local = 1;
     return on != 0;
@@ -301,7 +284,7 @@ void DspRules::Load(DspLocals& l, const PresetRecord& r) const {
   if (take(r.lowPass, l.lowPass)) l.lowHz = r.lowFreq;
   if (take(r.highPass, l.highPass)) l.highHz = r.highFreq;
   for (int i = 0; i < kBandCount; ++i) {
-    BandLocals& band = l.bands[i];
+    BandSettings& band = l.bands[i];
     if (take(r.*kBandPresets[i].on, band.on)) {
       band.startHz = r.*kBandPresets[i].start;
       band.widthHz = r.*kBandPresets[i].width;
@@ -310,10 +293,10 @@ void DspRules::Load(DspLocals& l, const PresetRecord& r) const {
   l.decodeDtmf = r.decodeDtmf;
   l.decodeCtcss = r.decodeCtcss;
   BinsFromHz(l);
-  for (BandLocals& band : l.bands) ResetMemo(band);
+  for (BandSettings& band : l.bands) ResetMemo(band);
 }
 
-void DspRules::Save(DspLocals& l, PresetRecord& r, uint16_t displayStartBin) const {
+void ReceiveRules::Save(ReceiveSettings& l, PresetRecord& r, uint16_t displayStartBin) const {
   BinsFromHz(l);
   r.speechPreset = 0;
   r.agc = l.agc;
@@ -331,7 +314,7 @@ void DspRules::Save(DspLocals& l, PresetRecord& r, uint16_t displayStartBin) con
   r.highPass = l.highPass;
   r.highFreq = static_cast<float>(l.highHz);
   for (int i = 0; i < kBandCount; ++i) {
-    const BandLocals& band = l.bands[i];
+    const BandSettings& band = l.bands[i];
     r.*kBandPresets[i].on = band.on;
     r.*kBandPresets[i].start = static_cast<float>(band.startHz);
     r.*kBandPresets[i].width = static_cast<float>(band.widthHz);
@@ -342,12 +325,12 @@ void DspRules::Save(DspLocals& l, PresetRecord& r, uint16_t displayStartBin) con
       static_cast<float>(displayStartBin) * static_cast<float>(sampleRate_) / 1024.0f / 2.0f;
 }
 
-void DspRules::AllOff(DspLocals& l) {
-  for (BandLocals& band : l.bands) band.on = 0;
-  for (uint8_t DspLocals::*flag :
-       {&DspLocals::lowPass, &DspLocals::highPass, &DspLocals::decodeCtcss, &DspLocals::decodeDtmf,
-        &DspLocals::lms, &DspLocals::squelch, &DspLocals::autoPeak, &DspLocals::autoNotch,
-        &DspLocals::expander, &DspLocals::eq, &DspLocals::agc}) {
+void ReceiveRules::AllOff(ReceiveSettings& l) {
+  for (BandSettings& band : l.bands) band.on = 0;
+  using S = ReceiveSettings;
+  for (uint8_t S::*flag : {&S::lowPass, &S::highPass, &S::decodeCtcss, &S::decodeDtmf, &S::lms,
+                           &S::squelch, &S::autoPeak, &S::autoNotch, &S::expander, &S::eq,
+                           &S::agc}) {
     l.*flag = 0;
   }
 }

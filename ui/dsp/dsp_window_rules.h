@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "settings/receive_settings.h"
+
+namespace sonarch {
+
+// The value a dropped display text gives a frequency entry; nothing when the
+// text is no frequency or, on a width entry, ends at or below the band's start.
+std::optional<double> DroppedHz(const ReceiveSettings& settings, FrequencyField field,
+                                std::string_view text);
+
+// The first bin the displays show when the window opens: 2 Hz as bins, less
+// half the display's span (halved instead when the span is wider).
+uint16_t InitialDisplayStartBin(float binWidth, int displaySpan);
+
+}  // namespace sonarch
