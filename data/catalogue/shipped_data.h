@@ -17,9 +17,10 @@ std::string_view ShippedText(std::string_view name);
 TableStatus LoadTableText(const TableDef& def, std::string_view text, const std::string& fileName,
                           ErrorCatalogue& messages);
 
-// Writes each delivered table file (the Morse code table and the presets)
-// that is missing from the current folder. Files that exist are left alone:
-// they may hold the operator's own rows.
+// Writes each delivered table file (the Morse code table, the presets and
+// the reference lists) and each delivered text that is missing from the
+// current folder. Files that exist are left alone: they may hold the
+// operator's own rows.
 TableStatus InstallMissingShippedTables(ErrorCatalogue& messages);
 
 }  // namespace sonarch
