@@ -110,16 +110,25 @@ TableStatus LoadTableText(const TableDef& def, std::string_view text, const std:
   return table.Commit();
 }
 
+TableStatus InstallShippedTable(std::string_view prefix, const std::filesystem::path& file,
+                                ErrorCatalogue& messages) {
+  std::error_code error;
+  if (std::filesystem::exists(file, error)) return {};
+  for (const ShippedTable& shipped : kShippedTables) {
+    if (shipped.prefix != prefix) continue;
+    TableStatus loaded =
+        LoadTableText(CatalogueTable(prefix), ShippedText(shipped.text), file.string(), messages);
+    if (!loaded) (void)DataTable::RemoveFile(file.string());
+    return loaded;
+  }
+  return {TableError::kNoFile, "No table " + std::string(prefix) + " is delivered"};
+}
+
 TableStatus InstallMissingShippedTables(ErrorCatalogue& messages) {
   for (const ShippedTable& shipped : kShippedTables) {
-    const std::string file(shipped.file);
-    std::error_code error;
-    if (std::filesystem::exists(file, error)) continue;
-    TableStatus loaded =
-        LoadTableText(CatalogueTable(shipped.prefix), ShippedText(shipped.text), file, messages);
-    if (!loaded) {
-      (void)DataTable::RemoveFile(file);
-      return loaded;
+    if (TableStatus installed = InstallShippedTable(shipped.prefix, shipped.file, messages);
+        !installed) {
+      return installed;
     }
   }
   for (const auto& [text, name] : kShippedFiles) {

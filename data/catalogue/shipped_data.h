@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ std::string_view ShippedText(std::string_view name);
 // delivered (USERRECORD 0) unless the text says otherwise. All or nothing.
 TableStatus LoadTableText(const TableDef& def, std::string_view text, const std::string& fileName,
                           ErrorCatalogue& messages);
+
+// Writes the delivered table with this prefix to `file` when that is
+// missing.
+TableStatus InstallShippedTable(std::string_view prefix, const std::filesystem::path& file,
+                                ErrorCatalogue& messages);
 
 // Writes each delivered table file (the Morse code table, the presets and
 // the reference lists) and each delivered text that is missing from the
