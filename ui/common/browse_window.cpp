@@ -237,6 +237,16 @@ void BrowseWindow::ShowFailure(const TableStatus& status) {
   (void)context_.messages.Show(kProgramError, {}, status.message);
 }
 
+// F1 is the frame's shortcut for its own help; here it opens this window's.
+bool BrowseWindow::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 void BrowseWindow::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_F1) {

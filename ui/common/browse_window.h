@@ -75,6 +75,7 @@ class BrowseWindow : public QWidget {
   // Where a window adds controls of its own, between the list and the buttons.
   [[nodiscard]] QVBoxLayout& extraArea() { return *extra_; }
 
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -216,6 +216,16 @@ void TextViewer::PrintLines(QPrinter& printer, int first, int last) const {
   }
 }
 
+// F1 is the frame's shortcut for its own help; here it opens this window's.
+bool TextViewer::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 void TextViewer::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_F1) {

@@ -44,6 +44,7 @@ class TextViewer final : public QWidget {
   void PrintLines(QPrinter& printer, int first, int last) const;
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

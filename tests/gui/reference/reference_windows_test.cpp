@@ -18,6 +18,7 @@
 #include "data/catalogue/shipped_data.h"
 #include "frame/frame_rig.h"
 #include "ui/common/browse_window.h"
+#include "ui/common/help_window.h"
 #include "ui/common/record_form.h"
 #include "ui/reference/callsign_prefix_window.h"
 #include "ui/reference/reference_windows.h"
@@ -322,6 +323,21 @@ class ReferenceWindowsTest : public QObject {
       QVERIFY2(open != nullptr && open->isVisible(), window);
     }
     QVERIFY(rig.sink.titles.empty());
+    // F1 in each window opens its own help page.
+    for (const auto& [window, page] :
+         {std::pair{"BrowseQSignals", "browse_q_signals"}, {"QN", "qn_signals"},
+          {"Prosigns", "cw_prosigns"}, {"BrowseCWAbv", "browse_cw_abbreviations"},
+          {"BrowseCallsigns", "browse_callsign_prefixes"}, {"RST", "the_rst_system"},
+          {"BrowseMorseCode", "morse_code_assignments"}}) {
+      QTest::keyClick(rig.frame->findChild<QWidget*>(window)->findChild<QWidget*>("LIST"), Qt::Key_F1);
+      HelpWindow* help = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<HelpWindow*>(top)) help = found;
+      QVERIFY(help != nullptr);
+      const QString expected = QStringLiteral(":/help/%1.html").arg(page);
+      QCOMPARE(help->CurrentPage(), expected);
+      QVERIFY2(QFile::exists(expected), page);
+    }
     rig.frame->close();  // closes them, and each remembers its place
     IniContents positions;
     QVERIFY(rig.positions.Read(positions).ok());
