@@ -41,7 +41,7 @@ class CallsignLookup {
     std::string start;
     std::string stop;
     size_t fixed;  // leading characters the range fixes
-    size_t row;  // index into rows_
+    size_t row;    // index into rows_
   };
 
   std::vector<PrefixRange> rows_;

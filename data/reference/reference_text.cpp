@@ -9,7 +9,8 @@ namespace {
 
 bool HoldsNoCase(std::string_view line, std::string_view text) {
   const auto equal = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
   };
   return std::search(line.begin(), line.end(), text.begin(), text.end(), equal) != line.end();
 }

@@ -34,9 +34,11 @@ void Append(std::vector<int16_t>& samples, double units, double dotSeconds, bool
     double level = 0.0;
     if (tone) {
       const double fromEdge = std::min(static_cast<double>(i), static_cast<double>(n - 1 - i));
-      const double shape = fromEdge < edge ? 0.5 - 0.5 * std::cos(std::numbers::pi * fromEdge / edge)
-                                           : 1.0;
-      level = 12000.0 * shape * std::sin(2.0 * std::numbers::pi * kPitch * static_cast<double>(samples.size()) / kRate);
+      const double shape =
+          fromEdge < edge ? 0.5 - 0.5 * std::cos(std::numbers::pi * fromEdge / edge) : 1.0;
+      level =
+          12000.0 * shape *
+          std::sin(2.0 * std::numbers::pi * kPitch * static_cast<double>(samples.size()) / kRate);
     }
     samples.push_back(static_cast<int16_t>(level));
   }

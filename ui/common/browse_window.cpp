@@ -203,16 +203,19 @@ void BrowseWindow::DeleteRow() {
   const TableStatus deleted = model_.Changing([&] { return browser_.Delete(*row); });
   if (!deleted) ShowFailure(deleted);
   RowsChanged();
-  if (browser_.RowCount() > 0) SelectRow(std::min(*row, browser_.RowCount() - 1));
-  else SelectRow(std::nullopt);
+  if (browser_.RowCount() > 0)
+    SelectRow(std::min(*row, browser_.RowCount() - 1));
+  else
+    SelectRow(std::nullopt);
 }
 
 void BrowseWindow::OpenForm(RecordForm::Mode mode) {
   const std::optional<size_t> row = CurrentRow();
   if (mode != RecordForm::Mode::kAdd && !row) return;
   Record record = mode == RecordForm::Mode::kAdd ? browser_.NewRecord() : browser_.Row(*row);
-  RecordForm form(spec_.form, mode, std::move(record),
-                  [this, mode](const Record& values) { return Save(mode, values); }, this);
+  RecordForm form(
+      spec_.form, mode, std::move(record),
+      [this, mode](const Record& values) { return Save(mode, values); }, this);
   form.exec();
 }
 
@@ -224,8 +227,7 @@ TableStatus BrowseWindow::Save(RecordForm::Mode mode, const Record& record) {
                                           : browser_.Change(record, row);
   });
   // A duplicate or a value outside its list has been reported by the table.
-  if (!saved && saved.error != TableError::kDuplicate &&
-      saved.error != TableError::kInvalidValue) {
+  if (!saved && saved.error != TableError::kDuplicate && saved.error != TableError::kInvalidValue) {
     ShowFailure(saved);
   }
   RowsChanged();
@@ -253,8 +255,7 @@ void BrowseWindow::keyPressEvent(QKeyEvent* event) {
     HelpWindow::ShowTopic(spec_.helpKeyword);
     return;
   }
-  if (key >= Qt::Key_F2 && key <= Qt::Key_F10 &&
-      event->modifiers().testFlag(Qt::ControlModifier)) {
+  if (key >= Qt::Key_F2 && key <= Qt::Key_F10 && event->modifiers().testFlag(Qt::ControlModifier)) {
     // The programs of Ctrl+F2 ... Ctrl+F10 are started by the frame.
     if (QWidget* frame = context_.windows.Window(Client::MainFrame)) {
       QCoreApplication::postEvent(frame, new QKeyEvent(QEvent::KeyPress, key, event->modifiers()));

@@ -57,7 +57,7 @@ RecordForm::RecordForm(const FormSpec& spec, Mode mode, Record record, Save save
   } else {
     layout->addWidget(fields);
   }
-  auto* status = new QLabel(QString::fromUtf8(viewing                 ? spec.viewing
+  auto* status = new QLabel(QString::fromUtf8(viewing              ? spec.viewing
                                               : mode == Mode::kAdd ? spec.adding
                                                                    : spec.changing));
   status->setObjectName("STATUS");

@@ -155,7 +155,8 @@ void MainFrame::ConnectCommands() {
         {Command::CwProsigns, ReferenceWindow::kProsigns},
         {Command::CwAbbreviations, ReferenceWindow::kCwAbbreviations},
         {Command::CallsignPrefixes, ReferenceWindow::kCallsignPrefixes},
-        {Command::Rst, ReferenceWindow::kRst}, {Command::MorseCodeTable, ReferenceWindow::kMorseCode}}) {
+        {Command::Rst, ReferenceWindow::kRst},
+        {Command::MorseCodeTable, ReferenceWindow::kMorseCode}}) {
     on(command, [this, window] { (void)OpenReferenceWindow(window, context_, this); });
   }
   for (Command audio :

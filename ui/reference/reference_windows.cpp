@@ -11,20 +11,19 @@ namespace {
 constexpr uint16_t kMorseCodeFileError = 1034;
 
 const BrowseSpec& CwAbbreviations() {
-  static const BrowseSpec spec{
-      .procedure = "BrowseCWAbv",
-      .title = "Browse CW Abbreviations",
-      .table = "CWABV",
-      .tabs = {{"By Abbreviation", {"KeyAbv", "ABV"}, 6}},
-      .columns = {{"Abv", "ABV", 6}, {"Meaning", "MEANING", 99}},
-      .locateButton = "&Search",
-      .form = {.title = "Update the CWABV File",
-               .tab = "Info",
-               .fields = {{"Abv:", "ABV", 6}, {"Meaning:", "MEANING", 99}},
-               .viewing = "View Record",
-               .adding = "Adding a CW Abbreviation",
-               .changing = "Changing a CW Abbreviation"},
-      .helpKeyword = "~Browse CW Abbreviations"};
+  static const BrowseSpec spec{.procedure = "BrowseCWAbv",
+                               .title = "Browse CW Abbreviations",
+                               .table = "CWABV",
+                               .tabs = {{"By Abbreviation", {"KeyAbv", "ABV"}, 6}},
+                               .columns = {{"Abv", "ABV", 6}, {"Meaning", "MEANING", 99}},
+                               .locateButton = "&Search",
+                               .form = {.title = "Update the CWABV File",
+                                        .tab = "Info",
+                                        .fields = {{"Abv:", "ABV", 6}, {"Meaning:", "MEANING", 99}},
+                                        .viewing = "View Record",
+                                        .adding = "Adding a CW Abbreviation",
+                                        .changing = "Changing a CW Abbreviation"},
+                               .helpKeyword = "~Browse CW Abbreviations"};
   return spec;
 }
 
@@ -68,20 +67,20 @@ const BrowseSpec& QSignals() {
 }
 
 const ViewerSpec& Prosigns() {
-  static const ViewerSpec spec{"Prosigns", "CW Prosigns", kProsignsFile, "Courier New",
-                               QFont::TypeWriter, false, "~CW Prosigns"};
+  static const ViewerSpec spec{"Prosigns",        "CW Prosigns", kProsignsFile, "Courier New",
+                               QFont::TypeWriter, false,         "~CW Prosigns"};
   return spec;
 }
 
 const ViewerSpec& QnSignals() {
-  static const ViewerSpec spec{"QN", "QN Signals", kQnSignalsFile, "Courier New",
-                               QFont::TypeWriter, true, "~QN Signals"};
+  static const ViewerSpec spec{"QN", "QN Signals", kQnSignalsFile, "Courier New", QFont::TypeWriter,
+                               true, "~QN Signals"};
   return spec;
 }
 
 const ViewerSpec& Rst() {
-  static const ViewerSpec spec{"RST", "The RST System", kRstFile, "MS Sans Serif",
-                               QFont::SansSerif, false, "~The RST System"};
+  static const ViewerSpec spec{"RST", "The RST System", kRstFile, "MS Sans Serif", QFont::SansSerif,
+                               false, "~The RST System"};
   return spec;
 }
 
@@ -132,9 +131,10 @@ QWidget* Create(ReferenceWindow window, UiContext& context, QWidget* parent) {
 }
 
 constexpr ReferenceWindow kAll[] = {
-    ReferenceWindow::kQSignals,         ReferenceWindow::kQnSignals, ReferenceWindow::kProsigns,
-    ReferenceWindow::kCwAbbreviations,  ReferenceWindow::kCallsignPrefixes,
-    ReferenceWindow::kRst,              ReferenceWindow::kMorseCode};
+    ReferenceWindow::kQSignals,         ReferenceWindow::kQnSignals,
+    ReferenceWindow::kProsigns,         ReferenceWindow::kCwAbbreviations,
+    ReferenceWindow::kCallsignPrefixes, ReferenceWindow::kRst,
+    ReferenceWindow::kMorseCode};
 
 QWidget* FindOpen(ReferenceWindow window, QWidget& parent) {
   const std::string_view name = Procedure(window);

@@ -232,8 +232,7 @@ void TextViewer::keyPressEvent(QKeyEvent* event) {
     HelpWindow::ShowTopic(spec_.helpKeyword);
     return;
   }
-  if (key >= Qt::Key_F2 && key <= Qt::Key_F10 &&
-      event->modifiers().testFlag(Qt::ControlModifier)) {
+  if (key >= Qt::Key_F2 && key <= Qt::Key_F10 && event->modifiers().testFlag(Qt::ControlModifier)) {
     if (QWidget* frame = context_.windows.Window(Client::MainFrame)) {
       QCoreApplication::postEvent(frame, new QKeyEvent(QEvent::KeyPress, key, event->modifiers()));
     }

@@ -1,15 +1,17 @@
+#include "ui/reference/reference_windows.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
-#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -21,7 +23,6 @@
 #include "ui/common/help_window.h"
 #include "ui/common/record_form.h"
 #include "ui/reference/callsign_prefix_window.h"
-#include "ui/reference/reference_windows.h"
 #include "ui/reference/text_viewer.h"
 
 namespace sonarch {
@@ -224,7 +225,8 @@ class ReferenceWindowsTest : public QObject {
     std::vector<CodeRecord> rows;
     QVERIFY(ReadMorseCodeTable((rig.folder / kMorseCodeFile).string(), rig.messages, rows).ok());
     bool found = false;
-    for (const CodeRecord& row : rows) found = found || (row.character == "Ä" && row.morseCode == ".-.-" && row.userRecord == 1);
+    for (const CodeRecord& row : rows)
+      found = found || (row.character == "Ä" && row.morseCode == ".-.-" && row.userRecord == 1);
     QVERIFY(found);
   }
 
@@ -312,24 +314,26 @@ class ReferenceWindowsTest : public QObject {
   void FrameOpensEveryReferenceWindow() {
     ReferenceRig rig;
     QVERIFY(rig.Open());
-    for (const char* action :
-         {"QSIGNALS", "QNSIGNALS", "CWPROSIGNS", "CWABBREVIATIONS", "CALLSIGNPREFIXES", "RST",
-          "MORSECODETABLE"}) {
+    for (const char* action : {"QSIGNALS", "QNSIGNALS", "CWPROSIGNS", "CWABBREVIATIONS",
+                               "CALLSIGNPREFIXES", "RST", "MORSECODETABLE"}) {
       rig.Find<QAction>(action)->trigger();
     }
-    for (const char* window : {"BrowseQSignals", "QN", "Prosigns", "BrowseCWAbv",
-                               "BrowseCallsigns", "RST", "BrowseMorseCode"}) {
+    for (const char* window : {"BrowseQSignals", "QN", "Prosigns", "BrowseCWAbv", "BrowseCallsigns",
+                               "RST", "BrowseMorseCode"}) {
       QWidget* open = rig.frame->findChild<QWidget*>(window);
       QVERIFY2(open != nullptr && open->isVisible(), window);
     }
     QVERIFY(rig.sink.titles.empty());
     // F1 in each window opens its own help page.
-    for (const auto& [window, page] :
-         {std::pair{"BrowseQSignals", "browse_q_signals"}, {"QN", "qn_signals"},
-          {"Prosigns", "cw_prosigns"}, {"BrowseCWAbv", "browse_cw_abbreviations"},
-          {"BrowseCallsigns", "browse_callsign_prefixes"}, {"RST", "the_rst_system"},
-          {"BrowseMorseCode", "morse_code_assignments"}}) {
-      QTest::keyClick(rig.frame->findChild<QWidget*>(window)->findChild<QWidget*>("LIST"), Qt::Key_F1);
+    for (const auto& [window, page] : {std::pair{"BrowseQSignals", "browse_q_signals"},
+                                       {"QN", "qn_signals"},
+                                       {"Prosigns", "cw_prosigns"},
+                                       {"BrowseCWAbv", "browse_cw_abbreviations"},
+                                       {"BrowseCallsigns", "browse_callsign_prefixes"},
+                                       {"RST", "the_rst_system"},
+                                       {"BrowseMorseCode", "morse_code_assignments"}}) {
+      QTest::keyClick(rig.frame->findChild<QWidget*>(window)->findChild<QWidget*>("LIST"),
+                      Qt::Key_F1);
       HelpWindow* help = nullptr;
       for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* found = qobject_cast<HelpWindow*>(top)) help = found;

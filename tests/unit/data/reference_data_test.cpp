@@ -116,9 +116,7 @@ TEST_F(ReferenceDataTest, ViewerTextsAreDeliveredAndCutAt255) {
     EXPECT_GT(text->Lines().size(), 10u) << name;
     EXPECT_TRUE(text->Lines().front().size() > 0) << name;
   }
-  {
-    std::ofstream("long.txt") << std::string(300, 'x') << "\r\nshort\n\nlast";
-  }
+  { std::ofstream("long.txt") << std::string(300, 'x') << "\r\nshort\n\nlast"; }
   const auto text = ReferenceText::Read("long.txt");
   ASSERT_TRUE(text.has_value());
   ASSERT_EQ(text->Lines().size(), 4u);

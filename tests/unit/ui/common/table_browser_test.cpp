@@ -107,9 +107,9 @@ TEST_F(TableBrowserTest, AnOrderCanLeaveOutRowsWithABlankField) {
       ASSERT_TRUE(table.Insert().ok());
     }
   }
-  TableBrowser browser(
-      CatalogueTable("CODE"),
-      {{"KeyCharacter", "CHARACTER"}, {"KeyMorseCode", "MORSECODE", "CHARACTER"}}, messages_);
+  TableBrowser browser(CatalogueTable("CODE"),
+                       {{"KeyCharacter", "CHARACTER"}, {"KeyMorseCode", "MORSECODE", "CHARACTER"}},
+                       messages_);
   ASSERT_TRUE(browser.Open(file).ok());
   EXPECT_EQ(Listed(browser, "MORSECODE"), (std::vector<std::string>{"...-.-", ".", "-"}));
   ASSERT_TRUE(browser.SelectOrder(1).ok());
