@@ -222,7 +222,7 @@ void BrowseWindow::OpenForm(RecordForm::Mode mode) {
 TableStatus BrowseWindow::Save(RecordForm::Mode mode, const Record& record) {
   if (mode == RecordForm::Mode::kView) return {TableError::kInvalidValue, "Viewing saves nothing"};
   std::optional<size_t> row;
-  const TableStatus saved = model_.Changing([&] {
+  TableStatus saved = model_.Changing([&] {
     return mode == RecordForm::Mode::kAdd ? browser_.Insert(record, row)
                                           : browser_.Change(record, row);
   });
