@@ -342,6 +342,18 @@ class ReferenceWindowsTest : public QObject {
       QCOMPARE(help->CurrentPage(), expected);
       QVERIFY2(QFile::exists(expected), page);
     }
+    // Ctrl+F2 ... Ctrl+F10 run the operator's programs from here too.
+    const QString script = QString::fromStdString((rig.folder / "program.sh").string());
+    QFile program(script);
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\ntouch ran\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    QVERIFY(rig.settings.Set("F3Prg", script.toStdString()).ok());
+    QTest::keyClick(rig.frame->findChild<QWidget*>("BrowseCWAbv")->findChild<QWidget*>("LIST"),
+                    Qt::Key_F3, Qt::ControlModifier);
+    QTRY_VERIFY(QFile::exists(QString::fromStdString((rig.folder / "ran").string())));
+
     rig.frame->close();  // closes them, and each remembers its place
     IniContents positions;
     QVERIFY(rig.positions.Read(positions).ok());
