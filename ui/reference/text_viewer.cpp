@@ -180,7 +180,11 @@ void TextViewer::AskPrint() {
   rangeRow->addWidget(from);
   rangeRow->addWidget(new QLabel(tr("to")));
   rangeRow->addWidget(to);
+  SetTip(*all, tr("Print every line of the text"));
+  SetTip(*range, tr("Print only the lines from the first to the last given"));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  SetTip(*buttons->button(QDialogButtonBox::Ok), tr("Show the print preview"));
+  SetTip(*buttons->button(QDialogButtonBox::Cancel), tr("Print nothing"));
   connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
   auto* layout = new QVBoxLayout(&ask);

@@ -1,5 +1,6 @@
 #include "ui/reference/reference_windows.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -324,6 +325,20 @@ class ReferenceWindowsTest : public QObject {
       QVERIFY2(open != nullptr && open->isVisible(), window);
     }
     QVERIFY(rig.sink.titles.empty());
+    // Every control's tip is also its accessible name.
+    for (const char* window : {"BrowseQSignals", "QN", "BrowseCallsigns", "BrowseMorseCode"}) {
+      for (QWidget* control : rig.frame->findChild<QWidget*>(window)->findChildren<QWidget*>()) {
+        // Our controls carry their field name in capitals; Qt's inner parts do not.
+        const QString name = control->objectName();
+        if (name.isEmpty() || name != name.toUpper()) continue;
+        if (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QLineEdit*>(control) &&
+            !qobject_cast<QAbstractItemView*>(control) && !qobject_cast<QTabBar*>(control)) {
+          continue;
+        }
+        QVERIFY2(!control->toolTip().isEmpty(), qPrintable(control->objectName()));
+        QCOMPARE(control->accessibleName(), control->toolTip());
+      }
+    }
     // F1 in each window opens its own help page.
     for (const auto& [window, page] : {std::pair{"BrowseQSignals", "browse_q_signals"},
                                        {"QN", "qn_signals"},
