@@ -1,7 +1,5 @@
 #include "app/batch_tones.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -12,7 +10,7 @@
 
 #include "data/catalogue/morse_code_table.h"
 #include "data/catalogue/shipped_data.h"
-#include "data/catalogue/table_catalogue.h"
+#include "data/startup/data_folder.h"
 #include "data/startup/message_sink.h"
 #include "engine/audio_engine.h"
 #include "engine/wave_file_format.h"
@@ -99,26 +97,20 @@ struct BatchEngine {
   NoWindow windowTarget;
 };
 
-// The delivered Morse code table, read the way the keyer reads it: through
-// a table file (in a scratch folder, removed again).
-bool ShippedMorseCode(std::vector<CodeRecord>& rows) {
-  std::string pattern = (fs::temp_directory_path() / "sonarch-code-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::fprintf(stderr, "radio-batch: cannot make a scratch folder: %s\n", std::strerror(errno));
-    return false;
-  }
-  const fs::path folder = pattern;
-  const std::string file = (folder / kMorseCodeFile).string();
+// The operator's Morse code table in the data folder, read the way the
+// keyer reads it; the delivered table is written there first when missing.
+bool OperatorMorseCode(std::vector<CodeRecord>& rows) {
+  const fs::path folder = ResolveDataFolder();
+  std::error_code error;
+  fs::create_directories(folder, error);
+  const fs::path file = folder / kMorseCodeFile;
   StderrSink sink;
   ErrorCatalogue messages(sink);
-  TableStatus status =
-      LoadTableText(CatalogueTable("CODE"), ShippedText("morse_code.tsv"), file, messages);
-  if (status) status = ReadMorseCodeTable(file, messages, rows);
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
+  TableStatus status = InstallShippedTable("CODE", file, messages);
+  if (status) status = ReadMorseCodeTable(file.string(), messages, rows);
   if (!status) {
-    std::fprintf(stderr, "radio-batch: cannot read the Morse code table: %s\n",
-                 status.message.c_str());
+    std::fprintf(stderr, "radio-batch: cannot read the Morse code table %s: %s\n",
+                 file.string().c_str(), status.message.c_str());
     return false;
   }
   return true;
@@ -176,7 +168,7 @@ class TextCollector {
 
 int DecodeCw(const fs::path& in, std::size_t fileSamples, std::FILE* out) {
   std::vector<CodeRecord> rows;
-  if (!ShippedMorseCode(rows)) return 1;
+  if (!OperatorMorseCode(rows)) return 1;
   const std::vector<MorseEntry> entries = Entries(rows);
 
   uint16_t column = 0;
@@ -299,7 +291,7 @@ int SendCw(std::string_view text, const fs::path& out, uint8_t charWpm, uint8_t 
     return 2;
   }
   std::vector<CodeRecord> rows;
-  if (!ShippedMorseCode(rows)) return 1;
+  if (!OperatorMorseCode(rows)) return 1;
   const std::vector<MorseEntry> entries = Entries(rows);
 
   // The keyer needs an engine to belong to; it never gets a block here.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,15 @@ std::string_view ShippedText(std::string_view name);
 TableStatus LoadTableText(const TableDef& def, std::string_view text, const std::string& fileName,
                           ErrorCatalogue& messages);
 
-// Writes each delivered table file (the Morse code table and the presets)
-// that is missing from the current folder. Files that exist are left alone:
-// they may hold the operator's own rows.
+// Writes the delivered table with this prefix to `file` when that is
+// missing.
+TableStatus InstallShippedTable(std::string_view prefix, const std::filesystem::path& file,
+                                ErrorCatalogue& messages);
+
+// Writes each delivered table file (the Morse code table, the presets and
+// the reference lists) and each delivered text that is missing from the
+// current folder. Files that exist are left alone: they may hold the
+// operator's own rows.
 TableStatus InstallMissingShippedTables(ErrorCatalogue& messages);
 
 }  // namespace sonarch

@@ -21,6 +21,7 @@
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/frame/idle_panel.h"
+#include "ui/reference/reference_windows.h"
 
 namespace sonarch {
 namespace {
@@ -144,11 +145,19 @@ void MainFrame::ConnectCommands() {
   };
   for (Command later :
        {Command::HardwareInterface, Command::DspFilenames, Command::IlgaData, Command::BandPlan,
-        Command::QSignals, Command::QnSignals, Command::CwProsigns, Command::CwAbbreviations,
-        Command::CallsignPrefixes, Command::Rst, Command::MorseCodeTable,
         Command::UtilitiesCalculator, Command::UtilitiesCdPlayer, Command::ExternalPrograms,
         Command::EmailProgramAuthor, Command::Diagnostics, Command::WebUpdates, Command::LogBook}) {
     on(later, [this, later] { NotAvailableYet(later); });
+  }
+  for (const auto& [command, window] :
+       {std::pair{Command::QSignals, ReferenceWindow::kQSignals},
+        {Command::QnSignals, ReferenceWindow::kQnSignals},
+        {Command::CwProsigns, ReferenceWindow::kProsigns},
+        {Command::CwAbbreviations, ReferenceWindow::kCwAbbreviations},
+        {Command::CallsignPrefixes, ReferenceWindow::kCallsignPrefixes},
+        {Command::Rst, ReferenceWindow::kRst},
+        {Command::MorseCodeTable, ReferenceWindow::kMorseCode}}) {
+    on(command, [this, window] { (void)OpenReferenceWindow(window, context_, this); });
   }
   for (Command audio :
        {Command::DspCtrl, Command::RecordCtrl, Command::CwCtrl, Command::Dvk, Command::DtmfSend}) {
@@ -471,6 +480,7 @@ void MainFrame::CloseOtherWindows() {
   }
   closeSlot(WindowSlot::ProgramKeys);
   closeSlot(WindowSlot::LogBook);
+  CloseReferenceWindows(*this);
 }
 
 }  // namespace sonarch

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <numbers>
 #include <random>
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder per test, removed afterwards.
+// A scratch folder per test, also the data folder, removed afterwards.
 class BatchTonesTest : public ::testing::Test {
  protected:
   BatchTonesTest() {
@@ -25,6 +26,8 @@ class BatchTonesTest : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
+    // The Morse code table is read from the data folder; keep it in here.
+    ::setenv("SONARCH_HOME", (folder_ / "home").c_str(), 1);
   }
   ~BatchTonesTest() override { fs::remove_all(folder_); }
 

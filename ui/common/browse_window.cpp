@@ -1,0 +1,297 @@
+#include "ui/common/browse_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "data/catalogue/table_catalogue.h"
+#include "ui/common/control_tip.h"
+#include "ui/common/help_window.h"
+#include "ui/common/window_placement.h"
+
+namespace sonarch {
+namespace {
+
+constexpr std::string_view kWindowPositionsFile = "RADIO.INI";
+constexpr uint16_t kConfirmDelete = 9;
+constexpr uint16_t kProgramError = 1046;
+
+std::vector<BrowseOrder> Orders(const BrowseSpec& spec) {
+  std::vector<BrowseOrder> orders;
+  for (const BrowseTab& tab : spec.tabs) orders.push_back(tab.order);
+  return orders;
+}
+
+QPushButton* Button(const char* text, const char* name, const QString& tip) {
+  auto* button = new QPushButton(QString::fromUtf8(text));
+  button->setObjectName(name);
+  SetTip(*button, tip);
+  return button;
+}
+
+}  // namespace
+
+BrowseWindow::BrowseWindow(UiContext& context, const BrowseSpec& spec, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      context_(context),
+      spec_(spec),
+      browser_(CatalogueTable(spec.table), Orders(spec), context.messages),
+      model_(browser_, spec.columns, this),
+      tabs_(new QTabBar),
+      list_(new QTableView),
+      extra_(new QVBoxLayout) {
+  setObjectName(QString::fromUtf8(spec.procedure.data(), spec.procedure.size()));
+  setWindowTitle(QString::fromUtf8(spec.title));
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  tabs_->setObjectName("TABS");
+  SetTip(*tabs_, tr("Sort order of the list"));
+  for (const BrowseTab& tab : spec.tabs) tabs_->addTab(QString::fromUtf8(tab.text));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tabs_);
+  if (spec.locateButton != nullptr) {
+    locator_ = new QLineEdit;
+    locator_->setObjectName("LOCATOR");
+    SetTip(*locator_, tr("Type the beginning of the value to look for"));
+    QPushButton* search = Button(spec.locateButton, "LOCATE",
+                                 tr("Move to the first entry equal to or after the typed value"));
+    connect(search, &QPushButton::clicked, this, &BrowseWindow::Locate);
+    connect(locator_, &QLineEdit::returnPressed, this, &BrowseWindow::Locate);
+    locator_->setMaxLength(spec.tabs.front().locatorCharacters);
+    auto* row = new QHBoxLayout;
+    row->addWidget(locator_, 1);
+    row->addWidget(search);
+    layout->addLayout(row);
+  }
+
+  list_->setObjectName("LIST");
+  SetTip(*list_, QString::fromUtf8(spec.title));
+  list_->setModel(&model_);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->verticalHeader()->hide();
+  list_->setWordWrap(false);
+  const QFontMetrics metrics = list_->fontMetrics();
+  const int charWidth = metrics.averageCharWidth();
+  list_->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
+  int listWidth = 0;
+  for (size_t i = 0; i < spec.columns.size(); ++i) {
+    // Short columns hold codes in capitals, wider than the average character.
+    const int characters = spec.columns[i].characters;
+    const int text = std::max(charWidth * characters,
+                              metrics.horizontalAdvance(QString(std::min(characters, 12), 'W')));
+    const int heading = metrics.horizontalAdvance(QString::fromUtf8(spec.columns[i].heading));
+    const int width = std::max(text, heading) + 2 * charWidth;
+    list_->horizontalHeader()->resizeSection(static_cast<int>(i), width);
+    listWidth += width;
+  }
+  list_->horizontalHeader()->setStretchLastSection(true);
+  list_->installEventFilter(this);
+  layout->addWidget(list_, 1);
+  layout->addLayout(extra_);
+
+  auto* buttons = new QHBoxLayout;
+  if (spec.viewButton) {
+    QPushButton* view = Button("&View", "VIEW", tr("Read the whole highlighted entry"));
+    connect(view, &QPushButton::clicked, this, &BrowseWindow::ViewRow);
+    buttons->addWidget(view);
+  }
+  insert_ = Button("&Insert", "INSERT", tr("Add an entry of your own"));
+  change_ = Button("&Change", "CHANGE", tr("Change the highlighted entry (only your own)"));
+  delete_ = Button("&Delete", "DELETE", tr("Delete the highlighted entry (only your own)"));
+  QPushButton* close = Button(spec.closeButton, "CLOSE", tr("Close this window"));
+  for (QPushButton* button : {insert_, change_, delete_, close}) buttons->addWidget(button);
+  layout->addLayout(buttons);
+  connect(insert_, &QPushButton::clicked, this, &BrowseWindow::InsertRow);
+  connect(change_, &QPushButton::clicked, this, &BrowseWindow::ChangeRow);
+  connect(delete_, &QPushButton::clicked, this, &BrowseWindow::DeleteRow);
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  connect(tabs_, &QTabBar::currentChanged, this, &BrowseWindow::SelectTab);
+  connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &BrowseWindow::UpdateButtons);
+  connect(list_, &QTableView::doubleClicked, this, [this] {
+    OpenForm(change_->isEnabled() ? RecordForm::Mode::kChange : RecordForm::Mode::kView);
+  });
+  resize(std::min(listWidth + 40, charWidth * 100), list_->fontMetrics().height() * 30);
+}
+
+BrowseWindow::~BrowseWindow() = default;
+
+bool BrowseWindow::Open() {
+  const std::string file =
+      (context_.dataFolder / std::string(CatalogueTable(spec_.table).defaultFile)).string();
+  const TableStatus opened = model_.Changing([&] { return browser_.Open(file); });
+  if (!opened) {
+    if (opened.error == TableError::kNoFile) {
+      (void)context_.messages.Show(spec_.openFailureMessage, file);
+    } else {
+      (void)context_.messages.Show(kProgramError, file, opened.message);
+    }
+    return false;
+  }
+  open_ = true;
+  (void)WindowPlacement(IniFile(context_.dataFolder / kWindowPositionsFile))
+      .Restore(*this, spec_.procedure);
+  RowsChanged();
+  SelectRow(browser_.RowCount() > 0 ? std::optional<size_t>(0) : std::nullopt);
+  return true;
+}
+
+std::optional<size_t> BrowseWindow::CurrentRow() const {
+  const QModelIndex current = list_->currentIndex();
+  if (!current.isValid()) return std::nullopt;
+  return static_cast<size_t>(current.row());
+}
+
+void BrowseWindow::SelectRow(std::optional<size_t> row) {
+  if (row) {
+    const QModelIndex index = model_.index(static_cast<int>(*row), 0);
+    list_->setCurrentIndex(index);
+    list_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  }
+  UpdateButtons();
+}
+
+void BrowseWindow::UpdateButtons() {
+  const std::optional<size_t> row = CurrentRow();
+  const bool mine = row && browser_.CanChange(*row);
+  change_->setEnabled(mine);
+  delete_->setEnabled(mine);
+}
+
+void BrowseWindow::SelectTab(int tab) {
+  const std::optional<size_t> row = CurrentRow();
+  const int64_t id = row ? browser_.Row(*row).id() : 0;
+  const TableStatus selected =
+      model_.Changing([&] { return browser_.SelectOrder(static_cast<size_t>(tab)); });
+  if (!selected) ShowFailure(selected);
+  if (locator_ != nullptr) {
+    locator_->setMaxLength(spec_.tabs[static_cast<size_t>(tab)].locatorCharacters);
+  }
+  RowsChanged();
+  std::optional<size_t> same = browser_.RowOf(id);
+  if (!same && browser_.RowCount() > 0) same = 0;
+  SelectRow(same);
+}
+
+void BrowseWindow::Locate() {
+  if (locator_ == nullptr) return;
+  SelectRow(browser_.Locate(locator_->text().toStdString()));
+  list_->setFocus();
+}
+
+void BrowseWindow::InsertRow() {
+  OpenForm(RecordForm::Mode::kAdd);
+}
+
+void BrowseWindow::ChangeRow() {
+  if (change_->isEnabled()) OpenForm(RecordForm::Mode::kChange);
+}
+
+void BrowseWindow::ViewRow() {
+  OpenForm(RecordForm::Mode::kView);
+}
+
+void BrowseWindow::DeleteRow() {
+  const std::optional<size_t> row = CurrentRow();
+  if (!row || !browser_.CanChange(*row)) return;
+  if (context_.messages.Show(kConfirmDelete) != Answer::kYes) return;
+  const TableStatus deleted = model_.Changing([&] { return browser_.Delete(*row); });
+  if (!deleted) ShowFailure(deleted);
+  RowsChanged();
+  if (browser_.RowCount() > 0)
+    SelectRow(std::min(*row, browser_.RowCount() - 1));
+  else
+    SelectRow(std::nullopt);
+}
+
+void BrowseWindow::OpenForm(RecordForm::Mode mode) {
+  const std::optional<size_t> row = CurrentRow();
+  if (mode != RecordForm::Mode::kAdd && !row) return;
+  Record record = mode == RecordForm::Mode::kAdd ? browser_.NewRecord() : browser_.Row(*row);
+  RecordForm form(
+      spec_.form, mode, std::move(record),
+      [this, mode](const Record& values) { return Save(mode, values); }, this);
+  form.exec();
+}
+
+TableStatus BrowseWindow::Save(RecordForm::Mode mode, const Record& record) {
+  if (mode == RecordForm::Mode::kView) return {TableError::kInvalidValue, "Viewing saves nothing"};
+  std::optional<size_t> row;
+  TableStatus saved = model_.Changing([&] {
+    return mode == RecordForm::Mode::kAdd ? browser_.Insert(record, row)
+                                          : browser_.Change(record, row);
+  });
+  // A duplicate or a value outside its list has been reported by the table.
+  if (!saved && saved.error != TableError::kDuplicate && saved.error != TableError::kInvalidValue) {
+    ShowFailure(saved);
+  }
+  RowsChanged();
+  SelectRow(row ? row : CurrentRow());
+  return saved;
+}
+
+void BrowseWindow::ShowFailure(const TableStatus& status) {
+  (void)context_.messages.Show(kProgramError, {}, status.message);
+}
+
+// F1 is the frame's shortcut for its own help; here it opens this window's.
+bool BrowseWindow::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void BrowseWindow::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_F1) {
+    HelpWindow::ShowTopic(spec_.helpKeyword);
+    return;
+  }
+  if (key >= Qt::Key_F2 && key <= Qt::Key_F10 && event->modifiers().testFlag(Qt::ControlModifier)) {
+    // The programs of Ctrl+F2 ... Ctrl+F10 are started by the frame.
+    if (QWidget* frame = context_.windows.Window(Client::MainFrame)) {
+      QCoreApplication::postEvent(frame, new QKeyEvent(QEvent::KeyPress, key, event->modifiers()));
+    }
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+// Without a locator, a character typed into the list moves it to the first
+// row that starts with it.
+bool BrowseWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && locator_ == nullptr && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (text.size() == 1 && text[0].isPrint() &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      if (const auto row = browser_.FirstStartingWith(text.toStdString())) SelectRow(row);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void BrowseWindow::closeEvent(QCloseEvent* event) {
+  if (open_) {
+    open_ = false;
+    if (Status saved = WindowPlacement(IniFile(context_.dataFolder / kWindowPositionsFile))
+                           .Save(*this, spec_.procedure);
+        !saved) {
+      (void)context_.messages.ShowText(Severity::kNotice, IniFile::kLockErrorTitle,
+                                       saved.message());
+    }
+    browser_.Close();
+  }
+  QWidget::closeEvent(event);
+}
+
+}  // namespace sonarch

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "data/catalogue/data_table.h"
+
+namespace sonarch {
+
+// A field of an edit form: its label, the record field, the width in
+// characters, and what may be typed into it.
+struct FormField {
+  const char* label;
+  std::string_view field;
+  int characters;
+  bool multiLine = false;
+  const char* allowed = nullptr;  // a regular expression the whole text must match
+};
+
+// The texts and fields of a browse window's edit form. The status line
+// names the request in one of three ways.
+struct FormSpec {
+  const char* title;
+  const char* tab = nullptr;  // the one tab holding the fields, if any
+  std::vector<FormField> fields;
+  const char* viewing;
+  const char* adding;
+  const char* changing;
+};
+
+// The edit form of a browse window, working on a copy of one record. OK
+// hands the record to `save` and closes when it succeeds; when it fails
+// (a duplicate key has been reported) the form stays open for correction.
+// In view mode the fields are disabled and only a close button remains.
+class RecordForm final : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum class Mode { kView, kAdd, kChange };
+  using Save = std::function<TableStatus(const Record&)>;
+
+  RecordForm(const FormSpec& spec, Mode mode, Record record, Save save, QWidget* parent);
+
+  // OK: the record from the fields, saved.
+  void Submit();
+
+ private:
+  [[nodiscard]] Record FromFields() const;
+
+  const FormSpec& spec_;
+  Record record_;
+  Save save_;
+  std::vector<QWidget*> editors_;
+};
+
+}  // namespace sonarch

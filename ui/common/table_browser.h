@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/catalogue/data_table.h"
+
+namespace sonarch {
+
+// One sort order a browse window offers (a tab): the key, the field its
+// locator compares with, and, when given, a field that must not be blank
+// for a row to be listed in that order.
+struct BrowseOrder {
+  std::string_view key;
+  std::string_view locateField;
+  std::string_view listedWhenSet{};
+};
+
+// The rules of a browse window over one keyed table, without widgets: the
+// rows of the chosen order, locating, which rows the operator may change,
+// and the writes, after each of which the rows are read again. Rows
+// delivered with the program (USERRECORD 0) can be viewed but not changed
+// or deleted.
+class TableBrowser {
+ public:
+  TableBrowser(const TableDef& def, std::vector<BrowseOrder> orders, ErrorCatalogue& messages);
+
+  TableStatus Open(const std::string& fileName);
+  void Close() { table_.Close(); }
+
+  [[nodiscard]] const TableDef& def() const { return table_.def(); }
+  [[nodiscard]] size_t OrderCount() const { return orders_.size(); }
+  [[nodiscard]] size_t CurrentOrder() const { return order_; }
+  TableStatus SelectOrder(size_t order);
+
+  [[nodiscard]] size_t RowCount() const { return rows_.size(); }
+  [[nodiscard]] const Record& Row(size_t row) const { return rows_.at(row); }
+  [[nodiscard]] std::optional<size_t> RowOf(int64_t id) const;
+
+  // The first row whose locate field is equal to or after `text`, compared
+  // without regard to case; the last row when every row is before it.
+  [[nodiscard]] std::optional<size_t> Locate(std::string_view text) const;
+  // The first row whose locate field starts with `text`, without regard to case.
+  [[nodiscard]] std::optional<size_t> FirstStartingWith(std::string_view text) const;
+
+  [[nodiscard]] bool CanChange(size_t row) const;
+
+  // A record primed as new rows start (the operator's: USERRECORD 1).
+  [[nodiscard]] Record NewRecord();
+  // Write `values` (for Change: a changed copy of the row) and read the rows
+  // again; `row` is where the written record is listed, if it is.
+  TableStatus Insert(const Record& values, std::optional<size_t>& row);
+  TableStatus Change(const Record& values, std::optional<size_t>& row);
+  TableStatus Delete(size_t row);
+
+ private:
+  TableStatus Reload();
+  [[nodiscard]] const std::string& LocateText(size_t row) const { return locateTexts_[row]; }
+
+  DataTable table_;
+  std::vector<BrowseOrder> orders_;
+  size_t order_ = 0;
+  std::vector<Record> rows_;
+  std::vector<std::string> locateTexts_;  // the locate field of each row, in lower case
+};
+
+// Compares as the tables' case-insensitive keys do: ASCII letters folded.
+[[nodiscard]] std::string FoldCase(std::string_view text);
+
+}  // namespace sonarch
