@@ -13,6 +13,7 @@
 #include "settings/engine_settings_keys.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/numbered_event.h"
+#include "ui/common/window_events.h"
 #include "ui/common/window_placement.h"
 
 namespace sonarch {
@@ -402,12 +403,13 @@ void AudioWizard::Next() {
     PostNumberedEvent(this, kEventCheckOverrun);
     return;
   }
-  uint16_t volume = 0;
   {
     auto locked = engine_.Edit();
-    volume = locked->inputVolume;
+    if (const std::optional<uint16_t> volume = run_.StartLevelPage(locked->inputVolume)) {
+      locked->inputVolume = *volume;
+    }
   }
-  (void)run_.StartLevelPage(volume);
+  engine_.ApplyAudioRouting();
   {
     const QSignalBlocker block(pages_->gainLevel);
     pages_->gainLevel->setValue(run_.GainLevel());
@@ -470,9 +472,24 @@ void AudioWizard::customEvent(QEvent* event) {
       run_.Fail();
       close();
       break;
+    case kEventRestored:
+    case kEventMaximised:
+      Recentre();
+      break;
     default:
       break;
   }
+}
+
+// Over the frame when it has been restored or maximised, else on the screen.
+void AudioWizard::Recentre() {
+  QRect area;
+  if (const QWidget* frame = context_.windows.Window(Client::MainFrame)) {
+    area = frame->frameGeometry();
+  } else if (const QScreen* shown = screen()) {
+    area = shown->availableGeometry();
+  }
+  move(area.center() - rect().center());
 }
 
 void AudioWizard::closeEvent(QCloseEvent* event) {

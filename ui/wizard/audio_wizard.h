@@ -40,6 +40,7 @@ class AudioWizard final : public QWidget {
   void Connect();
   [[nodiscard]] bool AudioWindowOpen() const;
   void ReopenMixer();
+  void Recentre();
   void RefreshAudioWindows();
 
   // The device and line lists; false when there is no device.

@@ -68,12 +68,13 @@ bool WizardRun::BoostLineChanged(const std::string& line) {
   return true;
 }
 
-bool WizardRun::StartLevelPage(uint16_t inputVolume) {
-  if (page_ != WizardPage::kSetup) return false;
-  gainLevel_ = GainOfVolume(inputVolume);
+std::optional<uint16_t> WizardRun::StartLevelPage(uint16_t inputVolume) {
+  if (page_ != WizardPage::kSetup) return std::nullopt;
+  const int level = GainOfVolume(inputVolume);
+  gainLevel_ = std::clamp(level, kMinGainLevel, kMaxGainLevel);
   completed_ = false;
   page_ = WizardPage::kManualLevel;
-  return true;
+  return gainLevel_ == level ? inputVolume : VolumeOfGain(gainLevel_);
 }
 
 std::optional<uint16_t> WizardRun::Advanced() {

@@ -28,7 +28,7 @@ enum class WizardPage : uint8_t { kSetup = 1, kAutoLevel = 2, kDone = 3, kManual
 inline constexpr float kMinBufferTime = 0.25f;
 inline constexpr float kMaxBufferTime = 2.5f;
 inline constexpr uint16_t kGainStep = 6552;  // inputVolume per gain level
-inline constexpr int kMinGainLevel = 1;
+inline constexpr int kMinGainLevel = 3;  // the gain spin's range
 inline constexpr int kMaxGainLevel = 10;
 inline constexpr uint32_t kWizardDefaultRate = 11025;
 inline constexpr uint16_t kNextDefaultVolume = 16383;
@@ -85,8 +85,10 @@ class WizardRun {
   [[nodiscard]] bool BoostLineChanged(const std::string& line);
 
   // Next has restarted the engine: the manual level page starts at the gain
-  // of `inputVolume`.
-  bool StartLevelPage(uint16_t inputVolume);
+  // of `inputVolume`. A volume below the spin's lowest level would show a
+  // level that is not applied, so the spin's level is applied instead: the
+  // result is the volume to apply then, nothing when the page cannot start.
+  [[nodiscard]] std::optional<uint16_t> StartLevelPage(uint16_t inputVolume);
   // The automatic search starts one gain level up; returns the new inputVolume.
   [[nodiscard]] std::optional<uint16_t> Advanced();
   [[nodiscard]] uint16_t SetGainLevel(int gainLevel);

@@ -12,6 +12,7 @@
 #include "platform/audio/demo_signal.h"
 #include "support/engine_harness.h"
 #include "ui/common/numbered_event.h"
+#include "ui/common/window_events.h"
 
 namespace sonarch {
 namespace {
@@ -147,6 +148,8 @@ class AudioWizardTest : public QObject {
   void CancelAfterAPassedRateTestKeepsTheRateAndRestoresTheRest();
   void BufferTimeTypedAsThreeBecomesTwoAndAHalf();
   void AdvancedFromGainTenStaysAtTen();
+  void TheGainShownIsTheGainApplied();
+  void RestoringTheFrameRecentresTheWizard();
   void NoMixerDeviceKeepsTheWizardClosed();
   void RefusedRateIsSearchedOrReported();
   void OverrunWhileMeasuringEndsTheRun();
@@ -175,9 +178,11 @@ void AudioWizardTest::FullRunWithTheAutomaticLevelOnTheDemoSignal() {
   QVERIFY(Control<QProgressBar>(wizard, "AUDIOLEVEL:2")->value() > 0);
   Screenshot(wizard, "4_manual_level");
 
+  // The spin's lowest level is 3, so the page applied it; the search starts one up.
+  QCOMPARE(Control<QSpinBox>(wizard, "GAINLEVEL")->value(), 3);
   Click(wizard, "ADVANCED");
   QCOMPARE(wizard->Page(), WizardPage::kAutoLevel);
-  QCOMPARE(rig.harness.engine.Edit()->inputVolume, 3 * kGainStep);
+  QCOMPARE(rig.harness.engine.Edit()->inputVolume, 4 * kGainStep);
   uint32_t lastLevel = 0;
   int blocks = 0;
   for (; blocks < 215 && wizard->Page() == WizardPage::kAutoLevel; ++blocks) {
@@ -249,6 +254,26 @@ void AudioWizardTest::BufferTimeTypedAsThreeBecomesTwoAndAHalf() {
   QTest::keyClick(bufferTime, Qt::Key_Enter);
   QCOMPARE(bufferTime->value(), 2.5);
   QCOMPARE(rig.harness.engine.Edit().Settings().bufferTime, 2.5f);
+}
+
+void AudioWizardTest::TheGainShownIsTheGainApplied() {
+  WizardRig rig;
+  rig.PlayOnLineIn(std::make_unique<ToneSource>(700, 100, 11024), 16383);
+  rig.harness.engine.Edit()->inputVolume = 16383;
+  AudioWizard* wizard = rig.Open();
+  Click(wizard, "NEXTBUTTON");
+  QCOMPARE(wizard->Page(), WizardPage::kManualLevel);
+  QCOMPARE(Control<QSpinBox>(wizard, "GAINLEVEL")->value(), 3);
+  QCOMPARE(rig.harness.engine.Edit()->inputVolume, uint16_t{3 * 6552});
+}
+
+void AudioWizardTest::RestoringTheFrameRecentresTheWizard() {
+  WizardRig rig;
+  AudioWizard* wizard = rig.Open();
+  wizard->move(3, 5);
+  PostNumberedEvent(wizard, kEventRestored);
+  QCoreApplication::sendPostedEvents(wizard);
+  QCOMPARE(wizard->pos(), rig.frame.frameGeometry().center() - wizard->rect().center());
 }
 
 void AudioWizardTest::AdvancedFromGainTenStaysAtTen() {

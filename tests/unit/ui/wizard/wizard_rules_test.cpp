@@ -89,9 +89,25 @@ TEST(WizardRun, AdvancedFromGainTenStaysAtTen) {
 
 TEST(WizardRun, AdvancedRaisesTheGainOneLevel) {
   WizardRun run(Found());
-  ASSERT_TRUE(run.StartLevelPage(16383));
-  EXPECT_EQ(run.GainLevel(), 2);
-  EXPECT_EQ(run.Advanced(), std::optional<uint16_t>(3 * 6552));
+  ASSERT_TRUE(run.StartLevelPage(4 * 6552));
+  EXPECT_EQ(run.GainLevel(), 4);
+  EXPECT_EQ(run.Advanced(), std::optional<uint16_t>(5 * 6552));
+}
+
+// The spin starts at 3: a volume of a lower level is raised to the level
+// shown, and a volume within the spin's range is kept as it was fine-tuned.
+TEST(WizardRun, TheLevelPageAppliesTheLevelItShows) {
+  struct Case {
+    uint16_t volume;
+    int shown;
+    uint16_t applied;
+  };
+  for (const Case c : {Case{16383, 3, 3 * 6552}, Case{0, 3, 3 * 6552}, Case{30000, 4, 30000},
+                       Case{65520, 10, 65520}}) {
+    WizardRun run(Found());
+    EXPECT_EQ(run.StartLevelPage(c.volume), std::optional<uint16_t>(c.applied)) << c.volume;
+    EXPECT_EQ(run.GainLevel(), c.shown) << c.volume;
+  }
 }
 
 TEST(WizardRun, CancelKeepsTheLastPassedRateAndRestoresTheRest) {
