@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <fstream>
 
 #include "dsp_window_fixture.h"
 #include "engine/wave_file_format.h"
@@ -26,23 +25,8 @@ namespace {
 void WriteDemoWave(const std::filesystem::path& file, uint32_t rate, double seconds) {
   std::vector<int16_t> samples = MakeDemoSignal(rate);
   samples.resize(static_cast<size_t>(rate * seconds));
-  const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  std::ofstream out(file, std::ios::binary);
-  auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  put32(36 + dataBytes);
-  out.write("WAVEfmt ", 8);
-  put32(16);
-  put16(1);
-  put16(1);
-  put32(rate);
-  put32(rate * 2);
-  put16(2);
-  put16(16);
-  out.write("data", 4);
-  put32(dataBytes);
-  out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+  std::string error;
+  if (!WriteMonoWaveFile(file, rate, samples, error)) qFatal("%s", error.c_str());
 }
 
 // The transmit side, recorded.
