@@ -46,7 +46,7 @@ class WaveFiles {
   void ResetDspFiles(const std::filesystem::path& inputPath,
                      const std::filesystem::path& outputPath);
   // Caller afterwards: clear outputStopped, set recordOn, timed-window countdown
-  // 0, SetSuspend(0) if suspendState is 2, post 1135 to Recorder and 1136 to MainFrame.
+  // 0, resume if the engine is halted, post 1135 to Recorder and 1136 to MainFrame.
   void StartRecording(const std::filesystem::path& recordPath);
   // The record mode's input count (2048 per captured block), which
   // StopRecordingAtInput takes as the end of the recording.

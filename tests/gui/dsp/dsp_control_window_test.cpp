@@ -128,7 +128,7 @@ class DspControlWindowTest : public QObject {
     QVERIFY(!Control<QCheckBox>("LOC:DECODEDTMF")->isEnabled());
     QCOMPARE(Control<QComboBox>("PRESET:2")->count(), 3);
     const EngineParameters p = Parameters();
-    QCOMPARE(p.suspendState, uint8_t{1});
+    QVERIFY(p.suspendState == SuspendState::kSuspended);
     QCOMPARE(p.rejectBelowBin, uint16_t{111});
     QCOMPARE(p.bandPass1Hi, uint16_t{111 + 18});
     QCOMPARE(EntryText("HIGHFREQ"), QStringLiteral("     597.49Hz"));
@@ -355,11 +355,12 @@ class DspControlWindowTest : public QObject {
   void ClearingBypassProcessesTheAudio() {
     Control<QCheckBox>("LOC:HIGHPASS")->click();
     Control<QCheckBox>("LOC:BYPASSDSP")->click();
-    QCOMPARE(Parameters().suspendState, uint8_t{0});
+    QVERIFY(Parameters().suspendState == SuspendState::kRunning);
     QVERIFY(!Control<QCheckBox>("LOC:BYPASSDSP")->isChecked());
     world_->harness.Step(20 * kNewSamples);
     QVERIFY(!world_->harness.card.TakePlayback().empty());
-    QTRY_VERIFY(world_->frame.Received(1135) || Parameters().suspendState == 0);
+    QTRY_VERIFY(world_->frame.Received(1135) ||
+                Parameters().suspendState == SuspendState::kRunning);
     // The engine's new results keep the check box as the engine has it.
     PostNumberedEvent(window_, 1135);
     QTRY_VERIFY(!Control<QCheckBox>("LOC:BYPASSDSP")->isChecked());
@@ -387,7 +388,7 @@ class DspControlWindowTest : public QObject {
     QCOMPARE(card.Mute(SimulatedMixer::kLineIn), std::optional<bool>(false));
     QTRY_COMPARE_WITH_TIMEOUT(card.Mute(SimulatedMixer::kLineIn), std::optional<bool>(true), 3000);
     Control<QCheckBox>("LOC:BYPASSDSP")->click();
-    QCOMPARE(Parameters().suspendState, uint8_t{1});
+    QVERIFY(Parameters().suspendState == SuspendState::kSuspended);
     QCOMPARE(card.Mute(SimulatedMixer::kLineIn), std::optional<bool>(true));
     QTRY_COMPARE_WITH_TIMEOUT(card.Mute(SimulatedMixer::kLineIn), std::optional<bool>(false), 3000);
   }
@@ -440,7 +441,7 @@ class DspControlWindowTest : public QObject {
     Open();
     QVERIFY(world_->frame.engineStarted);
     QVERIFY(!Control<QCheckBox>("LOC:BYPASSDSP")->isEnabled());
-    QCOMPARE(Parameters().suspendState, uint8_t{0});
+    QVERIFY(Parameters().suspendState == SuspendState::kRunning);
     Control<QPushButton>("PLAY")->click();
     QTRY_VERIFY(world_->frame.Received(1153));
     // The frame's idle callback.
