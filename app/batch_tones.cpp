@@ -4,7 +4,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -250,10 +249,6 @@ int DecodeTones(DecodeKind kind, const fs::path& in, const WaveFileData& file, s
   return 0;
 }
 
-void PutLe(std::vector<uint8_t>& bytes, uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 }  // namespace
 
 std::optional<DecodeKind> ParseDecodeKind(std::string_view name) {
@@ -336,45 +331,11 @@ int SendCw(std::string_view text, const fs::path& out, uint8_t charWpm, uint8_t 
   station.KeyerStop();
 
   std::string error;
-  if (!WriteMonoWave(out, Sidetone::kSampleRate, sidetoneCard.TakePlayback(), error)) {
+  if (!WriteMonoWaveFile(out, Sidetone::kSampleRate, sidetoneCard.TakePlayback(), error)) {
     std::fprintf(stderr, "radio-batch: %s: %s\n", out.string().c_str(), error.c_str());
     return 1;
   }
   return 0;
-}
-
-bool WriteMonoWave(const fs::path& path, uint32_t sampleRate, std::span<const int16_t> samples,
-                   std::string& error) {
-  const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  std::vector<uint8_t> bytes;
-  bytes.reserve(44 + dataBytes);
-  const auto tag = [&](std::string_view four) {
-    bytes.insert(bytes.end(), four.begin(), four.end());
-  };
-  tag("RIFF");
-  PutLe(bytes, 36 + dataBytes, 4);
-  tag("WAVE");
-  tag("fmt ");
-  PutLe(bytes, 16, 4);
-  PutLe(bytes, 1, 2);  // PCM
-  PutLe(bytes, 1, 2);  // mono
-  PutLe(bytes, sampleRate, 4);
-  PutLe(bytes, sampleRate * 2, 4);
-  PutLe(bytes, 2, 2);
-  PutLe(bytes, 16, 2);
-  tag("data");
-  PutLe(bytes, dataBytes, 4);
-  for (const int16_t s : samples) PutLe(bytes, static_cast<uint16_t>(s), 2);
-
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) {
-    error = std::strerror(errno);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace sonarch

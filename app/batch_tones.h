@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,9 +32,5 @@ inline constexpr uint8_t kSendCwNote = 79;
 // Returns 0, or non-zero after a message on stderr.
 [[nodiscard]] int SendCw(std::string_view text, const std::filesystem::path& out, uint8_t charWpm,
                          uint8_t wordWpm, uint8_t note = kSendCwNote);
-
-// A 16-bit mono PCM WAV file; false with `error` set when it cannot be written.
-[[nodiscard]] bool WriteMonoWave(const std::filesystem::path& path, uint32_t sampleRate,
-                                 std::span<const int16_t> samples, std::string& error);
 
 }  // namespace sonarch

@@ -71,7 +71,7 @@ void AudioEngine::PostEngineError() {
 }
 
 bool AudioEngine::InitEngine() {
-  if (Running()) return StartStreams(2);
+  if (Running()) return StartStreams(StreamStart::kReopen);
   {
     std::lock_guard lock(lock_);
     error_.Clear();
@@ -109,7 +109,7 @@ bool AudioEngine::InitEngine() {
     mixer_.RestoreMixer();
     return false;
   }
-  return StartStreams(2);
+  return StartStreams(StreamStart::kReopen);
 }
 
 void AudioEngine::ThreadMain(std::promise<void>& started) {
@@ -216,7 +216,7 @@ void AudioEngine::ResetBlockState() {
   filter_.Reset(settings_.sampleRate);
   history_.fill(0);
   re_.fill(0);
-  im_.fill(0);
+  outBlock_.fill(0);
 }
 
 bool AudioEngine::StartCapture() {
@@ -294,7 +294,7 @@ void AudioEngine::ClosePlayback() {
   playbackStarted_ = false;
 }
 
-bool AudioEngine::StartStreams(int kind) {
+bool AudioEngine::StartStreams(StreamStart start) {
   // The devices open and close under EngineLock: the processing step must not
   // run on a ring that is being rebuilt.
   std::lock_guard lock(lock_);
@@ -302,7 +302,7 @@ bool AudioEngine::StartStreams(int kind) {
     ApplyAudioRouting();
     return false;
   }
-  if (kind == 1) {
+  if (start == StreamStart::kStop) {
     params_.restarting = 1;
     CloseCapture();
     ClosePlayback();
@@ -311,7 +311,7 @@ bool AudioEngine::StartStreams(int kind) {
     UpdateDisplays();
     return true;
   }
-  if (kind == 0) {
+  if (start == StreamStart::kResume) {
     ApplyAudioRouting();
     if (!params_.restarting) return false;
   }
@@ -332,7 +332,7 @@ bool AudioEngine::StartStreams(int kind) {
     mixer_.RestoreMixer();
     return false;
   }
-  if (params_.suspendState != 0) SetSuspend(params_.suspendState);
+  if (params_.suspendState != SuspendState::kRunning) SetSuspend(params_.suspendState);
   return true;
 }
 
@@ -346,13 +346,13 @@ void AudioEngine::QueueSilence(int count) {
   }
 }
 
-void AudioEngine::SetSuspend(uint8_t state) {
+void AudioEngine::SetSuspend(SuspendState state) {
   std::lock_guard lock(lock_);
   if (!HasStreamClient() || !captureStream_ || stopRequested_) {
     params_.suspendState = state;
     return;
   }
-  if (state != 0) {
+  if (state != SuspendState::kRunning) {
     params_.suspendState = state;
     captureStream_->Reset();
     if (playbackStream_) playbackStream_->Reset();
@@ -367,7 +367,7 @@ void AudioEngine::SetSuspend(uint8_t state) {
       (void)captureStream_->Add(buffer);
     }
     captureIndex_ = playbackIndex_ = completedCount_ = 0;
-    params_.suspendState = 0;
+    params_.suspendState = SuspendState::kRunning;
     if (playbackStream_) {
       playbackStream_->Stop();
       QueueSilence(prequeueCount_);
@@ -393,7 +393,7 @@ bool AudioEngine::RestartForWizard() {
     std::lock_guard lock(lock_);
     if (!mixer_.OpenMixer(Routing())) return false;
   }
-  return StartStreams(0);
+  return StartStreams(StreamStart::kResume);
 }
 
 void AudioEngine::ShutdownEngine() {
@@ -414,43 +414,27 @@ void AudioEngine::ShutdownEngine() {
   error_.Clear();
 }
 
-uint32_t AudioEngine::ProbeSampleRate(int step) {
+bool AudioEngine::TestSampleRate(uint32_t rate) {
   std::lock_guard lock(lock_);
-  if (captureOpen_ || playbackOpen_) return step == 2 ? 1 : settings_.sampleRate;
+  if (captureOpen_ || playbackOpen_) return true;
   error_.Clear();
   device_ = ChooseWaveDevice();
-  uint32_t rate = settings_.sampleRate;
-  if (step != 2) rate = std::clamp(rate, kMinSampleRate, kMaxSampleRate);
   WaveStatus failure;
-  for (;;) {
-    std::unique_ptr<WaveStream> playback;
-    failure = devices_.Open(device_, WaveDirection::kPlayback, {rate, 16, CaptureNotify::kCallback},
-                            {}, playback);
-    bool works = false;
-    if (failure.Ok()) {
-      for (CaptureNotify notify : {CaptureNotify::kEvent, CaptureNotify::kCallback}) {
-        for (uint16_t bits : {16, 8}) {
-          std::unique_ptr<WaveStream> capture;
-          failure =
-              devices_.Open(device_, WaveDirection::kCapture, {rate, bits, notify}, {}, capture);
-          if (failure.Ok()) {
-            settings_.record16 = bits == 16;
-            settings_.recordEvent = notify == CaptureNotify::kEvent;
-            works = true;
-            break;
-          }
-        }
-        if (works) break;
-      }
+  return DevicesAccept(rate, failure);
+}
+
+uint32_t AudioEngine::SearchSampleRate(uint32_t from, RateDirection direction) {
+  std::lock_guard lock(lock_);
+  if (captureOpen_ || playbackOpen_) return settings_.sampleRate;
+  error_.Clear();
+  device_ = ChooseWaveDevice();
+  WaveStatus failure;
+  for (int64_t rate = std::clamp(from, kMinSampleRate, kMaxSampleRate);
+       rate >= kMinSampleRate && rate <= kMaxSampleRate; rate += static_cast<int8_t>(direction)) {
+    if (DevicesAccept(static_cast<uint32_t>(rate), failure)) {
+      settings_.sampleRate = static_cast<uint32_t>(rate);
+      return settings_.sampleRate;
     }
-    if (step == 2) return works ? 1 : 0;
-    if (works) {
-      settings_.sampleRate = rate;
-      return rate;
-    }
-    const int64_t next = static_cast<int64_t>(rate) + step;
-    if (next < kMinSampleRate || next > kMaxSampleRate) break;
-    rate = static_cast<uint32_t>(next);
   }
   RecordError(ErrorKind::kDeviceOpen,
               failure.code == WaveResult::kBadFormat
@@ -458,6 +442,25 @@ uint32_t AudioEngine::ProbeSampleRate(int step) {
                   : std::string_view(failure.text),
               failure);
   return 0;
+}
+
+bool AudioEngine::DevicesAccept(uint32_t rate, WaveStatus& failure) {
+  std::unique_ptr<WaveStream> playback;
+  failure = devices_.Open(device_, WaveDirection::kPlayback, {rate, 16, CaptureNotify::kCallback},
+                          {}, playback);
+  if (!failure.Ok()) return false;
+  for (CaptureNotify notify : {CaptureNotify::kEvent, CaptureNotify::kCallback}) {
+    for (uint16_t bits : {16, 8}) {
+      std::unique_ptr<WaveStream> capture;
+      failure = devices_.Open(device_, WaveDirection::kCapture, {rate, bits, notify}, {}, capture);
+      if (failure.Ok()) {
+        settings_.record16 = bits == 16;
+        settings_.recordEvent = notify == CaptureNotify::kEvent;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 void AudioEngine::Handle(const WaveFileNotice& notice) {
@@ -489,7 +492,7 @@ void AudioEngine::StartRecording() {
     outputStopped_ = false;
     params_.recordOn = 1;
     timedCountdown_ = 0;
-    if (params_.suspendState == 2) SetSuspend(0);
+    if (params_.suspendState == SuspendState::kHalted) SetSuspend(SuspendState::kRunning);
   }
   clients_.Post(Client::Recorder, kEventLevel, 0);
   clients_.Post(Client::MainFrame, kEventFileState);

@@ -35,6 +35,15 @@
 
 namespace sonarch {
 
+// What StartStreams does with the devices.
+enum class StreamStart : uint8_t {
+  kResume,  // reopen and start them after a kStop, if that stop is still in force
+  kStop,    // close both and hold the processing step until they start again
+  kReopen,  // (re)open and start them
+};
+
+enum class RateDirection : int8_t { kDown = -1, kUp = +1 };
+
 // The one audio engine of the program: the capture and playback streams, the
 // ring of device buffers, the processing thread and the processing step.
 //
@@ -75,14 +84,19 @@ class AudioEngine {
   void InitCtcss();
 
   bool InitEngine();
-  // 0: restart after a kind-1 stop; 1: stop both devices; 2: (re)open and start them.
-  bool StartStreams(int kind);
-  void SetSuspend(uint8_t state);
+  bool StartStreams(StreamStart start);
+  void SetSuspend(SuspendState state);
   bool RestartForWizard();
   void ShutdownEngine();
-  // step +1/-1 searches from SampleRate; step 2 only tests it. Returns the rate
-  // found (0 when none) or, for step 2, 1 when the rate works.
-  uint32_t ProbeSampleRate(int step);
+  // Whether both devices open at `rate`, in some capture width and
+  // notification, which the settings then take. True, without opening
+  // anything, while a device is open.
+  [[nodiscard]] bool TestSampleRate(uint32_t rate);
+  // The first rate from `from` (held within the card's range) that both
+  // devices accept, stepping one hertz in `direction`; the settings take it.
+  // 0, with the error recorded, when none does. While a device is open, the
+  // rate the engine runs at.
+  [[nodiscard]] uint32_t SearchSampleRate(uint32_t from, RateDirection direction);
 
   // The file-driven step, from the frame's idle callback.
   void PumpFileInput();
@@ -117,6 +131,9 @@ class AudioEngine {
   RoutingState Routing() const;
   // The sound card the streams open: the card of the chosen mixer.
   std::string ChooseWaveDevice();
+  // Opens and closes a playback and a capture stream at `rate`; on success
+  // the settings take the capture width and notification that worked.
+  bool DevicesAccept(uint32_t rate, WaveStatus& failure);
   uint32_t DeviceRate() const;
   void RecordError(ErrorKind kind, std::string_view text, const WaveStatus& status = {});
   void PostEngineError();
@@ -174,9 +191,12 @@ class AudioEngine {
   std::string device_;
   std::function<void(bool)> keying_;
 
-  // Work buffers of the processing step.
+  // Work buffers of the processing step. The transforms take the block in
+  // re_ and the imaginary half in outBlock_; the inverse transform leaves the
+  // processed block in outBlock_, where the later stages work on it and from
+  // where it is played, recorded and shown as the output.
   alignas(64) std::array<float, kBlockSize> re_{};
-  alignas(64) std::array<float, kBlockSize> im_{};
+  alignas(64) std::array<float, kBlockSize> outBlock_{};
   std::array<float, kHistory> history_{};
   std::array<float, kBlockSize> cwBlock_{};
 

@@ -6,13 +6,30 @@
 
 namespace sonarch {
 
+// Whether the processing step runs. A suspended engine passes the line
+// through unprocessed (the DSP window's Bypass); a halted one stopped after a
+// recording overrun and waits for the recorder to start again.
+enum class SuspendState : uint8_t { kRunning = 0, kSuspended = 1, kHalted = 2 };
+
+// The signal displays by their DisplayWindow code, as stored in the settings
+// file and posted with each redraw.
+enum DisplayCode : uint8_t {
+  kNoDisplay = 0,
+  kBarDisplay = 1,
+  kWaveDisplay = 2,
+  kShapeDisplay = 3,
+  kFrequencyDisplay = 4,
+  kVerticalFrequencyDisplay = 5,
+  kPowerDisplay = 6,
+  kCwDisplay = 7,
+};
+
 // The parameter block the operator windows fill (each change in one section
 // under EngineLock) and the processing step reads. Flags are bytes, 0 = off;
 // bins are 0..1023.
 struct EngineParameters {
   // Receive.
   uint8_t rxAgcOn = 0;
-  uint8_t expanderOn = 0;  // carried with presets; no block reads it
   uint8_t rxEqOn = 0;
   uint8_t autoNotchOn = 0;
   uint8_t autoPeakOn = 0;
@@ -55,7 +72,7 @@ struct EngineParameters {
   uint8_t allowTx = 0;
 
   // Stream and file state.
-  uint8_t suspendState = 0;  // 0 running, 1 suspended, 2 halted after a recording overrun
+  SuspendState suspendState = SuspendState::kRunning;
   uint8_t restarting = 0;
   uint8_t fileInputMode = 0;
   uint8_t dspOutputToFile = 0;

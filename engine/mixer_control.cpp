@@ -131,7 +131,8 @@ void MixerControl::ApplyAudioRouting(const RoutingState& state) {
   } else if (is(Client::CwControl)) {
     lineHeard = state.keyerState != kKeyerKeying;
     synthHeard = true;
-  } else if (state.suspendState != 0 && (!state.fileInputMode || is(Client::Recorder))) {
+  } else if (state.suspendState != SuspendState::kRunning &&
+             (!state.fileInputMode || is(Client::Recorder))) {
     lineHeard = true;
   } else if (is(Client::DspControl) || is(Client::Recorder)) {
     waveOutHeard = true;
@@ -145,13 +146,13 @@ void MixerControl::ApplyAudioRouting(const RoutingState& state) {
   if (!is(Client::WizardLevel)) {
     const bool engineClient = is(Client::DspControl) || is(Client::Recorder) ||
                               is(Client::CwControl) || is(Client::WizardCheck);
-    const int suspended = engineClient ? state.suspendState : 1;
+    const bool suspended = !engineClient || state.suspendState != SuspendState::kRunning;
     const int factor = settings_.bypassVolumeFactor == 0 ? 1 : settings_.bypassVolumeFactor;
     const float f = static_cast<float>(std::abs(factor)) / 3.0f;
     if (factor >= 1) {
-      divisor = suspended != 0 ? 1.0f : f;
+      divisor = suspended ? 1.0f : f;
     } else {
-      divisor = suspended != 0 ? f : 1.0f;
+      divisor = suspended ? f : 1.0f;
     }
   }
   const uint16_t written = ToVolume(lineVolume / divisor);

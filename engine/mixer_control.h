@@ -8,6 +8,7 @@
 
 #include "engine/client_slots.h"
 #include "engine/engine_error.h"
+#include "engine/engine_parameters.h"
 #include "platform/mixer/mixer_devices.h"
 
 namespace sonarch {
@@ -23,7 +24,7 @@ struct MixerSettings {
 
 // The engine state the routing follows, copied by the caller at each call.
 struct RoutingState {
-  uint8_t suspendState = 0;  // EngineParameters::suspendState
+  SuspendState suspendState = SuspendState::kRunning;
   uint16_t inputVolume = 0;  // EngineParameters::inputVolume
   bool fileInputMode = false;
   uint8_t keyerState = 0;  // the Morse keyer's state; 3 = keying

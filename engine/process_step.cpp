@@ -82,13 +82,14 @@ void AudioEngine::QueuePlayback(WaveBuffer& buffer) {
 }
 
 uint32_t AudioEngine::Analyze(int length) {
-  transforms_.AnalyzeNormalized(re_.data(), im_.data(), length);
-  return Transforms::MeasureBins(re_.data(), im_.data(), length, results_.binLevel.data());
+  transforms_.AnalyzeNormalized(re_.data(), outBlock_.data(), length);
+  return Transforms::MeasureBins(re_.data(), outBlock_.data(), length, results_.binLevel.data());
 }
 
 bool AudioEngine::ProcessStep() {
   const bool recorder = Has(Client::Recorder);
-  if ((params_.suspendState != 0 && !recorder) || (recorder && params_.suspendState == 2) ||
+  if ((params_.suspendState != SuspendState::kRunning && !recorder) ||
+      (recorder && params_.suspendState == SuspendState::kHalted) ||
       params_.restarting)
     return false;
   WaveBuffer* capture = FindCompletedCapture();
@@ -108,7 +109,7 @@ bool AudioEngine::ProcessStep() {
 }
 
 void AudioEngine::Overrun() {
-  SetSuspend(1);
+  SetSuspend(SuspendState::kSuspended);
   if (Has(Client::WizardCheck)) {
     clients_.Post(Client::WizardCheck, kEventCheckOverrun, 1);
   } else if (Has(Client::DspControl)) {
@@ -117,7 +118,7 @@ void AudioEngine::Overrun() {
     clients_.Post(Client::CwControl, kEventLevel, 1);
   } else if (Has(Client::Recorder)) {
     params_.recordOn = 0;
-    params_.suspendState = 2;
+    params_.suspendState = SuspendState::kHalted;
     clients_.Post(Client::Recorder, kEventRecordStopped, 1);
   }
 }
@@ -126,9 +127,9 @@ bool AudioEngine::ModeWizardLevel(WaveBuffer& capture) {
   const int length = Has(Client::CwControl) ? kCwBlockSize : kBlockSize;
   WaveBuffer* out = NextFreePlayback();
   const int available = static_cast<int>(capture.length / (settings_.record16 ? 2 : 1));
-  im_.fill(0);
-  ConvertCapture(capture, im_.data(), std::min(available, kBlockSize));
-  std::ranges::copy(im_, results_.inputSnapshot.begin());
+  outBlock_.fill(0);
+  ConvertCapture(capture, outBlock_.data(), std::min(available, kBlockSize));
+  std::ranges::copy(outBlock_, results_.inputSnapshot.begin());
   GiveBack(capture);
   re_.fill(0);
   results_.audioLevel = Analyze(length) / 8;
@@ -137,7 +138,8 @@ bool AudioEngine::ModeWizardLevel(WaveBuffer& capture) {
     QueuePlayback(*out);
   }
 
-  if (outputStopped_ || params_.suspendState != 0 || params_.restarting) return true;
+  if (outputStopped_ || params_.suspendState != SuspendState::kRunning || params_.restarting)
+    return true;
   if ((goodBlocks_ + badBlocks_) % 5 == 0) clients_.Post(Client::WizardLevel, kEventLevel, 0);
   if (!autoLevelOn_) return true;
 
@@ -177,7 +179,7 @@ void AudioEngine::ReadBlock(WaveBuffer& capture) {
       Handle(files_.ReadInputFrames(capture.data, kNewSamples, settings_.record16 != 0));
     }
   }
-  im_.fill(0);
+  outBlock_.fill(0);
   std::ranges::copy(history_, re_.begin());
   ConvertCapture(capture, re_.data() + kHistory, kNewSamples);
   std::copy(re_.end() - kHistory, re_.end(), history_.begin());
@@ -189,11 +191,11 @@ bool AudioEngine::ModeCw(WaveBuffer& capture) {
   adaptive_.CwPreFilterBlock(re_, params_);
   cwBlock_ = re_;
   for (int quarter = 0; quarter < kBlockSize / kCwBlockSize; ++quarter) {
-    im_.fill(0);
+    outBlock_.fill(0);
     const auto first = cwBlock_.begin() + quarter * kCwBlockSize;
     std::copy(first, first + kCwBlockSize, re_.begin());
-    transforms_.AnalyzeNormalized(re_.data(), im_.data(), kCwBlockSize);
-    Transforms::BuildCwProfile(re_.data(), im_.data(), params_.displayStartBin,
+    transforms_.AnalyzeNormalized(re_.data(), outBlock_.data(), kCwBlockSize);
+    Transforms::BuildCwProfile(re_.data(), outBlock_.data(), params_.displayStartBin,
                                params_.cwProfileHeight, results_.cwProfile.data());
     if (cwReceiver_ != nullptr) cwReceiver_->Tick(results_.cwProfile, params_.cwProfileHeight);
   }
@@ -203,7 +205,8 @@ bool AudioEngine::ModeCw(WaveBuffer& capture) {
 bool AudioEngine::ModeDsp(WaveBuffer& capture) {
   const bool transmit = params_.txMode != 0;
   const uint32_t rate = settings_.sampleRate;
-  if (markerDone_.exchange(false) && keying_) keying_(transmit && params_.suspendState == 0);
+  if (markerDone_.exchange(false) && keying_)
+    keying_(transmit && params_.suspendState == SuspendState::kRunning);
   ReadBlock(capture);
   std::ranges::copy(re_, results_.inputSnapshot.begin());
 
@@ -214,37 +217,37 @@ bool AudioEngine::ModeDsp(WaveBuffer& capture) {
                : (params_.rxEqOn || params_.bandPass1On || params_.bandPass2On ||
                   params_.rejectBandOn || params_.rejectAboveOn || params_.rejectBelowOn);
   if (filtering) {
-    transforms_.TransformForward(re_.data(), im_.data(), kBlockSize);
-    filter_.ApplyFixedResponse(re_.data(), im_.data());
+    transforms_.TransformForward(re_.data(), outBlock_.data(), kBlockSize);
+    filter_.ApplyFixedResponse(re_.data(), outBlock_.data());
   } else {
-    transforms_.AnalyzeNormalized(re_.data(), im_.data(), kBlockSize);
+    transforms_.AnalyzeNormalized(re_.data(), outBlock_.data(), kBlockSize);
   }
   const uint32_t peak =
-      Transforms::MeasureBins(re_.data(), im_.data(), kBlockSize, results_.binLevel.data());
+      Transforms::MeasureBins(re_.data(), outBlock_.data(), kBlockSize, results_.binLevel.data());
   results_.audioLevel = peak / 8;
   const float agcGain = agc_.AgcMeasure(params_, results_.binLevel.data(), rate);
   if (transmit) {
-    TxEqSpectrum(params_, rate, re_.data(), im_.data());
+    TxEqSpectrum(params_, rate, re_.data(), outBlock_.data());
   } else {
     dspSquelch_.SquelchMeasure(params_.squelchCut, peak, rate);
     DetectTones();
-    filter_.ApplyReceiveFilters(params_, re_.data(), im_.data());
+    filter_.ApplyReceiveFilters(params_, re_.data(), outBlock_.data());
   }
   if (filtering) {
-    filter_.Synthesize(re_.data(), im_.data());
+    filter_.Synthesize(re_.data(), outBlock_.data());
   } else {
-    std::ranges::copy(results_.inputSnapshot, im_.begin());
+    std::ranges::copy(results_.inputSnapshot, outBlock_.begin());
   }
   if (transmit) {
-    if (params_.txEqOn) LevelRestore(results_.inputSnapshot, im_);
-    txDynamics_.Process(params_, im_.data());
+    if (params_.txEqOn) LevelRestore(results_.inputSnapshot, outBlock_);
+    txDynamics_.Process(params_, outBlock_.data());
   } else {
-    adaptive_.ReceiveStage(im_, params_);
+    adaptive_.ReceiveStage(outBlock_, params_);
   }
-  Agc::AgcApply(agcGain, im_.data());
-  BlockLimit(im_.data());
-  std::ranges::copy(im_, results_.outputSnapshot.begin());
-  if (!transmit && params_.squelchOn && dspSquelch_.Closed()) im_.fill(0);
+  Agc::AgcApply(agcGain, outBlock_.data());
+  BlockLimit(outBlock_.data());
+  std::ranges::copy(outBlock_, results_.outputSnapshot.begin());
+  if (!transmit && params_.squelchOn && dspSquelch_.Closed()) outBlock_.fill(0);
   WriteBlock();
   return true;
 }
@@ -253,7 +256,7 @@ void AudioEngine::WriteBlock() {
   if (outputStopped_) return;
   WaveBuffer* out = NextFreePlayback();
   if (out == nullptr) return;
-  const auto samples = ConvertPlayback(*out, im_.data() + kHistory, kNewSamples);
+  const auto samples = ConvertPlayback(*out, outBlock_.data() + kHistory, kNewSamples);
   WaveFileNotice notice;
   if (params_.fileIoActive)
     notice =
@@ -265,11 +268,11 @@ void AudioEngine::WriteBlock() {
 
 bool AudioEngine::ModeRecord(WaveBuffer& capture) {
   if (!outputStopped_) {
-    ConvertCapture(capture, im_.data(), kBlockSize);
+    ConvertCapture(capture, outBlock_.data(), kBlockSize);
     files_.CountCapturedInput(kBlockSize);
     GiveBack(capture);
   }
-  std::ranges::copy(im_, results_.inputSnapshot.begin());
+  std::ranges::copy(outBlock_, results_.inputSnapshot.begin());
   re_.fill(0);
   const uint32_t peak = Analyze(kBlockSize);
   if (params_.squelchOn)
@@ -360,15 +363,16 @@ void AudioEngine::FinishInputFile() {
   host_.ShowInputFileDone();
   std::lock_guard lock(lock_);
   re_.fill(0);
-  im_.fill(0);
+  outBlock_.fill(0);
   displayCountdown_ = 0;
   UpdateDisplays();
 }
 
 void AudioEngine::UpdateDisplays() {
-  if ((params_.suspendState != 0 || params_.restarting) && displayCountdown_ == 0) {
+  const bool suspended = params_.suspendState != SuspendState::kRunning;
+  if ((suspended || params_.restarting) && displayCountdown_ == 0) {
     results_.Clear();
-  } else if (params_.suspendState != 0 && !params_.fileInputMode) {
+  } else if (suspended && !params_.fileInputMode) {
     return;
   }
   if (displayCountdown_ > 0) {
@@ -376,7 +380,7 @@ void AudioEngine::UpdateDisplays() {
     return;
   }
   host_.RefreshDisplay(settings_.displayWindow);
-  displayCountdown_ = settings_.displayWindow == 7 ? 1 : 11 - settings_.displaySpeed;
+  displayCountdown_ = settings_.displayWindow == kCwDisplay ? 1 : 11 - settings_.displaySpeed;
 }
 
 }  // namespace sonarch

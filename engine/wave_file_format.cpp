@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <optional>
 
 #include "engine/unique_fd.h"
@@ -27,6 +29,16 @@ uint32_t Le32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
+
+void PutLe16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void PutLe32(uint8_t* p, uint32_t v) {
+  PutLe16(p, static_cast<uint16_t>(v));
+  PutLe16(p + 2, static_cast<uint16_t>(v >> 16));
+}
+void PutTag(uint8_t* p, std::string_view tag) { std::copy_n(tag.data(), 4, p); }
 
 struct Chunk {
   uint64_t body = 0;  // offset of the first byte after the 8-byte chunk header
@@ -144,6 +156,49 @@ WaveFileData ReadWaveFile(const std::filesystem::path& path) {
     pos += got;
   }
   return result;
+}
+
+WaveHeader MonoWaveHeader(uint32_t sampleRate, uint32_t dataBytes) {
+  WaveHeader header{};
+  uint8_t* h = header.data();
+  PutTag(h, "RIFF");
+  PutLe32(h + 4, kWaveHeaderBytes - 8 + dataBytes);
+  PutTag(h + 8, "WAVE");
+  PutTag(h + 12, "fmt ");
+  PutLe32(h + 16, kFormatRecordBytes);
+  PutLe16(h + 20, kPcm);
+  PutLe16(h + 22, 1);  // mono
+  PutLe32(h + 24, sampleRate);
+  PutLe32(h + 28, sampleRate * 2);
+  PutLe16(h + 32, 2);  // block align
+  PutLe16(h + 34, 16);
+  PutLe16(h + 36, 0);  // extra size
+  PutTag(h + 38, "data");
+  PutLe32(h + 42, dataBytes);
+  return header;
+}
+
+bool WriteMonoWaveFile(const std::filesystem::path& path, uint32_t sampleRate,
+                       std::span<const int16_t> samples, std::string& error) {
+  if (samples.size() > kMaxWaveDataBytes / 2) {
+    error = "too long for a wave file";
+    return false;
+  }
+  const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
+  std::vector<uint8_t> bytes(kWaveHeaderBytes + std::size_t{dataBytes});
+  std::ranges::copy(MonoWaveHeader(sampleRate, dataBytes), bytes.begin());
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    PutLe16(&bytes[kWaveHeaderBytes + 2 * i], static_cast<uint16_t>(samples[i]));
+
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace sonarch

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,5 +63,18 @@ struct WaveFileData {
 // Reads a whole file. It takes no lock, so a recording that is still being
 // written can be read.
 [[nodiscard]] WaveFileData ReadWaveFile(const std::filesystem::path& path);
+
+// Every file we write is 16-bit mono PCM and starts with this header: the
+// RIFF header, the 18-byte "fmt " record and the "data" chunk's header, with
+// the sizes for `dataBytes` of samples behind it.
+inline constexpr uint32_t kWaveHeaderBytes = 46;
+using WaveHeader = std::array<uint8_t, kWaveHeaderBytes>;
+[[nodiscard]] WaveHeader MonoWaveHeader(uint32_t sampleRate, uint32_t dataBytes);
+// The most sample bytes whose RIFF size still fits 32 bits, kept even.
+inline constexpr uint32_t kMaxWaveDataBytes = (0xFFFFFFFFu - (kWaveHeaderBytes - 8)) & ~1u;
+
+// Writes a whole file; false with `error` set when it cannot be written.
+[[nodiscard]] bool WriteMonoWaveFile(const std::filesystem::path& path, uint32_t sampleRate,
+                                     std::span<const int16_t> samples, std::string& error);
 
 }  // namespace sonarch

@@ -18,25 +18,9 @@ constexpr std::string_view kSetUpOutputMessage = "Unable to initialize wave file
 constexpr std::string_view kSetUpInputMessage = "Unable to initialize wave file input!";
 constexpr std::string_view kWriteOutputMessage = "Error writing output wave file!";
 
-// Output layout: RIFF header (12), "fmt " chunk (8 + 18), "data" chunk header (8).
-constexpr uint32_t kRiffSizeOffset = 4;
-constexpr uint32_t kDataSizeOffset = 42;
-constexpr uint32_t kDataOffset = 46;
-constexpr uint32_t kRiffSizeBase = kDataOffset - 8;
-// The most sample bytes whose RIFF size still fits 32 bits, kept even.
-constexpr uint32_t kMaxDataBytes = (0xFFFFFFFFu - kRiffSizeBase) & ~1u;
-
 void PutLe16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutLe32(uint8_t* p, uint32_t v) {
-  PutLe16(p, static_cast<uint16_t>(v));
-  PutLe16(p + 2, static_cast<uint16_t>(v >> 16));
-}
-
-void PutTag(uint8_t* p, std::string_view tag) {
-  std::copy_n(tag.data(), 4, p);
 }
 
 void Merge(WaveFileNotice& into, const WaveFileNotice& from) {
@@ -200,52 +184,37 @@ WaveFileNotice WaveFiles::CreateOutput(uint32_t sampleRate) {
                   kCreateOutputMessage, kSetUpOutputMessage, notice))
     return notice;
 
-  uint8_t* h = outputBuffer_.data();
-  PutTag(h, "RIFF");
-  PutLe32(h + kRiffSizeOffset, kRiffSizeBase);
-  PutTag(h + 8, "WAVE");
-  PutTag(h + 12, "fmt ");
-  PutLe32(h + 16, kFormatRecordBytes);
-  PutLe16(h + 20, 1);  // PCM
-  PutLe16(h + 22, 1);  // mono
-  PutLe32(h + 24, sampleRate);
-  PutLe32(h + 28, sampleRate * 2);
-  PutLe16(h + 32, 2);  // block align
-  PutLe16(h + 34, 16);
-  PutLe16(h + 36, 0);  // extra size
-  PutTag(h + 38, "data");
-  PutLe32(h + kDataSizeOffset, 0);
+  outputRate_ = sampleRate;
+  const WaveHeader header = MonoWaveHeader(sampleRate, 0);
   // Truncate only once the lock is ours, so a file another process holds stays intact.
-  if (::ftruncate(output_.Get(), 0) != 0 || !WriteAt(output_.Get(), h, kDataOffset, 0)) {
+  if (::ftruncate(output_.Get(), 0) != 0 ||
+      !WriteAt(output_.Get(), header.data(), header.size(), 0)) {
     const int writeError = errno;
     (void)output_.Close();
     return Fail(ErrorKind::kOutputFile, kCreateOutputMessage, writeError);
   }
   outputDataBytes_ = 0;
   // The record limit counts the header as well, one byte short of it.
-  bytesWritten_ = kDataOffset - 1;
+  bytesWritten_ = kWaveHeaderBytes - 1;
   return notice;
 }
 
 bool WaveFiles::WriteSizes() {
-  uint8_t size[4];
-  PutLe32(size, kRiffSizeBase + outputDataBytes_);
-  if (!WriteAt(output_.Get(), size, sizeof size, kRiffSizeOffset)) return false;
-  PutLe32(size, outputDataBytes_);
-  return WriteAt(output_.Get(), size, sizeof size, kDataSizeOffset);
+  const WaveHeader header = MonoWaveHeader(outputRate_, outputDataBytes_);
+  return WriteAt(output_.Get(), header.data(), header.size(), 0);
 }
 
 bool WaveFiles::AppendSamples(std::span<const int16_t> samples) {
   // Beyond the format's size limit samples are dropped rather than wrapping the sizes.
-  samples =
-      samples.first(std::min<std::size_t>(samples.size(), (kMaxDataBytes - outputDataBytes_) / 2));
+  samples = samples.first(
+      std::min<std::size_t>(samples.size(), (kMaxWaveDataBytes - outputDataBytes_) / 2));
   const std::size_t perWrite = outputBuffer_.size() / 2;
   for (std::size_t start = 0; start < samples.size(); start += perWrite) {
     const auto piece = samples.subspan(start, std::min(perWrite, samples.size() - start));
     for (std::size_t i = 0; i < piece.size(); ++i)
       PutLe16(&outputBuffer_[2 * i], static_cast<uint16_t>(piece[i]));
     if (!WriteAt(output_.Get(), outputBuffer_.data(), 2 * piece.size(),
-                 kDataOffset + outputDataBytes_))
+                 kWaveHeaderBytes + outputDataBytes_))
       return false;
     outputDataBytes_ += static_cast<uint32_t>(2 * piece.size());
   }
@@ -267,7 +236,7 @@ WaveFileNotice WaveFiles::AppendOutput(std::span<const int16_t> block, bool reco
         Merge(notice, Fail(ErrorKind::kOutputFile, kWriteOutputMessage, errno));
       if (writer == BlockWriter::kRecorder) {
         bytesWritten_ += uint64_t{2} * k;
-        if (bytesWritten_ >= maxRecordBytes_ || outputDataBytes_ == kMaxDataBytes) {
+        if (bytesWritten_ >= maxRecordBytes_ || outputDataBytes_ == kMaxWaveDataBytes) {
           Merge(notice, StopRecording());
           return notice;
         }

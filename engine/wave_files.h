@@ -46,7 +46,7 @@ class WaveFiles {
   void ResetDspFiles(const std::filesystem::path& inputPath,
                      const std::filesystem::path& outputPath);
   // Caller afterwards: clear outputStopped, set recordOn, timed-window countdown
-  // 0, SetSuspend(0) if suspendState is 2, post 1135 to Recorder and 1136 to MainFrame.
+  // 0, resume if the engine is halted, post 1135 to Recorder and 1136 to MainFrame.
   void StartRecording(const std::filesystem::path& recordPath);
   // The record mode's input count (2048 per captured block), which
   // StopRecordingAtInput takes as the end of the recording.
@@ -97,7 +97,7 @@ class WaveFiles {
                                 ErrorKind kind, std::string_view refused, std::string_view setUp,
                                 WaveFileNotice& notice);
   WaveFileNotice CreateOutput(uint32_t sampleRate);
-  // Writes the samples behind those already in the file, then both sizes.
+  // Writes the samples behind those already in the file, then the header with both sizes.
   [[nodiscard]] bool AppendSamples(std::span<const int16_t> samples);
   [[nodiscard]] bool WriteSizes();
   // The next whole input frame, or nullptr at the end of the data.
@@ -122,8 +122,9 @@ class WaveFiles {
   uint32_t endMarker_ = kNoEndMarker;
   uint64_t bytesWritten_ = 0;
   uint64_t maxRecordBytes_ = kDefaultMaxRecordBytes;
+  uint32_t outputRate_ = 0;
   uint32_t outputDataBytes_ = 0;       // sample bytes in the output file
-  std::vector<uint8_t> outputBuffer_;  // the header, then each block as little-endian bytes
+  std::vector<uint8_t> outputBuffer_;  // each block as little-endian bytes
 };
 
 // The timed-recording test. Times of day in one unit, 0 = not set; a start

@@ -78,7 +78,7 @@ ReceiveRules::ReceiveRules(uint32_t sampleRate)
 
 ReceiveSettings ReceiveRules::Open(EngineParameters& p) const {
   for (uint8_t EngineParameters::*flag :
-       {&EngineParameters::allowTx, &EngineParameters::rxAgcOn, &EngineParameters::expanderOn,
+       {&EngineParameters::allowTx, &EngineParameters::rxAgcOn,
         &EngineParameters::rxEqOn, &EngineParameters::autoNotchOn, &EngineParameters::autoPeakOn,
         &EngineParameters::squelchOn, &EngineParameters::lmsOn, &EngineParameters::dtmfDecodeOn,
         &EngineParameters::ctcssDecodeOn, &EngineParameters::rejectAboveOn,
@@ -140,7 +140,6 @@ ApplyOutcome ReceiveRules::Apply(ReceiveSettings& l, EngineParameters& p,
   p.squelchOn = l.squelch;
   p.squelchCut = l.squelchCut;
   p.rxAgcOn = l.agc;
-  p.expanderOn = l.expander;
   p.rxEqOn = l.eq;
 
   if (l.allowTx != p.allowTx) {

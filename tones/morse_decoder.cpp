@@ -84,7 +84,7 @@ void MorseDecoder::DetectEdges(std::span<const float, kCwProfileColumns> profile
   const float level = profile[static_cast<std::size_t>(peak)];
   const auto threshold = static_cast<float>(tuning_.threshold);
   const bool noiseKnown = noiseLevel_.Count() >= kNoiseTicksNeeded;
-  if (detector_ == 1 && level < threshold && noiseKnown) {
+  if (detector_ == Detector::kToneAbsent && level < threshold && noiseKnown) {
     // A tone must hold for two ticks: a single tick below the threshold is
     // a noise spike, which would enter the timing as a dot and split the gap
     // around it. The edge keeps the time of its first tick.
@@ -93,16 +93,16 @@ void MorseDecoder::DetectEdges(std::span<const float, kCwProfileColumns> profile
       return;
     }
     if (skipFirstEdge_) {
-      detector_ = 2;
+      detector_ = Detector::kTonePresent;
     } else {
       detector_ = ToneOn(toneOnSince_);
       signalLevel_.Add(level);
     }
     toneOnSince_ = 0;
-  } else if (detector_ == 2 && level >= threshold && noiseKnown) {
+  } else if (detector_ == Detector::kTonePresent && level >= threshold && noiseKnown) {
     if (skipFirstEdge_) {
       skipFirstEdge_ = false;
-      detector_ = 1;
+      detector_ = Detector::kToneAbsent;
     } else {
       detector_ = ToneOff();
     }
@@ -135,7 +135,7 @@ void MorseDecoder::UpdateThreshold(uint16_t height) {
   signalLevel_.Clear();
 }
 
-uint8_t MorseDecoder::ToneOn(uint32_t at) {
+MorseDecoder::Detector MorseDecoder::ToneOn(uint32_t at) {
   lastToneOn_ = at;
   // Before the first tone-off there is no gap, only the time since a reset;
   // taken as a gap it could fix the longest space below the letter gap
@@ -143,7 +143,7 @@ uint8_t MorseDecoder::ToneOn(uint32_t at) {
   if (lastToneOff_ != 0) MeasureGap(static_cast<long double>(at - lastToneOff_));
   rcvChar_.Assign(kEscape);
   toneOn_ = true;
-  return 2;
+  return Detector::kTonePresent;
 }
 
 void MorseDecoder::MeasureGap(long double g) {
@@ -196,15 +196,15 @@ void MorseDecoder::MeasureLetterGap(long double g, bool considered) {
   }
 }
 
-uint8_t MorseDecoder::ToneOff() {
+MorseDecoder::Detector MorseDecoder::ToneOff() {
   MorseStatistics& s = statistics_;
   const auto d = static_cast<long double>(tick_ - lastToneOn_);
   if (lastToneOff_ == 0) {
     lastToneOff_ = tick_;
-    return 1;
+    return Detector::kToneAbsent;
   }
   // A dropout far shorter than a dot is noise inside the mark.
-  if (s.ElementsKnown() && d < s.dot.Average() / 16) return 2;
+  if (s.ElementsKnown() && d < s.dot.Average() / 16) return Detector::kTonePresent;
   rcvChar_.Clear();
   lastToneOff_ = tick_;
 
@@ -219,7 +219,7 @@ uint8_t MorseDecoder::ToneOff() {
   }
   if (character_.Next() && !s.letterGap.Empty()) Relock();
   toneOn_ = false;
-  return 1;
+  return Detector::kToneAbsent;
 }
 
 void MorseDecoder::GapTimers(bool sending) {
@@ -285,7 +285,7 @@ void MorseDecoder::RestartReceiving() {
   toneOnSince_ = 0;
   noiseLevel_.Clear();
   signalLevel_.Clear();
-  detector_ = 1;
+  detector_ = Detector::kToneAbsent;
   skipFirstEdge_ = true;
   rcvState_.Clear();
   rcvSpeed_.Clear();

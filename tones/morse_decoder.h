@@ -92,8 +92,9 @@ class MorseDecoder {
   void GapTimers(bool sending);
   void DetectEdges(std::span<const float, kCwProfileColumns> profile, uint16_t height, int w);
   void UpdateThreshold(uint16_t height);
-  [[nodiscard]] uint8_t ToneOn(uint32_t at);
-  [[nodiscard]] uint8_t ToneOff();
+  enum class Detector : uint8_t { kToneAbsent = 1, kTonePresent = 2 };
+  [[nodiscard]] Detector ToneOn(uint32_t at);
+  [[nodiscard]] Detector ToneOff();
   void MeasureGap(long double g);
   // A gap that ended a character; `considered` by the trust rules.
   void MeasureLetterGap(long double g, bool considered);
@@ -113,7 +114,7 @@ class MorseDecoder {
   HandKeyDecoder handKey_;
 
   CwTuning tuning_;
-  uint8_t detector_ = 1;  // 1 tone absent, 2 tone present
+  Detector detector_ = Detector::kToneAbsent;
   bool skipFirstEdge_ = true;
   uint16_t peak_ = 0;
   uint16_t noiseReference_ = 0;

@@ -1,24 +1,11 @@
 // Writes the demo recording as a WAV file, for the integration tests.
 
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
+#include "engine/wave_file_format.h"
 #include "platform/audio/demo_signal.h"
-
-namespace {
-
-void Put32(std::FILE* f, uint32_t v) {
-  const uint8_t b[] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-  std::fwrite(b, 1, 4, f);
-}
-
-void Put16(std::FILE* f, uint16_t v) {
-  const uint8_t b[] = {uint8_t(v), uint8_t(v >> 8)};
-  std::fwrite(b, 1, 2, f);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -26,21 +13,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<int16_t> samples = sonarch::MakeDemoSignal();
-  std::FILE* f = std::fopen(argv[1], "wb");
-  if (f == nullptr) return 1;
-  const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  std::fputs("RIFF", f);
-  Put32(f, 36 + dataBytes);
-  std::fputs("WAVEfmt ", f);
-  Put32(f, 16);
-  Put16(f, 1);  // PCM
-  Put16(f, 1);  // mono
-  Put32(f, sonarch::kDemoSampleRate);
-  Put32(f, sonarch::kDemoSampleRate * 2);
-  Put16(f, 2);
-  Put16(f, 16);
-  std::fputs("data", f);
-  Put32(f, dataBytes);
-  for (int16_t s : samples) Put16(f, static_cast<uint16_t>(s));
-  return std::fclose(f) == 0 ? 0 : 1;
+  std::string error;
+  if (!sonarch::WriteMonoWaveFile(argv[1], sonarch::kDemoSampleRate, samples, error)) {
+    std::fprintf(stderr, "make-demo-wav: %s: %s\n", argv[1], error.c_str());
+    return 1;
+  }
+  return 0;
 }

@@ -52,23 +52,23 @@ void DspControlWindow::BypassChanged() {
     auto locked = engine.Edit();
     const EngineParameters& p = locked.Parameters();
     if (p.fileInputMode || p.restarting || WizardOpen()) {
-      bypass_->setChecked(p.suspendState != 0);
+      bypass_->setChecked(p.suspendState != SuspendState::kRunning);
       return;
     }
   }
-  engine.SetSuspend(bypass_->isChecked() ? 1 : 0);
-  uint8_t suspendState = 0;
+  engine.SetSuspend(bypass_->isChecked() ? SuspendState::kSuspended : SuspendState::kRunning);
+  SuspendState suspendState = SuspendState::kRunning;
   bool dspOutputToFile = false;
   {
     auto locked = engine.Edit();
     suspendState = locked->suspendState;
     dspOutputToFile = locked->dspOutputToFile != 0;
   }
-  bypass_->setChecked(suspendState != 0);
+  bypass_->setChecked(suspendState != SuspendState::kRunning);
   bypassTimer_.start();
   bypassCounter_ = 0;
   // Puts back the line routing that the suspension has just changed.
-  SetLineMute(suspendState != 0);
+  SetLineMute(suspendState != SuspendState::kRunning);
   if (dspOutputToFile) PostToFrame(kEventDecoderChanged);
 }
 
@@ -79,13 +79,13 @@ void DspControlWindow::BypassTick() {
   if (bypassCounter_ < kBypassDelay) return;
   bypassCounter_ = -1;
   bypassTimer_.stop();
-  uint8_t suspendState = 0;
+  SuspendState suspendState = SuspendState::kRunning;
   {
     auto locked = context_.engine.Edit();
     suspendState = locked->suspendState;
   }
   // Heard straight through while bypassed, muted while processed.
-  SetLineMute(suspendState == 0);
+  SetLineMute(suspendState == SuspendState::kRunning);
 }
 
 void DspControlWindow::SetLineMute(bool mute) {
@@ -129,7 +129,7 @@ void DspControlWindow::Record() {
   AudioEngine& engine = context_.engine;
   {
     auto locked = engine.Edit();
-    if (locked->suspendState != 0) return;  // Bypass is chosen instead
+    if (locked->suspendState != SuspendState::kRunning) return;  // Bypass is chosen instead
   }
   if (!recording_) {
     CopyFileNames();
@@ -184,7 +184,7 @@ void DspControlWindow::RefreshFromEngine() {
   {
     auto locked = context_.engine.Edit();
     const EngineParameters& p = locked.Parameters();
-    bypass_->setChecked(p.suspendState != 0);
+    bypass_->setChecked(p.suspendState != SuspendState::kRunning);
     locals_.allowTx = p.allowTx;
   }
   locals_.dvkRepeat = transmit_->DvkRepeat();

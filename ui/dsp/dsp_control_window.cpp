@@ -113,10 +113,10 @@ void DspControlWindow::OpenValues() {
     auto locked = context_.engine.Edit();
     EngineParameters& p = locked.Parameters();
     if (p.fileInputMode) {
-      p.suspendState = 0;
+      p.suspendState = SuspendState::kRunning;
       bypass_->setEnabled(false);
     } else {
-      p.suspendState = 1;
+      p.suspendState = SuspendState::kSuspended;
     }
     record_->setEnabled(!p.dspOutputToFile && !context_.settings.Text("DSPWaveOutputFile").empty());
     selectRecordFile_->setEnabled(!p.dspOutputToFile);
@@ -124,7 +124,7 @@ void DspControlWindow::OpenValues() {
     locals_ = rules_.Open(p);
     p.displayStartBin = InitialDisplayStartBin(rules_.BinWidth(), 0);
     locals_.dvkRepeat = transmit_->DvkRepeat();
-    bypass_->setChecked(p.suspendState != 0);
+    bypass_->setChecked(p.suspendState != SuspendState::kRunning);
   }
   displaySpeed_->setValue(context_.settings.Get<int>("DisplaySpeed"));
   speakerVolume_->setValue(context_.settings.Get<int>("SpeakerVolume"));
@@ -149,7 +149,7 @@ void DspControlWindow::customEvent(QEvent* event) {
     case kEventLevel: {
       auto locked = context_.engine.Edit();
       const EngineParameters& p = locked.Parameters();
-      bypass_->setChecked(p.suspendState != 0);
+      bypass_->setChecked(p.suspendState != SuspendState::kRunning);
       bypass_->setEnabled(!(p.restarting || WizardOpen() || p.fileInputMode));
       const QSignalBlocker quiet(speakerVolume_);
       speakerVolume_->setValue(context_.settings.Get<int>("SpeakerVolume"));

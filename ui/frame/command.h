@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/engine_parameters.h"
+
 namespace sonarch {
 
 // The frame's menu items and toolbar buttons, in the order they appear.
@@ -58,18 +60,6 @@ inline constexpr int kCommandCount = static_cast<int>(Command::Kill) + 1;
 // The control's field name, the objectName of its action and button
 // ("DSPCTRL", "NODISPLAY").
 std::string_view FieldName(Command command);
-
-// The signal displays by their DisplayWindow code.
-enum DisplayCode : uint8_t {
-  kNoDisplay = 0,
-  kBarDisplay = 1,
-  kWaveDisplay = 2,
-  kShapeDisplay = 3,
-  kFrequencyDisplay = 4,
-  kVerticalFrequencyDisplay = 5,
-  kPowerDisplay = 6,
-  kCwDisplay = 7,
-};
 
 // The toolbar button that opens a display (both frequency displays share one).
 Command DisplayButton(DisplayCode code);

@@ -63,7 +63,7 @@ bool MainFrame::AudioSetupValid() {
         auto locked = engine.Edit();
         return locked.Mixer().ListInputLines(setup.mixer);
       },
-      [&engine] { return engine.ProbeSampleRate(2) != 0; });
+      [&engine] { return engine.TestSampleRate(engine.Edit().Settings().sampleRate); });
 }
 
 void MainFrame::OpenAudioWindow(Command command) {
@@ -147,7 +147,7 @@ void MainFrame::OnRecorderOpened() {
   AudioEngine& engine = context_.engine;
   {
     auto locked = engine.Edit();
-    locked->suspendState = 0;
+    locked->suspendState = SuspendState::kRunning;
   }
   if (!engine.InitEngine()) {
     if (QWidget* recorder = context_.windows.Window(Client::Recorder)) recorder->close();
@@ -156,7 +156,7 @@ void MainFrame::OnRecorderOpened() {
   }
   {
     auto locked = engine.Edit();
-    locked->suspendState = 1;
+    locked->suspendState = SuspendState::kSuspended;
   }
   engine.ApplyAudioRouting();
   idle_.Start();
@@ -185,13 +185,13 @@ void MainFrame::OnWizardClosed() {
   }
   if (!open.Any() || restarting || !engine.Running()) return;
   CopySettingsToEngine();
-  uint8_t suspend = 0;
+  SuspendState suspend = SuspendState::kRunning;
   if (open.recorder) {
     auto locked = engine.Edit();
     suspend = locked->suspendState;
-    locked->suspendState = 0;
+    locked->suspendState = SuspendState::kRunning;
   }
-  const bool restarted = engine.StartStreams(2);
+  const bool restarted = engine.StartStreams(StreamStart::kReopen);
   if (open.recorder) {
     auto locked = engine.Edit();
     locked->suspendState = suspend;

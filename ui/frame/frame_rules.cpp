@@ -22,8 +22,8 @@ bool PlaybackSetupPresent(const AudioSetup& setup) {
 
 std::array<std::string, 3> StatusZoneTexts(const StatusInputs& in) {
   std::array<std::string, 3> zones;
-  if ((in.dspOpen && in.dspOutputToFile != 0 && in.suspendState == 0) ||
-      (in.recorderOpen && in.recordOn != 0 && in.suspendState != 2)) {
+  if ((in.dspOpen && in.dspOutputToFile != 0 && in.suspendState == SuspendState::kRunning) ||
+      (in.recorderOpen && in.recordOn != 0 && in.suspendState != SuspendState::kHalted)) {
     zones[0] = "Recording...";
   }
   if (in.dtmfDecodeOn != 0) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/engine_parameters.h"
+
 namespace sonarch {
 
 // What the audio set-up test looks at.
@@ -36,7 +38,7 @@ struct StatusInputs {
   bool recorderOpen = false;
   uint8_t dspOutputToFile = 0;
   uint8_t recordOn = 0;
-  uint8_t suspendState = 0;
+  SuspendState suspendState = SuspendState::kRunning;
   uint8_t dtmfDecodeOn = 0;
   uint8_t ctcssDecodeOn = 0;
   std::string_view dtmfLine;

@@ -37,7 +37,7 @@ void IdleCallback::Tick() {
   const int position = locked.CaptureIndex();
   if (position == lastCaptureIndex_) return;
   lastCaptureIndex_ = position;
-  if (locked->suspendState == 0) locked.UpdateDisplays();
+  if (locked->suspendState == SuspendState::kRunning) locked.UpdateDisplays();
 }
 
 }  // namespace sonarch

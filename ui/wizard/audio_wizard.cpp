@@ -102,7 +102,7 @@ void AudioWizard::Open() {
   context_.windows.Post(Client::MainFrame, kEventWizardOpened);
   if (AudioWindowOpen()) {
     ReopenMixer();
-    if (!engine_.StartStreams(1)) {
+    if (!engine_.StartStreams(StreamStart::kStop)) {
       close();
       return;
     }
@@ -314,13 +314,13 @@ bool AudioWizard::TestSampleRate() {
   const WaitCursor wait;
   const auto rate = static_cast<uint32_t>(pages_->sampleRate->value());
   engine_.Edit().Settings().sampleRate = rate;
-  if (engine_.ProbeSampleRate(2) == 1) {
+  if (engine_.TestSampleRate(rate)) {
     run_.RatePassed(rate);
     return true;
   }
-  for (const int step : RateSearchSteps(rate, run_.LastTestedRate())) {
+  for (const RateDirection direction : RateSearchDirections(rate, run_.LastTestedRate())) {
     engine_.Edit().Settings().sampleRate = rate;
-    if (const uint32_t found = engine_.ProbeSampleRate(step); found != 0) {
+    if (const uint32_t found = engine_.SearchSampleRate(rate, direction); found != 0) {
       {
         const QSignalBlocker block(pages_->sampleRate);
         pages_->sampleRate->setValue(static_cast<int>(found));
@@ -446,7 +446,7 @@ void AudioWizard::EndMeasurement() {
     return;
   }
   ReopenMixer();
-  const bool stopped = engine_.StartStreams(1);
+  const bool stopped = engine_.StartStreams(StreamStart::kStop);
   if (!closed_) {
     // Still open: the streams stay stopped for restarting, so that Next can
     // start the level page again.

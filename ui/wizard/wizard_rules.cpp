@@ -28,11 +28,12 @@ uint16_t VolumeForNext(uint16_t inputVolume) {
   return inputVolume == 0 ? kNextDefaultVolume : inputVolume;
 }
 
-std::array<int, 2> RateSearchSteps(uint32_t rate, uint32_t lastTested) {
+std::array<RateDirection, 2> RateSearchDirections(uint32_t rate, uint32_t lastTested) {
   // Going on in the direction of the spin's arrow lands on the next rate the
   // card supports rather than bouncing back to the one it already had.
-  if (rate < lastTested) return {-1, +1};
-  return {+1, -1};
+  using enum RateDirection;
+  if (rate < lastTested) return {kDown, kUp};
+  return {kUp, kDown};
 }
 
 std::optional<size_t> ChooseDevice(const std::vector<std::string>& devices,

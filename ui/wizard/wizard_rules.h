@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio_engine.h"
+
 namespace sonarch {
 
 // The settings the audio wizard may change, with the engine state it puts
@@ -18,7 +20,7 @@ struct WizardSettings {
   uint32_t sampleRate = 11025;
   int16_t bypassVolumeFactor = 3;
   float bufferTime = 1.5f;
-  uint8_t suspendState = 0;
+  SuspendState suspendState = SuspendState::kRunning;
   uint8_t restarting = 0;
 };
 
@@ -45,9 +47,10 @@ inline constexpr int kMaxLineEntries = 100;
 // Next fills an unset input volume with a quarter of the range.
 [[nodiscard]] uint16_t VolumeForNext(uint16_t inputVolume);
 
-// The two directions (+1 or -1 Hz) in which a refused rate is searched: first
-// the way the operator moved away from the last rate that passed, then back.
-[[nodiscard]] std::array<int, 2> RateSearchSteps(uint32_t rate, uint32_t lastTested);
+// The two directions in which a refused rate is searched: first the way the
+// operator moved away from the last rate that passed, then back.
+[[nodiscard]] std::array<RateDirection, 2> RateSearchDirections(uint32_t rate,
+                                                                uint32_t lastTested);
 
 // The device to select: the one named `mixer`, else the first; none when the
 // list is empty.

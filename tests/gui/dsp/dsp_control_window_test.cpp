@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <fstream>
 
 #include "dsp_window_fixture.h"
 #include "engine/wave_file_format.h"
@@ -26,23 +25,8 @@ namespace {
 void WriteDemoWave(const std::filesystem::path& file, uint32_t rate, double seconds) {
   std::vector<int16_t> samples = MakeDemoSignal(rate);
   samples.resize(static_cast<size_t>(rate * seconds));
-  const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  std::ofstream out(file, std::ios::binary);
-  auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  put32(36 + dataBytes);
-  out.write("WAVEfmt ", 8);
-  put32(16);
-  put16(1);
-  put16(1);
-  put32(rate);
-  put32(rate * 2);
-  put16(2);
-  put16(16);
-  out.write("data", 4);
-  put32(dataBytes);
-  out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+  std::string error;
+  if (!WriteMonoWaveFile(file, rate, samples, error)) qFatal("%s", error.c_str());
 }
 
 // The transmit side, recorded.
@@ -144,7 +128,7 @@ class DspControlWindowTest : public QObject {
     QVERIFY(!Control<QCheckBox>("LOC:DECODEDTMF")->isEnabled());
     QCOMPARE(Control<QComboBox>("PRESET:2")->count(), 3);
     const EngineParameters p = Parameters();
-    QCOMPARE(p.suspendState, uint8_t{1});
+    QVERIFY(p.suspendState == SuspendState::kSuspended);
     QCOMPARE(p.rejectBelowBin, uint16_t{111});
     QCOMPARE(p.bandPass1Hi, uint16_t{111 + 18});
     QCOMPARE(EntryText("HIGHFREQ"), QStringLiteral("     597.49Hz"));
@@ -371,11 +355,12 @@ class DspControlWindowTest : public QObject {
   void ClearingBypassProcessesTheAudio() {
     Control<QCheckBox>("LOC:HIGHPASS")->click();
     Control<QCheckBox>("LOC:BYPASSDSP")->click();
-    QCOMPARE(Parameters().suspendState, uint8_t{0});
+    QVERIFY(Parameters().suspendState == SuspendState::kRunning);
     QVERIFY(!Control<QCheckBox>("LOC:BYPASSDSP")->isChecked());
     world_->harness.Step(20 * kNewSamples);
     QVERIFY(!world_->harness.card.TakePlayback().empty());
-    QTRY_VERIFY(world_->frame.Received(1135) || Parameters().suspendState == 0);
+    QTRY_VERIFY(world_->frame.Received(1135) ||
+                Parameters().suspendState == SuspendState::kRunning);
     // The engine's new results keep the check box as the engine has it.
     PostNumberedEvent(window_, 1135);
     QTRY_VERIFY(!Control<QCheckBox>("LOC:BYPASSDSP")->isChecked());
@@ -403,7 +388,7 @@ class DspControlWindowTest : public QObject {
     QCOMPARE(card.Mute(SimulatedMixer::kLineIn), std::optional<bool>(false));
     QTRY_COMPARE_WITH_TIMEOUT(card.Mute(SimulatedMixer::kLineIn), std::optional<bool>(true), 3000);
     Control<QCheckBox>("LOC:BYPASSDSP")->click();
-    QCOMPARE(Parameters().suspendState, uint8_t{1});
+    QVERIFY(Parameters().suspendState == SuspendState::kSuspended);
     QCOMPARE(card.Mute(SimulatedMixer::kLineIn), std::optional<bool>(true));
     QTRY_COMPARE_WITH_TIMEOUT(card.Mute(SimulatedMixer::kLineIn), std::optional<bool>(false), 3000);
   }
@@ -456,7 +441,7 @@ class DspControlWindowTest : public QObject {
     Open();
     QVERIFY(world_->frame.engineStarted);
     QVERIFY(!Control<QCheckBox>("LOC:BYPASSDSP")->isEnabled());
-    QCOMPARE(Parameters().suspendState, uint8_t{0});
+    QVERIFY(Parameters().suspendState == SuspendState::kRunning);
     Control<QPushButton>("PLAY")->click();
     QTRY_VERIFY(world_->frame.Received(1153));
     // The frame's idle callback.

@@ -385,7 +385,7 @@ void AudioWizardTest::OpenAudioWindowHasItsStreamsStoppedAndRestored() {
   QCOMPARE(engine.Edit()->restarting, uint8_t{0});
   // The frame restarts the streams on 1156.
   QTRY_VERIFY(rig.FrameGot(kEventWizardClosed, 1));
-  QVERIFY(engine.StartStreams(2));
+  QVERIFY(engine.StartStreams(StreamStart::kReopen));
   QCOMPARE(rig.harness.card.OpenStreamCount(), 2);
 }
 

@@ -49,7 +49,7 @@ class BatchTonesTest : public ::testing::Test {
   fs::path Write(const std::string& name, uint32_t rate, const std::vector<int16_t>& samples) {
     const fs::path path = folder_ / name;
     std::string error;
-    EXPECT_TRUE(WriteMonoWave(path, rate, samples, error)) << error;
+    EXPECT_TRUE(WriteMonoWaveFile(path, rate, samples, error)) << error;
     return path;
   }
 

@@ -146,7 +146,7 @@ TEST_P(Overrun, SuspendsAndTellsOneClient) {
     for (int i = 0; i <= h.engine.OverrunThreshold(); ++i) h.card.Step(blockFrames);
   }
   h.Drain();
-  EXPECT_NE(h.engine.Edit()->suspendState, 0);
+  EXPECT_NE(h.engine.Edit()->suspendState, SuspendState::kRunning);
   EXPECT_TRUE(h.Log(c.notified).Has(c.event, 1));
   for (Client other : c.clients) {
     if (other != c.notified) {
@@ -183,7 +183,7 @@ TEST(Overrun, HaltsARecording) {
     for (int i = 0; i <= h.engine.OverrunThreshold(); ++i) h.card.Step(kBlockSize);
   }
   h.Drain();
-  EXPECT_EQ(h.engine.Edit()->suspendState, 2);
+  EXPECT_EQ(h.engine.Edit()->suspendState, SuspendState::kHalted);
   EXPECT_EQ(h.engine.Edit()->recordOn, 0);
 }
 
@@ -197,8 +197,8 @@ TEST(AudioEngine, ProcessStepWithNothingCompletedChangesNothing) {
 
 TEST(AudioEngine, SuspendWithoutClientOnlyStoresTheState) {
   EngineHarness h;
-  h.engine.SetSuspend(1);
-  EXPECT_EQ(h.engine.Edit()->suspendState, 1);
+  h.engine.SetSuspend(SuspendState::kSuspended);
+  EXPECT_EQ(h.engine.Edit()->suspendState, SuspendState::kSuspended);
   EXPECT_EQ(h.card.OpenStreamCount(), 0);
 }
 
@@ -208,12 +208,12 @@ TEST(AudioEngine, SuspendAndResumeRestartsTheStream) {
   h.card.SetSource(std::make_unique<RecordingSource>(input, false));
   h.Register(Client::DspControl);
   ASSERT_TRUE(h.engine.InitEngine());
-  h.engine.SetSuspend(1);
+  h.engine.SetSuspend(SuspendState::kSuspended);
   h.Step(kNewSamples);  // suspended: nothing captured, nothing played
-  EXPECT_EQ(h.engine.Edit()->suspendState, 1);
+  EXPECT_EQ(h.engine.Edit()->suspendState, SuspendState::kSuspended);
   h.card.TakePlayback();
-  h.engine.SetSuspend(0);
-  EXPECT_EQ(h.engine.Edit()->suspendState, 0);
+  h.engine.SetSuspend(SuspendState::kRunning);
+  EXPECT_EQ(h.engine.Edit()->suspendState, SuspendState::kRunning);
   EXPECT_EQ(h.engine.Edit()->lmsReset, 1);
   EXPECT_EQ(h.engine.Edit()->adaptiveReset, 1);
   for (int block = 0; block < 12; ++block) h.Step(kNewSamples);
@@ -227,12 +227,12 @@ TEST(AudioEngine, RestartOnlyAfterAStop) {
   EngineHarness h;
   h.Register(Client::DspControl);
   ASSERT_TRUE(h.engine.InitEngine());
-  EXPECT_FALSE(h.engine.StartStreams(0));  // nothing was stopped
+  EXPECT_FALSE(h.engine.StartStreams(StreamStart::kResume));  // nothing was stopped
   EXPECT_EQ(h.card.OpenStreamCount(), 2);
-  EXPECT_TRUE(h.engine.StartStreams(1));
+  EXPECT_TRUE(h.engine.StartStreams(StreamStart::kStop));
   EXPECT_EQ(h.card.OpenStreamCount(), 0);
   EXPECT_EQ(h.engine.Edit()->restarting, 1);
-  EXPECT_TRUE(h.engine.StartStreams(0));
+  EXPECT_TRUE(h.engine.StartStreams(StreamStart::kResume));
   EXPECT_EQ(h.card.OpenStreamCount(), 2);
   EXPECT_EQ(h.engine.Edit()->restarting, 0);
 }
@@ -281,8 +281,7 @@ TEST(RateProbe, SearchesDownToARateBothDevicesAccept) {
     return d == WaveDirection::kPlayback ||
            (f.bitsPerSample == 8 && f.notify == CaptureNotify::kCallback);
   });
-  h.engine.Edit().Settings().sampleRate = 8005;
-  EXPECT_EQ(h.engine.ProbeSampleRate(-1), 8000u);
+  EXPECT_EQ(h.engine.SearchSampleRate(8005, RateDirection::kDown), 8000u);
   EXPECT_EQ(h.engine.Edit().Settings().sampleRate, 8000u);
   EXPECT_EQ(h.engine.Edit().Settings().record16, 0);
   EXPECT_EQ(h.engine.Edit().Settings().recordEvent, 0);
@@ -292,28 +291,26 @@ TEST(RateProbe, SearchesDownToARateBothDevicesAccept) {
 TEST(RateProbe, TestOnlyReportsWhetherTheRateWorks) {
   EngineHarness h;
   h.card.SetFormatFilter([](WaveDirection, const WaveFormat& f) { return f.sampleRate == 11024; });
-  h.engine.Edit().Settings().sampleRate = 11024;
-  EXPECT_EQ(h.engine.ProbeSampleRate(2), 1u);
+  EXPECT_TRUE(h.engine.TestSampleRate(11024));
   EXPECT_EQ(h.engine.Edit().Settings().record16, 1);
   EXPECT_EQ(h.engine.Edit().Settings().recordEvent, 1);
-  h.engine.Edit().Settings().sampleRate = 11025;
-  EXPECT_EQ(h.engine.ProbeSampleRate(2), 0u);
+  EXPECT_FALSE(h.engine.TestSampleRate(11025));
+  EXPECT_EQ(h.engine.Error().Get().kind, ErrorKind::kNone);  // a test alone reports nothing
 }
 
 TEST(RateProbe, WithADeviceOpenOpensNothing) {
   EngineHarness h;
   h.Register(Client::DspControl);
   ASSERT_TRUE(h.engine.InitEngine());
-  EXPECT_EQ(h.engine.ProbeSampleRate(2), 1u);
-  EXPECT_EQ(h.engine.ProbeSampleRate(1), 11024u);
+  EXPECT_TRUE(h.engine.TestSampleRate(8000));
+  EXPECT_EQ(h.engine.SearchSampleRate(8000, RateDirection::kUp), 11024u);
   EXPECT_EQ(h.card.OpenStreamCount(), 2);
 }
 
 TEST(RateProbe, NoRateAtAllIsAnError) {
   EngineHarness h;
   h.card.SetFormatFilter([](WaveDirection, const WaveFormat&) { return false; });
-  h.engine.Edit().Settings().sampleRate = 47990;
-  EXPECT_EQ(h.engine.ProbeSampleRate(1), 0u);
+  EXPECT_EQ(h.engine.SearchSampleRate(47990, RateDirection::kUp), 0u);
   EXPECT_EQ(h.engine.Error().Get().kind, ErrorKind::kDeviceOpen);
   EXPECT_EQ(h.engine.Error().Get().text, "Sound card drivers cannot support selected sample rate");
 }

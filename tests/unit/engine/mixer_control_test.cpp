@@ -92,10 +92,10 @@ TEST_P(Routing, FirstMatchingCaseDecides) {
 }
 
 constexpr uint16_t kSpeakers6 = 6 * 6552;
-constexpr RoutingState kRunning{0, 60000, false, 0};
-constexpr RoutingState kBypassed{1, 60000, false, 0};
-constexpr RoutingState kBypassedFromFile{1, 60000, true, 0};
-constexpr RoutingState kKeying{0, 60000, false, 3};
+constexpr RoutingState kRunning{SuspendState::kRunning, 60000, false, 0};
+constexpr RoutingState kBypassed{SuspendState::kSuspended, 60000, false, 0};
+constexpr RoutingState kBypassedFromFile{SuspendState::kSuspended, 60000, true, 0};
+constexpr RoutingState kKeying{SuspendState::kRunning, 60000, false, 3};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Routing,
@@ -208,13 +208,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct DivisorCase {
   int16_t factor;
-  uint8_t suspendState;
+  SuspendState suspendState;
   std::vector<Client> clients;
   uint16_t lineVolume;
 };
 
 void PrintTo(const DivisorCase& c, std::ostream* out) {
-  *out << "factor " << c.factor << ", suspendState " << int{c.suspendState};
+  *out << "factor " << c.factor << ", suspendState " << int{static_cast<uint8_t>(c.suspendState)};
 }
 
 class BypassFactor : public MixerControlTest, public testing::WithParamInterface<DivisorCase> {};
@@ -228,25 +228,30 @@ TEST_P(BypassFactor, ScalesTheLineVolume) {
   EXPECT_EQ(Left(Card::kLineIn), c.lineVolume);
 }
 
+constexpr SuspendState kRun = SuspendState::kRunning;
+constexpr SuspendState kSus = SuspendState::kSuspended;
+constexpr SuspendState kHalt = SuspendState::kHalted;
+
 INSTANTIATE_TEST_SUITE_P(
     Factors, BypassFactor,
-    testing::Values(DivisorCase{3, 0, {Client::DspControl}, 30000},
-                    DivisorCase{3, 1, {Client::DspControl}, 30000},
+    testing::Values(DivisorCase{3, kRun, {Client::DspControl}, 30000},
+                    DivisorCase{3, kSus, {Client::DspControl}, 30000},
                     // 0 counts as 1: a third of the divisor while processing, and the
                     // value is held at full scale instead of wrapping.
-                    DivisorCase{0, 0, {Client::DspControl}, 65535},
-                    DivisorCase{0, 1, {Client::DspControl}, 30000},
-                    DivisorCase{-3, 0, {Client::DspControl}, 30000},
-                    DivisorCase{-3, 1, {Client::DspControl}, 30000},
-                    DivisorCase{6, 0, {Client::Recorder}, 15000},
-                    DivisorCase{6, 1, {Client::Recorder}, 30000},
-                    DivisorCase{-6, 0, {Client::CwControl}, 30000},
-                    DivisorCase{-6, 2, {Client::CwControl}, 15000},
+                    DivisorCase{0, kRun, {Client::DspControl}, 65535},
+                    DivisorCase{0, kSus, {Client::DspControl}, 30000},
+                    DivisorCase{-3, kRun, {Client::DspControl}, 30000},
+                    DivisorCase{-3, kSus, {Client::DspControl}, 30000},
+                    DivisorCase{6, kRun, {Client::Recorder}, 15000},
+                    DivisorCase{6, kSus, {Client::Recorder}, 30000},
+                    DivisorCase{-6, kRun, {Client::CwControl}, 30000},
+                    DivisorCase{-6, kHalt, {Client::CwControl}, 15000},
                     // Without an engine client the line counts as suspended.
-                    DivisorCase{6, 0, {}, 30000}, DivisorCase{-6, 0, {Client::WizardCheck}, 30000},
-                    DivisorCase{-6, 0, {Client::CdPlayer}, 15000},
+                    DivisorCase{6, kRun, {}, 30000},
+                    DivisorCase{-6, kRun, {Client::WizardCheck}, 30000},
+                    DivisorCase{-6, kRun, {Client::CdPlayer}, 15000},
                     // The level wizard measures at the plain level.
-                    DivisorCase{-6, 1, {Client::WizardLevel, Client::DspControl}, 30000}));
+                    DivisorCase{-6, kSus, {Client::WizardLevel, Client::DspControl}, 30000}));
 
 TEST_F(MixerControlTest, CardWithoutTheNamedLineRoutesOnlyTheOtherLines) {
   settings_.mixerLine = "Line In 2";

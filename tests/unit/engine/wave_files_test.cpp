@@ -397,6 +397,24 @@ TEST_F(WaveFilesTest, OutputHeaderAndSizesAreCurrentAfterEveryBlock) {
   EXPECT_EQ(Le32At(ReadBytes(dir_ / "out.wav"), 42), 2 * written.size());
 }
 
+// A file written whole is the same file the engine records block by block.
+TEST_F(WaveFilesTest, AWholeFileMatchesTheEnginesRecording) {
+  files_.ResetDspFiles(dir_ / "in.wav", dir_ / "recorded.wav");
+  std::vector<int16_t> samples(1759);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>(i * 37 - 30000);
+  ASSERT_FALSE(Append(samples, true, BlockWriter::kDsp).errorRecorded);
+  ASSERT_FALSE(files_.CloseWaveFiles().errorRecorded);
+
+  std::string error;
+  ASSERT_TRUE(WriteMonoWaveFile(dir_ / "whole.wav", 11024, samples, error)) << error;
+  EXPECT_EQ(ReadBytes(dir_ / "whole.wav"), ReadBytes(dir_ / "recorded.wav"));
+  EXPECT_EQ(ReadWaveFile(dir_ / "whole.wav").samples, samples);
+
+  EXPECT_FALSE(WriteMonoWaveFile(dir_ / "no-such-folder" / "x.wav", 11024, samples, error));
+  EXPECT_FALSE(error.empty());
+}
+
 TEST_F(WaveFilesTest, RecordingStopsAtTheByteLimit) {
   files_.SetMaxRecordBytes(1'000'000);
   files_.StartRecording(dir_ / "rec.wav");

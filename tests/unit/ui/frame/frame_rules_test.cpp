@@ -103,15 +103,15 @@ TEST(StatusZoneTexts, RecordingDecodersAndTheirTexts) {
   EXPECT_EQ(StatusZoneTexts(in),
             (std::array<std::string, 3>{"Recording...", "DTMF 73#", "CTCSS 100.0"}));
 
-  in.suspendState = 1;  // the DSP window's recording is paused
+  in.suspendState = SuspendState::kSuspended;  // the DSP window's recording is paused
   EXPECT_EQ(StatusZoneTexts(in)[0], "");
 
   StatusInputs recorder;
   recorder.recorderOpen = true;
   recorder.recordOn = 1;
-  recorder.suspendState = 1;
+  recorder.suspendState = SuspendState::kSuspended;
   EXPECT_EQ(StatusZoneTexts(recorder)[0], "Recording...");
-  recorder.suspendState = 2;  // halted after an overrun
+  recorder.suspendState = SuspendState::kHalted;  // halted after an overrun
   EXPECT_EQ(StatusZoneTexts(recorder)[0], "");
 }
 

@@ -22,9 +22,10 @@ INSTANTIATE_TEST_SUITE_P(Typed, BufferTimeLimit,
                                          BufferCase{2.5f, 2.5f}));
 
 TEST(RateSearch, GoesOnTheWayTheRateMovedThenBack) {
-  EXPECT_EQ(RateSearchSteps(11026, 11025), (std::array<int, 2>{+1, -1}));
-  EXPECT_EQ(RateSearchSteps(11024, 11025), (std::array<int, 2>{-1, +1}));
-  EXPECT_EQ(RateSearchSteps(8000, 8000), (std::array<int, 2>{+1, -1}));
+  using enum RateDirection;
+  EXPECT_EQ(RateSearchDirections(11026, 11025), (std::array{kUp, kDown}));
+  EXPECT_EQ(RateSearchDirections(11024, 11025), (std::array{kDown, kUp}));
+  EXPECT_EQ(RateSearchDirections(8000, 8000), (std::array{kUp, kDown}));
 }
 
 TEST(Lists, DeviceFallsBackToTheFirstAndLineToLineInThenMicrophone) {
