@@ -26,8 +26,7 @@ BlockData ToneInNoise() {
 
 // One member on one 2048-sample block, again and again; the rate counter is
 // audio seconds per second at the rate the member runs at.
-void RunMember(benchmark::State& state, MemberBlock member, EngineParameters& params,
-               double rate) {
+void RunMember(benchmark::State& state, MemberBlock member, EngineParameters& params, double rate) {
   const BlockData input = ToneInNoise();
   AdaptiveFilters filters;
   filters.Initialise(params);
