@@ -120,6 +120,7 @@ void AudioWizard::Open() {
     pages_->bufferTime->setValue(LimitBufferTime(opening.bufferTime));
     pages_->bypassVolumeFactor->setValue(opening.bypassVolumeFactor);
   }
+  ShowLatency();
   uint16_t speakerVolume = 0;
   {
     auto lock = engine_.Lock();
@@ -160,13 +161,17 @@ void AudioWizard::Connect() {
     auto lock = engine_.Lock();
     engine_.MixerConfig().mixerLineBoost = on ? 1 : 0;
   });
-  connect(p.sampleRate, &QSpinBox::valueChanged, this, [this] { (void)TestSampleRate(); });
+  connect(p.sampleRate, &QSpinBox::valueChanged, this, [this] {
+    (void)TestSampleRate();
+    ShowLatency();
+  });
   connect(p.bufferTime, &QDoubleSpinBox::valueChanged, this, [this](double value) {
     const float limited = LimitBufferTime(static_cast<float>(value));
     {
       const QSignalBlocker block(pages_->bufferTime);
       pages_->bufferTime->setValue(limited);
     }
+    ShowLatency();
     auto lock = engine_.Lock();
     engine_.Settings().bufferTime = limited;
   });
@@ -306,6 +311,12 @@ void AudioWizard::ShowBoost() {
     const QSignalBlocker block(pages_->boost);
     pages_->boost->setChecked(BoostChecked(boost));
   }
+}
+
+void AudioWizard::ShowLatency() {
+  const auto rate = static_cast<uint32_t>(pages_->sampleRate->value());
+  const float seconds = static_cast<float>(pages_->bufferTime->value());
+  pages_->bufferTime->setToolTip(QString::fromStdString(BufferTimeTip(rate, seconds)));
 }
 
 bool AudioWizard::TestSampleRate() {
