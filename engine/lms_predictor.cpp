@@ -48,20 +48,28 @@ void LmsPredictor::FilterChunk(std::span<float> samples, float powerKeep, float 
                                LmsOutput output) {
   const int count = static_cast<int>(samples.size());
   float* const newest = &delayed_[kChunk - count];
+  uint8_t read = read_;
+  uint8_t write = write_;
   for (int n = 0; n < count; ++n) {
-    newest[count - 1 - n] = line_[read_++];
-    line_[write_++] = samples[n];
+    newest[count - 1 - n] = line_[read++];
+    line_[write++] = samples[n];
   }
+  read_ = read;
+  write_ = write;
 
   float* const c = coeffs_.data();
   const float* const m = mask_.data();
+  // Locals, so the coefficient stores cannot make the compiler reload them.
+  const int groups = groups_;
+  const float mu = mu_;
+  float power = power_;
   float g = pendingGain_;
   for (int n = 0; n < count; ++n) {
     const float* const u = newest + (count - 1 - n);  // u(n)
     const float* const previous = u + 1;              // u(n-1)
     float sumCu[kLanes] = {};
     float sumUu[kLanes] = {};
-    for (int group = 0; group < groups_; ++group) {
+    for (int group = 0; group < groups; ++group) {
       const int j0 = group * kLanes;
 #pragma omp simd
       for (int l = 0; l < kLanes; ++l) {
@@ -75,13 +83,14 @@ void LmsPredictor::FilterChunk(std::span<float> samples, float powerKeep, float 
     const float y = SumLanes(sumCu) + g * SumLanes(sumUu);
 
     const float d = u[0];
-    power_ = power_ * powerKeep + d * d * powerGain;
-    if (power_ < kPowerFloor) power_ = kPowerFloor;
+    power = power * powerKeep + d * d * powerGain;
+    if (power < kPowerFloor) power = kPowerFloor;
     const float s = samples[n];
     const float e = s - y;
-    g = e * (mu_ / power_);
+    g = e * (mu / power);
     samples[n] = output == LmsOutput::kPrediction ? y : output == LmsOutput::kError ? e : s - e;
   }
+  power_ = power;
   pendingGain_ = g;
   // The newest taps_ values become the history of the next chunk.
   std::copy_backward(newest, newest + taps_, delayed_.begin() + kChunk + taps_);
