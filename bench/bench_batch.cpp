@@ -11,9 +11,11 @@
 namespace sonarch {
 namespace {
 
-// radio-batch on a ten-minute recording (the demo looped ten times) with a
-// typical receive chain; the rate counter is audio seconds per second.
-void BM_BatchTenMinutes(benchmark::State& state) {
+// radio-batch on a ten-minute recording (the demo at 11025 Hz looped ten
+// times) through the chain `chain` sets; the rate counter is audio seconds per
+// second.
+template <typename Chain>
+void RunTenMinutes(benchmark::State& state, Chain chain) {
   const auto folder =
       std::filesystem::temp_directory_path() / ("batch-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
@@ -29,9 +31,7 @@ void BM_BatchTenMinutes(benchmark::State& state) {
   }
   BatchSwitches switches;
   switches.files = {input.string(), (folder / "out.wav").string()};
-  switches.agc = true;
-  switches.nrStages = 24;
-  switches.rejectAbove = 3000;
+  chain(switches);
   double audioSeconds = 0;
   for (auto _ : state) {
     const BatchReport report = ProcessRecording(switches);
@@ -41,7 +41,29 @@ void BM_BatchTenMinutes(benchmark::State& state) {
   state.counters["x_real_time"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
   std::filesystem::remove_all(folder);
 }
+
+// A typical receive chain at the program's default rate.
+void BM_BatchTenMinutes(benchmark::State& state) {
+  RunTenMinutes(state, [](BatchSwitches& s) {
+    s.agc = true;
+    s.nrStages = 24;
+    s.rejectAbove = 3000;
+  });
+}
 BENCHMARK(BM_BatchTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The full receive chain for a CW signal: the heaviest the DSP window offers.
+void BM_BatchFullReceiveChain(benchmark::State& state) {
+  RunTenMinutes(state, [](BatchSwitches& s) {
+    s.rate = kDemoSampleRate;
+    s.rejectBelow = 300;
+    s.rejectAbove = 1000;
+    s.nrStages = 75;
+    s.notch = true;
+    s.agc = true;
+  });
+}
+BENCHMARK(BM_BatchFullReceiveChain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace sonarch

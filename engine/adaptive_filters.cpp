@@ -6,6 +6,17 @@
 
 namespace sonarch {
 
+namespace {
+
+// The plain maximum, starting from 0.
+float Largest(std::span<const float, kBlockSize> block) {
+  float largest = 0.0f;
+  for (const float s : block) largest = std::max(largest, s);
+  return largest;
+}
+
+}  // namespace
+
 LmsMember NoiseReductionMember(uint8_t lmsTaps, uint8_t lmsDelay) {
   const float coefficients = static_cast<float>(lmsTaps + 1);
   return {lmsTaps, lmsDelay, 3.5e-6f * 2.0f / coefficients, 0.999875f, 0.000125f};
@@ -35,36 +46,27 @@ void AdaptiveFilters::NoiseReductionBlock(std::span<float, kBlockSize> im,
     params.lmsReset = 0;
     noiseReduction_.Reset(member);
   }
-  for (float& s : im) s = noiseReduction_.Step(s, member.powerKeep, member.powerGain).prediction;
+  noiseReduction_.Filter(im, member.powerKeep, member.powerGain, LmsOutput::kPrediction);
 }
 
 void AdaptiveFilters::AutoPeakBlock(std::span<float, kBlockSize> im, EngineParameters& params) {
   TakeAdaptiveReset(params, kNotchPeakMember);
-  for (float& s : im) {
-    const LmsSample out =
-        notchPeak_.Step(s, kNotchPeakMember.powerKeep, kNotchPeakMember.powerGain);
-    s = s - out.error;
-  }
+  notchPeak_.Filter(im, kNotchPeakMember.powerKeep, kNotchPeakMember.powerGain,
+                    LmsOutput::kInputLessError);
 }
 
 void AdaptiveFilters::AutoNotchBlock(std::span<float, kBlockSize> im, EngineParameters& params) {
   TakeAdaptiveReset(params, kNotchPeakMember);
-  for (float& s : im) {
-    s = notchPeak_.Step(s, kNotchPeakMember.powerKeep, kNotchPeakMember.powerGain).error;
-  }
+  notchPeak_.Filter(im, kNotchPeakMember.powerKeep, kNotchPeakMember.powerGain, LmsOutput::kError);
 }
 
 void AdaptiveFilters::CwPreFilterBlock(std::span<float, kBlockSize> re, EngineParameters& params) {
   constexpr LmsMember kMember = kCwPreFilterMember;
   constexpr float kGain = 4.75f;
   TakeAdaptiveReset(params, kMember);
-  float largestIn = 0.0f;
-  float largestOut = 0.0f;
-  for (float& s : re) {
-    largestIn = std::max(largestIn, s);
-    s = notchPeak_.Step(s, kMember.powerKeep, kMember.powerGain).prediction;
-    largestOut = std::max(largestOut, s);
-  }
+  const float largestIn = Largest(re);
+  notchPeak_.Filter(re, kMember.powerKeep, kMember.powerGain, LmsOutput::kPrediction);
+  const float largestOut = Largest(re);
   if (largestOut == 0.0f) return;
   const float scale = largestIn / largestOut * kGain;
   for (float& s : re) s = std::clamp(s * scale, -32768.0f, 32767.0f);

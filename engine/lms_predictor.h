@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace sonarch {
 
@@ -15,11 +16,9 @@ struct LmsMember {
   float powerGain;
 };
 
-// What one sample of the predictor yields: the prediction y and the error e = s - y.
-struct LmsSample {
-  float prediction;
-  float error;
-};
+// What the predictor leaves in place of each sample s: its prediction y, the
+// error e = s - y, or s - e (the prediction as the peaking filter forms it).
+enum class LmsOutput { kPrediction, kError, kInputLessError };
 
 // Normalised LMS linear predictor over a 256-sample delay line. For each input
 // sample s, with d the input delayed by `delay` samples, u[j] = d(n - j) and
@@ -28,11 +27,21 @@ struct LmsSample {
 //   P = max(P * keep + d^2 * gain, kPowerFloor)
 //   e = s - y,  g = mu * e / P
 //   c[j] += g * u[j]   for j = 0..T
-// The taps history is a doubled ring, so u[0..T] is always one contiguous run
-// and no sample is moved per step.
+// Only the coefficients depend on the output, so the history of d is laid out
+// for a whole block before it is filtered, newest first, and every u is one
+// contiguous run of it. Each sample's update is applied while the next
+// prediction is summed, which then reads
+//   y(n) = sum c(n-1)[j] * u(n)[j] + g(n-1) * sum u(n-1)[j] * u(n)[j],
+// so a sample waits for its predecessor only through one multiply-add. The
+// sums run over kLanes independent partial sums (the vector registers'
+// lanes): the results are those of the recurrence to float rounding, not bit
+// for bit.
 class LmsPredictor {
  public:
   static constexpr int kLineSize = 256;
+  // Partial sums per dot product: two AVX or four SSE registers, enough to
+  // hide the adder's latency behind the loads.
+  static constexpr int kLanes = 16;
   static constexpr float kInitialPower = 2.0f;
   // Silence makes P decay geometrically; without a floor it underflows (within
   // a minute for noise reduction, within milliseconds for the CW pre-filter)
@@ -44,25 +53,8 @@ class LmsPredictor {
   // Clears the delay line, coefficients and history; P back to its start.
   void Reset(const LmsMember& member);
 
-  // Inline: this is the per-sample inner loop of every adaptive block.
-  LmsSample Step(float s, float powerKeep, float powerGain) {
-    const float d = line_[read_];
-    head_ = head_ == 0 ? taps_ - 1 : head_ - 1;
-    float* u = &history_[head_];
-    u[0] = d;
-    u[taps_] = d;
-    float y = 0.0f;
-    for (int j = 0; j < taps_; ++j) y += coeffs_[j] * u[j];
-    power_ = power_ * powerKeep + d * d * powerGain;
-    if (power_ < kPowerFloor) power_ = kPowerFloor;
-    const float e = s - y;
-    const float g = mu_ * e / power_;
-    for (int j = 0; j < taps_; ++j) coeffs_[j] += g * u[j];
-    ++read_;
-    line_[write_] = s;
-    ++write_;
-    return {y, e};
-  }
+  // Runs the predictor over `samples` in order, replacing each by `output`.
+  void Filter(std::span<float> samples, float powerKeep, float powerGain, LmsOutput output);
 
   int Taps() const { return taps_; }
   int Delay() const { return static_cast<uint8_t>(write_ - read_); }
@@ -70,13 +62,25 @@ class LmsPredictor {
   float Power() const { return power_; }
 
  private:
+  // Samples laid out and filtered at a time: one processing block.
+  static constexpr int kChunk = 2048;
+
+  void FilterChunk(std::span<float> samples, float powerKeep, float powerGain, LmsOutput output);
+
   std::array<float, kLineSize> line_{};
   uint8_t read_ = 0;  // byte indices: the ring wraps by itself
   uint8_t write_ = 0;
-  std::array<float, kLineSize> coeffs_{};
-  std::array<float, 2 * kLineSize> history_{};  // u[j] = history_[head_ + j]
-  int head_ = 0;
+  // The sums take whole groups of kLanes taps (256 is a whole number of
+  // groups); past taps_ the coefficients stay zero and the mask is zero, so
+  // the extra products add nothing.
+  alignas(64) std::array<float, kLineSize> coeffs_{};
+  alignas(64) std::array<float, kLineSize> mask_{};  // 1 for j < taps_, else 0
+  // d, newest first: a chunk of n samples fills [kChunk - n, kChunk), the
+  // taps_ values before it are kept from kChunk on.
+  alignas(64) std::array<float, kChunk + kLineSize> delayed_{};
+  float pendingGain_ = 0.0f;  // g of the last sample, applied with the next
   int taps_ = 1;
+  int groups_ = 1;  // groups of kLanes taps the sums take
   float power_ = kInitialPower;
   float mu_ = 0.0f;
 };

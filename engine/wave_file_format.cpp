@@ -143,18 +143,22 @@ WaveFileData ReadWaveFile(const std::filesystem::path& path) {
 
   const std::size_t frameBytes = layout.format.blockAlign;
   const int sampleBytes = SampleBytes(layout.format);
-  result.samples.reserve((layout.dataEnd - layout.dataOffset) / frameBytes);
+  result.samples.resize((layout.dataEnd - layout.dataOffset) / frameBytes);
   // Whole frames per read, so no frame straddles two reads.
   std::vector<uint8_t> buffer(kReadChunk - kReadChunk % frameBytes);
-  for (uint64_t pos = layout.dataOffset; pos + frameBytes <= layout.dataEnd;) {
-    const std::size_t want = static_cast<std::size_t>(
-        std::min<uint64_t>(buffer.size(), layout.dataEnd - pos) / frameBytes * frameBytes);
+  std::size_t frames = 0;
+  for (uint64_t pos = layout.dataOffset; frames < result.samples.size();) {
+    const std::size_t want = std::min(buffer.size(), (result.samples.size() - frames) * frameBytes);
     const std::size_t got = ReadAt(file.Get(), buffer.data(), want, pos);
-    for (std::size_t frame = 0; frame + frameBytes <= got; frame += frameBytes)
-      result.samples.push_back(FileSampleTo16(&buffer[frame], sampleBytes));
+    int16_t* out = result.samples.data() + frames;
+    const std::size_t whole = got / frameBytes;
+    for (std::size_t i = 0; i < whole; ++i)
+      out[i] = FileSampleTo16(&buffer[i * frameBytes], sampleBytes);
+    frames += whole;
     if (got < want) break;
     pos += got;
   }
+  result.samples.resize(frames);  // the file was cut short while being read
   return result;
 }
 

@@ -76,10 +76,17 @@ WaveFileNotice WaveFiles::CloseWaveFiles() {
 
 WaveFileNotice WaveFiles::CloseOutput() {
   WaveFileNotice notice;
-  // Both sizes are already current, so closing is all that is left.
-  if (output_.IsOpen() && !output_.Close())
-    notice = Fail(ErrorKind::kOutputFile, kWriteOutputMessage, errno);
+  if (output_.IsOpen()) {
+    bool written = FlushOutput();
+    int osError = errno;
+    if (!output_.Close() && written) {
+      written = false;
+      osError = errno;
+    }
+    if (!written) notice = Fail(ErrorKind::kOutputFile, kWriteOutputMessage, osError);
+  }
   outputDataBytes_ = 0;
+  outputPending_ = 0;
   return notice;
 }
 
@@ -128,8 +135,8 @@ WaveFileNotice WaveFiles::OpenInputWave() {
   return notice;
 }
 
-const uint8_t* WaveFiles::NextInputFrame() {
-  if (!input_.IsOpen()) return nullptr;
+std::size_t WaveFiles::BufferedInputFrames() {
+  if (!input_.IsOpen()) return 0;
   const std::size_t frameBytes = inputFormat_.blockAlign;
   if (inputEnd_ - inputBegin_ < frameBytes) {
     // Keep the partial frame at the front and read the rest of the buffer behind it.
@@ -142,11 +149,8 @@ const uint8_t* WaveFiles::NextInputFrame() {
         ReadAt(input_.Get(), inputBuffer_.data() + inputEnd_, want, inputFilePos_);
     inputEnd_ += got;
     inputFilePos_ += got;
-    if (inputEnd_ < frameBytes) return nullptr;
   }
-  const uint8_t* frame = inputBuffer_.data() + inputBegin_;
-  inputBegin_ += frameBytes;
-  return frame;
+  return (inputEnd_ - inputBegin_) / frameBytes;
 }
 
 WaveFileNotice WaveFiles::ReadInputFrames(std::span<uint8_t> capture, uint32_t n, bool record16) {
@@ -155,16 +159,23 @@ WaveFileNotice WaveFiles::ReadInputFrames(std::span<uint8_t> capture, uint32_t n
     return Fail(ErrorKind::kCallOrder, "Capture buffer too short for the input block!", 0);
 
   const int sampleBytes = SampleBytes(inputFormat_);
+  const std::size_t frameBytes = inputFormat_.blockAlign;
   uint32_t delivered = 0;
-  for (; delivered < n; ++delivered) {
-    const uint8_t* frame = NextInputFrame();
-    if (frame == nullptr) break;
-    const int16_t sample = FileSampleTo16(frame, sampleBytes);
+  while (delivered < n) {
+    const auto take =
+        static_cast<uint32_t>(std::min<std::size_t>(n - delivered, BufferedInputFrames()));
+    if (take == 0) break;
+    const uint8_t* frame = inputBuffer_.data() + inputBegin_;
+    uint8_t* out = capture.data() + delivered * width;
     if (record16) {
-      PutLe16(&capture[std::size_t{2} * delivered], static_cast<uint16_t>(sample));
+      for (uint32_t i = 0; i < take; ++i, frame += frameBytes, out += 2)
+        PutLe16(out, static_cast<uint16_t>(FileSampleTo16(frame, sampleBytes)));
     } else {
-      capture[delivered] = static_cast<uint8_t>((sample >> 8) + 128);
+      for (uint32_t i = 0; i < take; ++i, frame += frameBytes)
+        out[i] = static_cast<uint8_t>((FileSampleTo16(frame, sampleBytes) >> 8) + 128);
     }
+    inputBegin_ += take * frameBytes;
+    delivered += take;
   }
   inputRead_ += n;
   WaveFileNotice notice;
@@ -194,6 +205,7 @@ WaveFileNotice WaveFiles::CreateOutput(uint32_t sampleRate) {
     return Fail(ErrorKind::kOutputFile, kCreateOutputMessage, writeError);
   }
   outputDataBytes_ = 0;
+  outputPending_ = 0;
   // The record limit counts the header as well, one byte short of it.
   bytesWritten_ = kWaveHeaderBytes - 1;
   return notice;
@@ -206,18 +218,27 @@ bool WaveFiles::WriteSizes() {
 
 bool WaveFiles::AppendSamples(std::span<const int16_t> samples) {
   // Beyond the format's size limit samples are dropped rather than wrapping the sizes.
-  samples = samples.first(
-      std::min<std::size_t>(samples.size(), (kMaxWaveDataBytes - outputDataBytes_) / 2));
-  const std::size_t perWrite = outputBuffer_.size() / 2;
-  for (std::size_t start = 0; start < samples.size(); start += perWrite) {
-    const auto piece = samples.subspan(start, std::min(perWrite, samples.size() - start));
+  samples =
+      samples.first(std::min<std::size_t>(samples.size(), (kMaxWaveDataBytes - outputDataBytes_) / 2));
+  while (!samples.empty()) {
+    const std::size_t room = (outputBuffer_.size() - outputPending_) / 2;
+    const auto piece = samples.first(std::min(room, samples.size()));
+    uint8_t* out = outputBuffer_.data() + outputPending_;
     for (std::size_t i = 0; i < piece.size(); ++i)
-      PutLe16(&outputBuffer_[2 * i], static_cast<uint16_t>(piece[i]));
-    if (!WriteAt(output_.Get(), outputBuffer_.data(), 2 * piece.size(),
-                 kWaveHeaderBytes + outputDataBytes_))
-      return false;
+      PutLe16(out + 2 * i, static_cast<uint16_t>(piece[i]));
+    outputPending_ += 2 * piece.size();
     outputDataBytes_ += static_cast<uint32_t>(2 * piece.size());
+    samples = samples.subspan(piece.size());
+    if (outputPending_ == outputBuffer_.size() && !FlushOutput()) return false;
   }
+  return true;
+}
+
+bool WaveFiles::FlushOutput() {
+  if (outputPending_ == 0) return true;
+  const uint64_t at = kWaveHeaderBytes + outputDataBytes_ - outputPending_;
+  if (!WriteAt(output_.Get(), outputBuffer_.data(), outputPending_, at)) return false;
+  outputPending_ = 0;
   return WriteSizes();
 }
 

@@ -97,11 +97,15 @@ class WaveFiles {
                                 ErrorKind kind, std::string_view refused, std::string_view setUp,
                                 WaveFileNotice& notice);
   WaveFileNotice CreateOutput(uint32_t sampleRate);
-  // Writes the samples behind those already in the file, then the header with both sizes.
+  // Queues the samples behind those already taken; a full buffer goes to the file.
   [[nodiscard]] bool AppendSamples(std::span<const int16_t> samples);
+  // Writes the queued samples, then both sizes: the file on disk is always a
+  // whole WAVE file of what has been written.
+  [[nodiscard]] bool FlushOutput();
   [[nodiscard]] bool WriteSizes();
-  // The next whole input frame, or nullptr at the end of the data.
-  const uint8_t* NextInputFrame();
+  // Whole input frames in the buffer, read ahead from the file when none is
+  // left; 0 at the end of the data.
+  std::size_t BufferedInputFrames();
 
   EngineError& error_;
   std::filesystem::path inputPath_;
@@ -123,8 +127,11 @@ class WaveFiles {
   uint64_t bytesWritten_ = 0;
   uint64_t maxRecordBytes_ = kDefaultMaxRecordBytes;
   uint32_t outputRate_ = 0;
-  uint32_t outputDataBytes_ = 0;       // sample bytes in the output file
-  std::vector<uint8_t> outputBuffer_;  // each block as little-endian bytes
+  uint32_t outputDataBytes_ = 0;  // sample bytes taken for the output file, queued ones included
+  // The samples as little-endian bytes, written when full or when the file
+  // closes; at most this much is lost if the program dies.
+  std::vector<uint8_t> outputBuffer_;
+  std::size_t outputPending_ = 0;  // sample bytes queued in outputBuffer_
 };
 
 // The timed-recording test. Times of day in one unit, 0 = not set; a start

@@ -122,6 +122,7 @@ void AudioWizard::Open() {
     pages_->bufferTime->setValue(LimitBufferTime(opening.bufferTime));
     pages_->bypassVolumeFactor->setValue(opening.bypassVolumeFactor);
   }
+  ShowLatency();
   uint16_t speakerVolume = 0;
   {
     auto locked = engine_.Edit();
@@ -162,13 +163,17 @@ void AudioWizard::Connect() {
     auto locked = engine_.Edit();
     locked.MixerConfig().mixerLineBoost = on ? 1 : 0;
   });
-  connect(p.sampleRate, &QSpinBox::valueChanged, this, [this] { (void)TestSampleRate(); });
+  connect(p.sampleRate, &QSpinBox::valueChanged, this, [this] {
+    (void)TestSampleRate();
+    ShowLatency();
+  });
   connect(p.bufferTime, &QDoubleSpinBox::valueChanged, this, [this](double value) {
     const float limited = LimitBufferTime(static_cast<float>(value));
     {
       const QSignalBlocker block(pages_->bufferTime);
       pages_->bufferTime->setValue(limited);
     }
+    ShowLatency();
     auto locked = engine_.Edit();
     locked.Settings().bufferTime = limited;
   });
@@ -308,6 +313,12 @@ void AudioWizard::ShowBoost() {
     const QSignalBlocker block(pages_->boost);
     pages_->boost->setChecked(BoostChecked(boost));
   }
+}
+
+void AudioWizard::ShowLatency() {
+  const auto rate = static_cast<uint32_t>(pages_->sampleRate->value());
+  const float seconds = static_cast<float>(pages_->bufferTime->value());
+  pages_->bufferTime->setToolTip(QString::fromStdString(BufferTimeTip(rate, seconds)));
 }
 
 bool AudioWizard::TestSampleRate() {

@@ -47,6 +47,7 @@ class AudioWizard final : public QWidget {
   [[nodiscard]] bool FillLists();
   void FillLines();
   void ShowBoost();
+  void ShowLatency();
   [[nodiscard]] bool TestSampleRate();
   void TakeEntries();
   void RefreshBars();

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/block_geometry.h"
+
 namespace sonarch {
 
 float LimitBufferTime(float seconds) {
   return std::clamp(seconds, kMinBufferTime, kMaxBufferTime);
+}
+
+std::string BufferTimeTip(uint32_t sampleRate, float bufferTime) {
+  return "about " + std::to_string(PlaybackLatencyMs(sampleRate, bufferTime)) +
+         " ms from antenna to ear";
 }
 
 uint16_t VolumeOfGain(int gainLevel) {

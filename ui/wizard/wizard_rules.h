@@ -27,7 +27,9 @@ struct WizardSettings {
 // The sheet's pages, numbered as the operator's help describes them.
 enum class WizardPage : uint8_t { kSetup = 1, kAutoLevel = 2, kDone = 3, kManualLevel = 4 };
 
-inline constexpr float kMinBufferTime = 0.25f;
+// Nothing but the two playback buffers the engine always queues: one plays
+// while the next capture fills, which leaves the processing a whole buffer.
+inline constexpr float kMinBufferTime = 0.0f;
 inline constexpr float kMaxBufferTime = 2.5f;
 inline constexpr uint16_t kGainStep = 6552;  // inputVolume per gain level
 inline constexpr int kMinGainLevel = 3;  // the gain spin's range
@@ -38,6 +40,9 @@ inline constexpr int kMaxDeviceEntries = 20;
 inline constexpr int kMaxLineEntries = 100;
 
 [[nodiscard]] float LimitBufferTime(float seconds);
+// The Buffer Time spin's tip: how long the receiver's audio takes to be heard
+// at that buffer time and sample rate.
+[[nodiscard]] std::string BufferTimeTip(uint32_t sampleRate, float bufferTime);
 [[nodiscard]] uint16_t VolumeOfGain(int gainLevel);
 [[nodiscard]] int GainOfVolume(uint16_t inputVolume);
 // The bars run 0..100: the gain bar shows inputVolume / 655.2 truncated, the

@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <atomic>
 #include <thread>
 
+#include "support/allocation_counter.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_slots.h"
@@ -48,6 +50,47 @@ class WindowFrameworkTest : public QObject {
     QTRY_COMPARE(window.received.size(), std::size_t{1});
     QCOMPARE(window.received[0].first, 1135);
     QCOMPARE(window.received[0].second, 1);
+  }
+
+  // The processing step posts its events with EngineLock held: a burst of
+  // them, once Qt's queue has grown to hold one, touches no heap.
+  void PostingFromTheEngineAllocatesNothing() {
+    ClientSlots clients;
+    WindowRegistry registry(clients);
+    RecordingWindow window(registry, Client::Recorder);
+    window.received.reserve(400);
+    constexpr int kBurst = 100;
+    const auto burst = [&] {
+      for (int i = 0; i < kBurst; ++i) clients.Post(Client::Recorder, 1135, 0);
+    };
+    burst();
+    QCoreApplication::sendPostedEvents(&window);
+
+    // The thread is made first: making one allocates.
+    std::atomic<bool> go{false};
+    std::atomic<long> during{-1};
+    std::thread engine([&] {
+      while (!go) std::this_thread::yield();
+      const long before = test_support::AllocationCount();
+      burst();
+      during = test_support::AllocationCount() - before;
+    });
+    go = true;
+    engine.join();
+    QCoreApplication::sendPostedEvents(&window);
+    QCOMPARE(during.load(), 0L);
+    QCOMPARE(window.received.size(), std::size_t{2 * kBurst});
+  }
+
+  // A window that stops reading its events still gets every one of them.
+  void EventsBeyondThePoolStillArrive() {
+    ClientSlots clients;
+    WindowRegistry registry(clients);
+    RecordingWindow window(registry, Client::Recorder);
+    for (int i = 0; i < 1000; ++i) clients.Post(Client::Recorder, 1135, static_cast<uint8_t>(i));
+    QCoreApplication::sendPostedEvents(&window);
+    QCOMPARE(window.received.size(), std::size_t{1000});
+    QCOMPARE(window.received.back().second, 999 % 256);
   }
 
   void AClosedWindowReceivesNothing() {

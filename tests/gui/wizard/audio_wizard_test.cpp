@@ -254,6 +254,8 @@ void AudioWizardTest::BufferTimeTypedAsThreeBecomesTwoAndAHalf() {
   QTest::keyClick(bufferTime, Qt::Key_Enter);
   QCOMPARE(bufferTime->value(), 2.5);
   QCOMPARE(rig.harness.engine.Edit().Settings().bufferTime, 2.5f);
+  // The tip follows: 14 buffers of 1759 samples.
+  QCOMPARE(bufferTime->toolTip(), QString("about 2234 ms from antenna to ear"));
 }
 
 void AudioWizardTest::TheGainShownIsTheGainApplied() {

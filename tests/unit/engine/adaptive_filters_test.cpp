@@ -317,16 +317,11 @@ TEST(AdaptiveFilters, CwPreFilterScalesThePredictionAndClamps) {
     reference.Reset(kCwPreFilterMember);
     for (int b = 0; b < 3; ++b) {
       BlockData block = Sine(b, amplitude, 800.0f, 44100.0f);
-      float largestIn = 0.0f;
-      float largestOut = 0.0f;
-      BlockData want{};
-      for (int i = 0; i < kBlockSize; ++i) {
-        largestIn = std::max(largestIn, block[i]);
-        want[i] =
-            reference.Step(block[i], kCwPreFilterMember.powerKeep, kCwPreFilterMember.powerGain)
-                .prediction;
-        largestOut = std::max(largestOut, want[i]);
-      }
+      BlockData want = block;
+      reference.Filter(want, kCwPreFilterMember.powerKeep, kCwPreFilterMember.powerGain,
+                       LmsOutput::kPrediction);
+      const float largestIn = std::max(0.0f, *std::ranges::max_element(block));
+      const float largestOut = std::max(0.0f, *std::ranges::max_element(want));
       for (float& x : want)
         x = std::clamp(x * (largestIn / largestOut * 4.75f), -32768.0f, 32767.0f);
       filters.CwPreFilterBlock(block, params);

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "reference_lms.h"
 
 namespace sonarch {
 
@@ -16,42 +20,6 @@ void PrintTo(const LmsMember& m, std::ostream* os) {
 }
 
 namespace {
-
-// The predictor's recurrence exactly as stated, with its taps history shifted
-// one place per sample and no floor on P.
-class LiteralPredictor {
- public:
-  explicit LiteralPredictor(const LmsMember& m)
-      : w_(m.delay), t_(m.order), mu_(m.mu), a_(m.powerKeep), b_(m.powerGain) {}
-
-  LmsSample Step(float s) {
-    const float d = line_[r_];
-    u_[0] = d;
-    float y = 0.0f;
-    for (int j = 0; j <= t_; ++j) y += c_[j] * u_[j];
-    p_ = p_ * a_ + d * d * b_;
-    const float e = s - y;
-    const float g = mu_ * e / p_;
-    for (int j = 0; j <= t_; ++j) c_[j] += g * u_[j];
-    for (int j = t_; j >= 1; --j) u_[j] = u_[j - 1];
-    ++r_;
-    line_[w_] = s;
-    ++w_;
-    return {y, e};
-  }
-
- private:
-  std::array<float, 256> line_{};
-  std::array<float, 256> c_{};
-  std::array<float, 256> u_{};
-  uint8_t r_ = 0;
-  uint8_t w_;
-  int t_;
-  float p_ = 2.0f;
-  float mu_;
-  float a_;
-  float b_;
-};
 
 // Two tones in noise on the 16-bit scale, so the predictor has something to
 // learn and something it cannot.
@@ -69,22 +37,35 @@ std::vector<float> TestSignal(int length) {
 
 class LmsPredictorRecurrence : public testing::TestWithParam<LmsMember> {};
 
-// The doubled-ring history must give the same numbers as the shifted one.
-// Both compute every sum and product in the same order, and this build
-// contracts nothing into fused multiply-adds across the two, so the results
-// are compared bit for bit.
-TEST_P(LmsPredictorRecurrence, MatchesTheShiftedHistoryBitForBit) {
+// The signal is fed in pieces of awkward lengths, across the kernel's own
+// chunks. The kernel sums in another order and folds each update into the
+// next sum, so it matches the reference to float rounding, not bit for bit:
+// the worst difference seen over these 9000 samples is under 6 float
+// spacings at the signal's peak, and 16 are allowed.
+TEST_P(LmsPredictorRecurrence, FollowsTheReferenceToFloatRounding) {
   const LmsMember member = GetParam();
   LmsPredictor kernel;
   kernel.Reset(member);
-  LiteralPredictor literal(member);
-  const std::vector<float> signal = TestSignal(6000);
-  for (int n = 0; n < static_cast<int>(signal.size()); ++n) {
-    const LmsSample got = kernel.Step(signal[n], member.powerKeep, member.powerGain);
-    const LmsSample want = literal.Step(signal[n]);
-    ASSERT_EQ(got.prediction, want.prediction) << "sample " << n;
-    ASSERT_EQ(got.error, want.error) << "sample " << n;
+  test_support::ReferencePredictor reference(member);
+  std::vector<float> signal = TestSignal(9000);
+  std::vector<float> want(signal.size());
+  float peak = 0.0f;
+  for (std::size_t n = 0; n < signal.size(); ++n) {
+    want[n] = reference.Step(signal[n]).error;
+    peak = std::max(peak, std::abs(want[n]));
   }
+  std::span<float> rest(signal);
+  for (const std::size_t piece : {1u, 7u, 300u, 2048u, 2500u, 4144u}) {
+    kernel.Filter(rest.first(piece), member.powerKeep, member.powerGain, LmsOutput::kError);
+    rest = rest.subspan(piece);
+  }
+  const float tolerance = 16.0f * (std::nextafter(peak, INFINITY) - peak);
+  for (std::size_t n = 0; n < signal.size(); ++n)
+    ASSERT_NEAR(signal[n], want[n], tolerance) << "sample " << n;
+  // P follows the input alone, but where the processor fuses its multiply-add
+  // each step rounds once less; over an average of thousands of samples that
+  // comes to about ten float spacings (64 allowed).
+  EXPECT_NEAR(kernel.Power(), reference.Power(), reference.Power() * 64.0f * 0x1p-24f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,10 +97,12 @@ TEST(LmsPredictor, SeesTheInputAfterItsDelay) {
   LmsPredictor predictor;
   predictor.Reset({4, 5, 0.01f, 0.9f, 0.1f});
   for (int n = 0; n < 5; ++n) {
-    predictor.Step(1000.0f, 0.9f, 0.1f);
+    float s = 1000.0f;
+    predictor.Filter({&s, 1}, 0.9f, 0.1f, LmsOutput::kError);
     EXPECT_LT(predictor.Power(), 2.0f) << "sample " << n;
   }
-  predictor.Step(1000.0f, 0.9f, 0.1f);
+  float s = 1000.0f;
+  predictor.Filter({&s, 1}, 0.9f, 0.1f, LmsOutput::kError);
   EXPECT_GT(predictor.Power(), 1e4f);
 }
 

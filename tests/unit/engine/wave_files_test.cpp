@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -356,20 +357,27 @@ TEST_F(WaveFilesTest, ClosingTheOutputLeavesTheInputReading) {
   EXPECT_EQ(ReadWaveFile(dir_ / "out.wav").samples.size(), 1759u);
 }
 
-TEST_F(WaveFilesTest, OutputHeaderAndSizesAreCurrentAfterEveryBlock) {
+// The output goes to disk in 128 KiB pieces, each followed by both sizes, so
+// whenever the program might die the file is a whole WAVE file of every
+// sample but the last piece's at most.
+TEST_F(WaveFilesTest, OutputOnDiskIsAlwaysAWholeFile) {
+  constexpr std::size_t kPieceSamples = 65536;
   files_.ResetDspFiles(dir_ / "in.wav", dir_ / "out.wav");
   std::vector<int16_t> written;
-  for (int b = 0; b < 3; ++b) {
+  std::size_t longestLag = 0;
+  for (int b = 0; b < 80; ++b) {
     std::vector<int16_t> block(1759);
     for (std::size_t i = 0; i < block.size(); ++i)
-      block[i] = static_cast<int16_t>(b * 10000 - static_cast<int>(i));
+      block[i] = static_cast<int16_t>(b * 400 - static_cast<int>(i));
     ASSERT_FALSE(Append(block, true, BlockWriter::kDsp).errorRecorded);
     written.insert(written.end(), block.begin(), block.end());
 
     // Read while the file is still open, as after a crash.
     const std::vector<uint8_t> bytes = ReadBytes(dir_ / "out.wav");
-    const auto dataBytes = static_cast<uint32_t>(2 * written.size());
-    ASSERT_EQ(bytes.size(), 46 + dataBytes);
+    ASSERT_GE(bytes.size(), 46u);
+    const uint32_t dataBytes = Le32At(bytes, 42);
+    ASSERT_EQ(bytes.size(), 46 + dataBytes) << "block " << b;
+    ASSERT_EQ(dataBytes % (2 * kPieceSamples), 0u) << "block " << b;
     const std::vector<uint8_t> header = Bytes{}
                                             .Text("RIFF")
                                             .U32(38 + dataBytes)
@@ -389,12 +397,13 @@ TEST_F(WaveFilesTest, OutputHeaderAndSizesAreCurrentAfterEveryBlock) {
 
     const WaveFileData read = ReadWaveFile(dir_ / "out.wav");
     EXPECT_EQ(read.error, "");
-    EXPECT_EQ(read.format, (WaveFileFormat{1, 1, 11024, 22048, 2, 16, 0}));
-    EXPECT_EQ(read.samples, written);
+    ASSERT_EQ(read.samples, std::vector<int16_t>(written.begin(), written.begin() + dataBytes / 2));
+    longestLag = std::max(longestLag, written.size() - dataBytes / 2);
   }
+  EXPECT_LT(longestLag, kPieceSamples);
   EXPECT_FALSE(files_.CloseWaveFiles().errorRecorded);
   EXPECT_FALSE(files_.OutputOpen());
-  EXPECT_EQ(Le32At(ReadBytes(dir_ / "out.wav"), 42), 2 * written.size());
+  EXPECT_EQ(ReadWaveFile(dir_ / "out.wav").samples, written);
 }
 
 // A file written whole is the same file the engine records block by block.

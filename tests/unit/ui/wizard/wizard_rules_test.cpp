@@ -12,14 +12,24 @@ struct BufferCase {
 
 class BufferTimeLimit : public testing::TestWithParam<BufferCase> {};
 
-TEST_P(BufferTimeLimit, StaysWithinQuarterAndTwoAndAHalfSeconds) {
+// Down to no extra buffering at all: the two buffers the engine always queues.
+TEST_P(BufferTimeLimit, StaysWithinNoneAndTwoAndAHalfSeconds) {
   EXPECT_FLOAT_EQ(LimitBufferTime(GetParam().typed), GetParam().kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, BufferTimeLimit,
-                         testing::Values(BufferCase{3.0f, 2.5f}, BufferCase{0.0f, 0.25f},
-                                         BufferCase{0.1f, 0.25f}, BufferCase{1.75f, 1.75f},
-                                         BufferCase{2.5f, 2.5f}));
+                         testing::Values(BufferCase{3.0f, 2.5f}, BufferCase{0.0f, 0.0f},
+                                         BufferCase{-0.25f, 0.0f}, BufferCase{0.1f, 0.1f},
+                                         BufferCase{1.75f, 1.75f}, BufferCase{2.5f, 2.5f}));
+
+// The queue's delay at the default, the old shortest and the shortest buffer
+// time (9, 3 and 2 buffers of 1759 samples).
+TEST(BufferTimeTip, SaysHowLateTheAudioIsHeard) {
+  EXPECT_EQ(BufferTimeTip(11024, 1.5f), "about 1436 ms from antenna to ear");
+  EXPECT_EQ(BufferTimeTip(11024, 0.25f), "about 479 ms from antenna to ear");
+  EXPECT_EQ(BufferTimeTip(11024, 0.0f), "about 319 ms from antenna to ear");
+  EXPECT_EQ(BufferTimeTip(48000, 0.0f), "about 73 ms from antenna to ear");
+}
 
 TEST(RateSearch, GoesOnTheWayTheRateMovedThenBack) {
   using enum RateDirection;
