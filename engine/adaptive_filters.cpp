@@ -56,18 +56,14 @@ void AdaptiveFilters::AutoNotchBlock(std::span<float, kBlockSize> im, EnginePara
 
 void AdaptiveFilters::CwPreFilterBlock(std::span<float, kBlockSize> re, EngineParameters& params) {
   constexpr LmsMember kMember = kCwPreFilterMember;
-  constexpr float kGain = 4.75f;
   TakeAdaptiveReset(params, kMember);
-  float largestIn = 0.0f;
-  float largestOut = 0.0f;
+  // No gain block by block: scaled to its own peak, a block of noise between
+  // two marks would come up as loud as the marks. The CW profile follows the
+  // level instead.
   for (float& s : re) {
-    largestIn = std::max(largestIn, s);
-    s = notchPeak_.Step(s, kMember.powerKeep, kMember.powerGain).prediction;
-    largestOut = std::max(largestOut, s);
+    s = std::clamp(notchPeak_.Step(s, kMember.powerKeep, kMember.powerGain).prediction, -32768.0f,
+                   32767.0f);
   }
-  if (largestOut == 0.0f) return;
-  const float scale = largestIn / largestOut * kGain;
-  for (float& s : re) s = std::clamp(s * scale, -32768.0f, 32767.0f);
 }
 
 void AdaptiveFilters::TakeAdaptiveReset(EngineParameters& params, const LmsMember& member) {

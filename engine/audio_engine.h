@@ -187,6 +187,7 @@ class AudioEngine {
   alignas(64) std::array<float, kBlockSize> im_{};
   std::array<float, kHistory> history_{};
   std::array<float, kBlockSize> cwBlock_{};
+  CwProfileScale cwScale_;
 
   // The blocks of the processing step, all allocated with the engine.
   Transforms transforms_;

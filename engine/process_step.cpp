@@ -193,8 +193,9 @@ bool AudioEngine::ModeCw(WaveBuffer& capture) {
     const auto first = cwBlock_.begin() + quarter * kCwBlockSize;
     std::copy(first, first + kCwBlockSize, re_.begin());
     transforms_.AnalyzeNormalized(re_.data(), im_.data(), kCwBlockSize);
+    const float fullScale = cwScale_.Follow(re_.data(), im_.data(), params_.displayStartBin);
     Transforms::BuildCwProfile(re_.data(), im_.data(), params_.displayStartBin,
-                               params_.cwProfileHeight, results_.cwProfile.data());
+                               params_.cwProfileHeight, results_.cwProfile.data(), fullScale);
     if (cwReceiver_ != nullptr) cwReceiver_->Tick(results_.cwProfile, params_.cwProfileHeight);
   }
   return true;

@@ -20,6 +20,8 @@ constexpr long double kLetterGapTolerance = 1.25L;
 constexpr long double kWordGapFactor = 1.5L;
 constexpr uint8_t kLetterSeedSamples = 4;
 constexpr uint8_t kLettersUnmeasuredLimit = 8;
+// No hand stretches a mark to twice the longest one learned.
+constexpr long double kMarkBeyondLongest = 2;
 
 constexpr std::string_view kEscape("\x1b", 1);
 
@@ -109,7 +111,13 @@ void MorseDecoder::DetectEdges(std::span<const float, kCwProfileColumns> profile
   } else if (level >= threshold) {
     toneOnSince_ = 0;
     noiseLevel_.Add(noiseReference_);
-    if (signalLevel_.Count() >= kNoiseTicksNeeded && noiseKnown) UpdateThreshold(height);
+    if (signalLevel_.Count() >= kNoiseTicksNeeded && noiseKnown) {
+      UpdateThreshold(height);
+    } else if (signalLevel_.Empty() && noiseKnown && tuning_.autoLevel) {
+      // No tone measured yet: the profile's top is the strongest recent
+      // signal, so a tone lies between it and the noise.
+      tuning_.threshold = static_cast<uint16_t>(noiseLevel_.Sum() / noiseLevel_.Count() / 2);
+    }
   }
 }
 
@@ -211,6 +219,11 @@ uint8_t MorseDecoder::ToneOff() {
   if (!s.MarkWindowOpen()) {
     s.LearnMark(d);
     if (++unclassified_ > kUnclassifiedLimit) Relock();
+  } else if (!s.MarksTrusted() && d > kMarkBeyondLongest * s.markMax) {
+    // The extremes came from pieces of marks cut up while the threshold was
+    // still settling: every real mark would read as a dash. Learn again.
+    Relock();
+    return 1;
   } else {
     bool averaged = false;
     const int type = s.ClassifyMark(d, averaged);

@@ -304,9 +304,9 @@ INSTANTIATE_TEST_SUITE_P(
                                &EngineParameters::adaptiveReset, 1.0f}),
     [](const auto& row) { return row.param.name; });
 
-// The pre-filter's output, scaled so that its largest sample is 4.75 times the
-// largest input sample, then limited to the 16-bit range.
-TEST(AdaptiveFilters, CwPreFilterScalesThePredictionAndClamps) {
+// The pre-filter's output is the prediction itself, at the input's level:
+// no gain block by block.
+TEST(AdaptiveFilters, CwPreFilterKeepsThePrediction) {
   for (const float amplitude : {3000.0f, 12000.0f}) {
     SCOPED_TRACE(amplitude);
     AdaptiveFilters filters;
@@ -317,27 +317,14 @@ TEST(AdaptiveFilters, CwPreFilterScalesThePredictionAndClamps) {
     reference.Reset(kCwPreFilterMember);
     for (int b = 0; b < 3; ++b) {
       BlockData block = Sine(b, amplitude, 800.0f, 44100.0f);
-      float largestIn = 0.0f;
-      float largestOut = 0.0f;
       BlockData want{};
       for (int i = 0; i < kBlockSize; ++i) {
-        largestIn = std::max(largestIn, block[i]);
         want[i] =
             reference.Step(block[i], kCwPreFilterMember.powerKeep, kCwPreFilterMember.powerGain)
                 .prediction;
-        largestOut = std::max(largestOut, want[i]);
       }
-      for (float& x : want)
-        x = std::clamp(x * (largestIn / largestOut * 4.75f), -32768.0f, 32767.0f);
       filters.CwPreFilterBlock(block, params);
       EXPECT_EQ(block, want);
-      const float top = *std::ranges::max_element(block);
-      if (amplitude * 4.75f < 32767.0f) {
-        EXPECT_NEAR(top, largestIn * 4.75f, 1.0f);
-      } else {
-        EXPECT_EQ(top, 32767.0f);
-        EXPECT_EQ(*std::ranges::min_element(block), -32768.0f);
-      }
     }
   }
 }
