@@ -18,9 +18,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using sonarch::testing::CharacterErrorRate;
-using sonarch::testing::CwSignal;
-using sonarch::testing::MakeCwSignal;
+using sonarch::test_support::CharacterErrorRate;
+using sonarch::test_support::CwSignal;
+using sonarch::test_support::MakeCwSignal;
 
 constexpr std::string_view kText =
     "VS1ABC DE JA2XYZ GM OM TNX FER CALL UR RST 599 599 NAME KEN QTH OSAKA HW CPY 73 SK";

@@ -52,6 +52,7 @@ class AdaptiveFilters {
   LmsPredictor noiseReduction_;
   LmsPredictor notchPeak_;
   std::array<float, kBlockSize> preStage_{};
+  std::array<float, kHistory> cwTail_{};  // the CW pre-filter's output of the block's overlap
 };
 
 }  // namespace sonarch

@@ -93,7 +93,7 @@ class MorseDecoder {
   void DetectEdges(std::span<const float, kCwProfileColumns> profile, uint16_t height, int w);
   void UpdateThreshold(uint16_t height);
   [[nodiscard]] uint8_t ToneOn(uint32_t at);
-  [[nodiscard]] uint8_t ToneOff();
+  [[nodiscard]] uint8_t ToneOff(uint32_t at);
   void MeasureGap(long double g);
   // A gap that ended a character; `considered` by the trust rules.
   void MeasureLetterGap(long double g, bool considered);
@@ -123,7 +123,8 @@ class MorseDecoder {
 
   MorseStatistics statistics_;
   uint32_t lastToneOn_ = 0;
-  uint32_t toneOnSince_ = 0;  // a tone's first tick, until its second confirms it
+  uint32_t toneOnSince_ = 0;   // a tone's first tick, until its second confirms it
+  uint32_t toneOffSince_ = 0;  // likewise the first tick without it
   uint32_t lastToneOff_ = 0;
 
   MorseCharacter<10> character_;

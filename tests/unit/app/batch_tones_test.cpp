@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/wave_file_format.h"
+#include "support/cw_signal.h"
 
 namespace sonarch {
 namespace {
@@ -108,6 +109,42 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{25, 25, 1.0, 1000}, RoundTrip{35, 35, 1.0, 1000},
                       RoundTrip{18, 13, 1.0, 1000}, RoundTrip{12, 12, 0.2, 3000},
                       RoundTrip{35, 35, 0.2, 3000}, RoundTrip{45, 45, 0.2, 3000}));
+
+// Signals keyed by the tests' own generator, not by our keyer: the error
+// rate after the first word stays low at any level, in noise, and on
+// hand-sent timing.
+struct CopyCase {
+  double levelDbfs;
+  double snrDb;  // in 2.5 kHz
+  double wpm;
+  double jitter;
+  double maxErrorRate;
+};
+
+class CwCopy : public BatchTonesTest, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(CwCopy, DecodesWithFewErrors) {
+  constexpr std::string_view kText =
+      "VS1ABC DE JA2XYZ GM OM TNX FER CALL UR RST 599 599 NAME KEN QTH OSAKA HW CPY 73 SK";
+  const CopyCase c = GetParam();
+  const test_support::CwSignal signal{
+      .wpm = c.wpm, .jitter = c.jitter, .levelDbfs = c.levelDbfs, .snrDb = c.snrDb};
+  const Decoded decoded =
+      Decode(DecodeKind::kCw, Write("copy.wav", signal.rate, test_support::MakeCwSignal(kText, signal)));
+  ASSERT_EQ(decoded.result, 0);
+  const std::string text = FirstLine(decoded.text);
+  EXPECT_LE(test_support::CharacterErrorRate(kText.substr(kText.find(' ') + 1), text), c.maxErrorRate)
+      << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelsNoiseAndHands, CwCopy,
+                         ::testing::Values(CopyCase{-40, 20, 20, 0, 0.0},
+                                           CopyCase{-3, 20, 20, 0, 0.0},
+                                           CopyCase{-6, 20, 40, 0.15, 0.02},
+                                           CopyCase{-20, 10, 12, 0.15, 0.02},
+                                           CopyCase{-40, 5, 30, 0, 0.05},
+                                           CopyCase{-20, 5, 20, 0.15, 0.05},
+                                           CopyCase{-6, 0, 20, 0, 0.15}));
 
 std::vector<int16_t> Tones(uint32_t rate, std::initializer_list<double> hz, double seconds,
                            double amplitude) {

@@ -12,6 +12,7 @@
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/denormal_flush.h"
 #include "support/allocation_counter.h"
@@ -304,27 +305,38 @@ INSTANTIATE_TEST_SUITE_P(
                                &EngineParameters::adaptiveReset, 1.0f}),
     [](const auto& row) { return row.param.name; });
 
-// The pre-filter's output is the prediction itself, at the input's level:
-// no gain block by block.
-TEST(AdaptiveFilters, CwPreFilterKeepsThePrediction) {
+// The pre-filter's output is the prediction itself, at the input's level (no
+// gain block by block). Each block opens with the previous block's last
+// samples; the predictor sees every sample once, in order, and the overlap
+// keeps the output it had then.
+TEST(AdaptiveFilters, CwPreFilterKeepsThePredictionOfEachSampleOnce) {
   for (const float amplitude : {3000.0f, 12000.0f}) {
     SCOPED_TRACE(amplitude);
+    constexpr int kBlocks = 3;
+    std::vector<float> stream(kBlocks * kNewSamples + kHistory);
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+      stream[i] = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * 800.0f *
+                                       static_cast<float>(i) / 44100.0f);
+    }
+    LmsPredictor reference;
+    reference.Reset(kCwPreFilterMember);
+    std::vector<float> want(stream.size(), 0.0f);
+    for (std::size_t i = kHistory; i < stream.size(); ++i) {
+      want[i] =
+          reference.Step(stream[i], kCwPreFilterMember.powerKeep, kCwPreFilterMember.powerGain)
+              .prediction;
+    }
+
     AdaptiveFilters filters;
     EngineParameters params;
     filters.Initialise(params);
     params.adaptiveReset = 1;
-    LmsPredictor reference;
-    reference.Reset(kCwPreFilterMember);
-    for (int b = 0; b < 3; ++b) {
-      BlockData block = Sine(b, amplitude, 800.0f, 44100.0f);
-      BlockData want{};
-      for (int i = 0; i < kBlockSize; ++i) {
-        want[i] =
-            reference.Step(block[i], kCwPreFilterMember.powerKeep, kCwPreFilterMember.powerGain)
-                .prediction;
-      }
+    for (int b = 0; b < kBlocks; ++b) {
+      BlockData block;
+      const auto first = static_cast<std::ptrdiff_t>(b * kNewSamples);
+      std::copy_n(stream.begin() + first, kBlockSize, block.begin());
       filters.CwPreFilterBlock(block, params);
-      EXPECT_EQ(block, want);
+      EXPECT_TRUE(std::equal(block.begin(), block.end(), want.begin() + first)) << b;
     }
   }
 }

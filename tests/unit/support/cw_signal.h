@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sonarch::testing {
+namespace sonarch::test_support {
 
 struct CwSignal {
   double wpm = 20;
@@ -140,4 +140,4 @@ inline double CharacterErrorRate(std::string_view sent, std::string_view decoded
   return static_cast<double>(previous[b.size()]) / static_cast<double>(a.size());
 }
 
-}  // namespace sonarch::testing
+}  // namespace sonarch::test_support
