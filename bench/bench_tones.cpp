@@ -33,7 +33,9 @@ void BM_DetectCtcss(benchmark::State& state) {
   levels[static_cast<std::size_t>(FrequencyToBin(123.0f, kRate))] = 3000;
   CtcssDetector detector;
   detector.InitCtcss(kRate);
-  for (auto _ : state) benchmark::DoNotOptimize(detector.DetectCtcss(levels, true, 123.0f));
+  const std::array<float, kBlockSize> samples{};
+  for (auto _ : state)
+    benchmark::DoNotOptimize(detector.DetectCtcss(levels, samples, true, 123.0f));
 }
 BENCHMARK(BM_DetectCtcss);
 

@@ -165,7 +165,8 @@ class AudioEngine {
   // Acts on what a wave-file operation asks of the engine.
   void Handle(const WaveFileNotice& notice);
   bool RecordGateOpen();
-  void DetectTones();
+  // firstNew: the block's samples before it repeat the previous block's last.
+  void DetectTones(std::size_t firstNew);
 
   WaveDevices& devices_;
   ClientSlots& clients_;

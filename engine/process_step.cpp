@@ -228,7 +228,7 @@ bool AudioEngine::ModeDsp(WaveBuffer& capture) {
     TxEqSpectrum(params_, rate, re_.data(), im_.data());
   } else {
     dspSquelch_.SquelchMeasure(params_.squelchCut, peak, rate);
-    DetectTones();
+    DetectTones(kHistory);
     filter_.ApplyReceiveFilters(params_, re_.data(), im_.data());
   }
   if (filtering) {
@@ -288,24 +288,25 @@ bool AudioEngine::ModeRecord(WaveBuffer& capture) {
     }
     --timedCountdown_;
   }
-  DetectTones();
+  DetectTones(0);  // the recorder's blocks do not overlap
   const bool accepted = RecordGateOpen();
   if (!accepted) results_.inputSnapshot.fill(0);
   WriteRecorderBlock(accepted && params_.recordOn);
   return true;
 }
 
-void AudioEngine::DetectTones() {
+void AudioEngine::DetectTones(std::size_t firstNew) {
   const bool recorder = Has(Client::Recorder);
   if (params_.dtmfDecodeOn) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const auto centiseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now) / 10;
     if (dtmf_.DetectDtmf(results_.inputSnapshot,
-                         {recorder, static_cast<uint32_t>(centiseconds.count())}))
+                         {recorder, static_cast<uint32_t>(centiseconds.count())}, firstNew))
       clients_.Post(Client::MainFrame, kEventDecoderChanged);
   }
   if (params_.ctcssDecodeOn &&
-      ctcss_.DetectCtcss(results_.binLevel, recorder, settings_.ctcssRecFrequency))
+      ctcss_.DetectCtcss(results_.binLevel, results_.inputSnapshot, recorder,
+                         settings_.ctcssRecFrequency, firstNew))
     clients_.Post(Client::MainFrame, kEventDecoderChanged);
 }
 

@@ -49,6 +49,10 @@ void MainFrame::CopySettingsToEngine() {
   settings.dtmfRecSequence = store.Text("DTMFRecSequence");
   settings.dtmfRecTime = store.Get<float>("DTMFRecTime");
   settings.ctcssRecFrequency = store.Get<float>("CTCSSRecFrequency");
+  settings.dtmfDetector =
+      ParseDetectorKind(store.Text("DtmfDetector")).value_or(DetectorKind::kClassic);
+  settings.ctcssDetector =
+      ParseDetectorKind(store.Text("CtcssDetector")).value_or(DetectorKind::kClassic);
   MixerSettings& mixer = engine.MixerConfig();
   mixer.mixer = store.Text("Mixer");
   mixer.mixerLine = store.Text("MixerLine");
