@@ -215,7 +215,8 @@ int DecodeCw(const fs::path& in, std::size_t fileSamples, std::FILE* out) {
   return 0;
 }
 
-int DecodeTones(DecodeKind kind, const fs::path& in, const WaveFileData& file, std::FILE* out) {
+int DecodeTones(DecodeKind kind, const fs::path& in, const WaveFileData& file, std::FILE* out,
+                DetectorKind detector) {
   const uint32_t rate = file.format.samplesPerSec;
   if (rate < kMinSampleRate || rate > kMaxSampleRate) {
     std::fprintf(stderr, "radio-batch: %s: sample rate %u Hz is outside %u..%u Hz\n",
@@ -225,6 +226,8 @@ int DecodeTones(DecodeKind kind, const fs::path& in, const WaveFileData& file, s
   BatchEngine batch(Client::DspControl);
   AudioEngine& engine = batch.engine;
   engine.Settings().sampleRate = rate;
+  engine.Settings().dtmfDetector = detector;
+  engine.Settings().ctcssDetector = detector;
   if (kind == DecodeKind::kDtmf) engine.Parameters().dtmfDecodeOn = 1;
   if (kind == DecodeKind::kCtcss) engine.Parameters().ctcssDecodeOn = 1;
   batch.UseInputFile(in);
@@ -265,13 +268,13 @@ std::optional<DecodeKind> ParseDecodeKind(std::string_view name) {
   return std::nullopt;
 }
 
-int DecodeFile(DecodeKind kind, const fs::path& in, std::FILE* out) {
+int DecodeFile(DecodeKind kind, const fs::path& in, std::FILE* out, DetectorKind detector) {
   const WaveFileData file = ReadWaveFile(in);
   if (!file.error.empty()) {
     std::fprintf(stderr, "radio-batch: %s: %s\n", in.string().c_str(), file.error.c_str());
     return 1;
   }
-  if (kind != DecodeKind::kCw) return DecodeTones(kind, in, file, out);
+  if (kind != DecodeKind::kCw) return DecodeTones(kind, in, file, out, detector);
   if (file.format.samplesPerSec != kCwSampleRate)
     std::fprintf(stderr,
                  "radio-batch: %s is at %u Hz; CW is analysed as %u Hz, so its pitch and "

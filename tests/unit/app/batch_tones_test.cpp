@@ -34,9 +34,10 @@ class BatchTonesTest : public ::testing::Test {
     int result;
     std::string text;
   };
-  static Decoded Decode(DecodeKind kind, const fs::path& in) {
+  static Decoded Decode(DecodeKind kind, const fs::path& in,
+                        DetectorKind detector = DetectorKind::kClassic) {
     std::FILE* out = std::tmpfile();
-    const int result = DecodeFile(kind, in, out);
+    const int result = DecodeFile(kind, in, out, detector);
     std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
     std::rewind(out);
     text.resize(std::fread(text.data(), 1, text.size(), out));
@@ -186,6 +187,48 @@ TEST_F(BatchTonesTest, CtcssToneIsReportedWhenItStartsAndEnds) {
   EXPECT_TRUE(first.ends_with("91.50 Hz")) << decoded.text;
   EXPECT_TRUE(second.ends_with("no tone\n")) << decoded.text;
   EXPECT_EQ(std::count(decoded.text.begin(), decoded.text.end(), '\n'), 2);
+}
+
+// Dialled at the telephone standard's speed (40 ms tones, 40 ms pauses) the
+// standard detector reads every digit; the classic one, one decision per
+// block of 0.19 s, cannot.
+TEST_F(BatchTonesTest, DetectorChoiceForFastDtmf) {
+  constexpr uint32_t kRate = 11025;
+  std::vector<int16_t> samples = Tones(kRate, {}, 0.5, 0);
+  constexpr std::string_view kAll = "123A456B789C*0#D";
+  constexpr double kLow[] = {697, 770, 852, 941};
+  constexpr double kHigh[] = {1209, 1336, 1477, 1633};
+  for (std::size_t i = 0; i < kAll.size(); ++i) {
+    Append(samples, Tones(kRate, {kLow[i / 4], kHigh[i % 4]}, 0.04, 3000));
+    Append(samples, Tones(kRate, {}, 0.04, 0));
+  }
+  Append(samples, Tones(kRate, {}, 1.0, 0));
+  const fs::path file = Write("fast.wav", kRate, samples);
+
+  const Decoded standard = Decode(DecodeKind::kDtmf, file, DetectorKind::kStandard);
+  ASSERT_EQ(standard.result, 0);
+  EXPECT_EQ(standard.text, " " + std::string(kAll) + "\n");
+  const Decoded classic = Decode(DecodeKind::kDtmf, file, DetectorKind::kClassic);
+  ASSERT_EQ(classic.result, 0);
+  EXPECT_NE(classic.text, standard.text);
+}
+
+// 69.4 Hz shares its bin with 71.9 Hz at this rate, so the classic detector
+// never reports it; the standard one does, within a quarter of a second.
+TEST_F(BatchTonesTest, DetectorChoiceForNeighbouringCtcssTones) {
+  constexpr uint32_t kRate = 11025;
+  std::vector<int16_t> samples = Tones(kRate, {}, 1.0, 0);
+  Append(samples, Tones(kRate, {69.4}, 3.0, 3000));
+  Append(samples, Tones(kRate, {}, 1.0, 0));
+  const fs::path file = Write("ctcss.wav", kRate, samples);
+
+  const Decoded standard = Decode(DecodeKind::kCtcss, file, DetectorKind::kStandard);
+  ASSERT_EQ(standard.result, 0);
+  EXPECT_TRUE(FirstLine(standard.text).ends_with("69.40 Hz")) << standard.text;
+  EXPECT_EQ(std::count(standard.text.begin(), standard.text.end(), '\n'), 2) << standard.text;
+  const Decoded classic = Decode(DecodeKind::kCtcss, file, DetectorKind::kClassic);
+  ASSERT_EQ(classic.result, 0);
+  EXPECT_EQ(classic.text, "") << classic.text;
 }
 
 TEST_F(BatchTonesTest, RefusalsAreClear) {
