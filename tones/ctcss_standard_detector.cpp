@@ -90,19 +90,22 @@ void CtcssStandardDetector::Push(float x) {
 }
 
 void CtcssStandardDetector::Look() {
-  std::array<std::complex<float>, kTones> transform{};
-  const std::size_t first = written_ - static_cast<std::size_t>(window_);
-  for (std::size_t i = 0; i < kTones; ++i) {
-    float s1 = 0.0f;
-    float s2 = 0.0f;
-    for (int n = 0; n < window_; ++n) {
-      const auto k = static_cast<std::size_t>(n);
-      const float s = windowShape_[k] * ring_[(first + k) % kRing] + coefficient_[i] * s1 - s2;
-      s2 = s1;
-      s1 = s;
+  const auto length = static_cast<std::size_t>(window_);
+  const std::size_t first = written_ - length;
+  for (std::size_t n = 0; n < length; ++n) windowed_[n] = windowShape_[n] * ring_[(first + n) % kRing];
+  // All tones advance together, sample by sample: independent lanes.
+  std::array<float, kTones> s1{};
+  std::array<float, kTones> s2{};
+  for (std::size_t n = 0; n < length; ++n) {
+    const float x = windowed_[n];
+    for (std::size_t i = 0; i < kTones; ++i) {
+      const float s = x + coefficient_[i] * s1[i] - s2[i];
+      s2[i] = s1[i];
+      s1[i] = s;
     }
-    transform[i] = toDft_[i] * (s1 - oneStep_[i] * s2);
   }
+  std::array<std::complex<float>, kTones> transform{};
+  for (std::size_t i = 0; i < kTones; ++i) transform[i] = toDft_[i] * (s1[i] - oneStep_[i] * s2[i]);
 
   const auto level = [&](uint8_t tone) { return 2.0f * std::abs(transform[tone]) / windowSum_; };
   uint8_t seen = Candidate(transform);

@@ -56,6 +56,7 @@ class CtcssStandardDetector {
   float combGain_ = 1.0f;  // decimation^order, times the input scale
 
   std::array<float, kRing> ring_{};
+  std::array<float, kRing> windowed_{};  // the look's samples through the window
   std::size_t written_ = 0;  // decimated samples so far
   int sinceLook_ = 0;
 
