@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/allocation_counter.h"
+#include "tones/ctcss_detector.h"
 #include "tones/dtmf_detector.h"
 #include "tones/dtmf_tones.h"
 
@@ -193,6 +195,30 @@ TEST(DtmfStandard, NoDigitFromTenMinutesOfOtherTones) {
   }
   stream.Noise(10);
   EXPECT_EQ(Detect(kRate, stream.Samples()), "");
+}
+
+// Both standard detectors run inside the processing step.
+TEST(ToneDetectors, StandardKindsAllocateNothingPerBlock) {
+  constexpr uint32_t kRate = 11024;
+  DtmfStream stream(kRate);
+  stream.Pause(50).Digit('5', 300).Pause(100).Noise(20);
+  std::vector<float> samples = stream.Samples();
+  samples.resize(kBlockSize * 4);
+  DtmfDetector dtmf;
+  dtmf.SetKind(DetectorKind::kStandard);
+  dtmf.InitDtmf(kRate);
+  CtcssDetector ctcss;
+  ctcss.SetKind(DetectorKind::kStandard);
+  ctcss.InitCtcss(kRate);
+  const std::array<uint32_t, kBins> levels{};
+  const long before = test_support::AllocationCount();
+  for (std::size_t at = 0; at + kBlockSize <= samples.size(); at += kNewSamples) {
+    const std::span<const float, kBlockSize> block(samples.data() + at, kBlockSize);
+    (void)dtmf.DetectDtmf(block, {});
+    (void)ctcss.DetectCtcss(levels, block, false, 0.0f);
+  }
+  EXPECT_EQ(test_support::AllocationCount(), before);
+  EXPECT_EQ(dtmf.Line(), " 5");
 }
 
 }  // namespace
