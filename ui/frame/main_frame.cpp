@@ -358,6 +358,8 @@ void MainFrame::RewriteStatusBar() {
     in.ctcssDecodeOn = p.ctcssDecodeOn;
     dtmf = context_.engine.DtmfLine();
     ctcss = context_.engine.CtcssText();
+    in.dtmfStandard = context_.engine.Settings().dtmfDetector == DetectorKind::kStandard;
+    in.ctcssStandard = context_.engine.Settings().ctcssDetector == DetectorKind::kStandard;
   }
   const OpenAudioWindows open = OpenWindows();
   in.dspOpen = open.dsp;
