@@ -58,12 +58,11 @@ void AdaptiveFilters::CwPreFilterBlock(std::span<float, kBlockSize> re, EnginePa
   constexpr LmsMember kMember = kCwPreFilterMember;
   if (params.adaptiveReset) cwTail_.fill(0.0f);
   TakeAdaptiveReset(params, kMember);
-  // No gain block by block: scaled to its own peak, a block of noise between
-  // two marks would come up as loud as the marks. The CW profile follows the
-  // level instead.
   // The block opens with the previous block's last samples, which the
   // predictor has already seen: their output is taken from then, so the
-  // predictor's time never runs back.
+  // predictor's time never runs back. No gain block by block: scaled to its
+  // own peak, a block of noise between two marks would come up as loud as the
+  // marks. The CW profile follows the level instead.
   std::copy(cwTail_.begin(), cwTail_.end(), re.begin());
   for (float& s : re.subspan(kHistory)) {
     s = std::clamp(notchPeak_.Step(s, kMember.powerKeep, kMember.powerGain).prediction, -32768.0f,
