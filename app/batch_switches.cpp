@@ -13,6 +13,7 @@ namespace sonarch {
 const std::string_view kBatchUsage =
     "usage: radio-batch [switches] IN.wav OUT.wav   process a recording as the DSP window would\n"
     "       radio-batch --decode cw|dtmf|ctcss IN.wav print what the decoders hear\n"
+    "               [--detector classic|standard]  which DTMF or CTCSS detector (classic)\n"
     "       radio-batch --send-cw TEXT OUT.wav         write TEXT as Morse audio\n"
     "       radio-batch --demo                         process the built-in demo recording\n"
     "\n"
@@ -170,6 +171,12 @@ const std::map<std::string_view, Switch>& Switches() {
           s.decode = v;
           return v == "cw" || v == "dtmf" || v == "ctcss";
         }}},
+      {"--detector",
+       {"classic or standard",
+        [](auto v, S& s) {
+          s.detector = ParseDetectorKind(v);
+          return s.detector.has_value();
+        }}},
       {"--send-cw",
        {"the TEXT to send",
         [](auto v, S& s) {
@@ -258,6 +265,8 @@ ParsedSwitches ParseBatchSwitches(std::span<const std::string_view> args) {
   }
   if (s.peak && (s.notch || s.nrStages)) {
     parsed.error = "--peak excludes --notch and --nr, as the DSP window's switches do";
+  } else if (s.detector && (s.command != BatchSwitches::Command::kDecode || s.decode == "cw")) {
+    parsed.error = "--detector goes with --decode dtmf or --decode ctcss";
   } else if (s.files.size() != FilesNeeded(s.command)) {
     parsed.error = s.command == BatchSwitches::Command::kProcess
                        ? "give an input and an output wave file"

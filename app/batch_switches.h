@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine_parameters.h"
+#include "tones/detector_kind.h"
 
 namespace sonarch {
 
@@ -26,6 +27,7 @@ struct BatchSwitches {
   std::string preset;    // a receive preset of the presets file
   std::string txPreset;  // a transmit preset
   std::string decode;    // cw, dtmf or ctcss
+  std::optional<DetectorKind> detector;  // for dtmf and ctcss; classic when not given
   std::string sendText;
   uint8_t charWpm = 18;  // the keyer's speeds for --send-cw
   uint8_t wordWpm = 13;

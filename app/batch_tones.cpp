@@ -209,7 +209,8 @@ int DecodeCw(const fs::path& in, std::size_t fileSamples, std::FILE* out) {
   return 0;
 }
 
-int DecodeTones(DecodeKind kind, const fs::path& in, const WaveFileData& file, std::FILE* out) {
+int DecodeTones(DecodeKind kind, const fs::path& in, const WaveFileData& file, std::FILE* out,
+                DetectorKind detector) {
   const uint32_t rate = file.format.samplesPerSec;
   if (rate < kMinSampleRate || rate > kMaxSampleRate) {
     std::fprintf(stderr, "radio-batch: %s: sample rate %u Hz is outside %u..%u Hz\n",
@@ -221,6 +222,8 @@ int DecodeTones(DecodeKind kind, const fs::path& in, const WaveFileData& file, s
   {
     auto locked = engine.Edit();
     locked.Settings().sampleRate = rate;
+    locked.Settings().dtmfDetector = detector;
+    locked.Settings().ctcssDetector = detector;
     if (kind == DecodeKind::kDtmf) locked->dtmfDecodeOn = 1;
     if (kind == DecodeKind::kCtcss) locked->ctcssDecodeOn = 1;
   }
@@ -258,13 +261,13 @@ std::optional<DecodeKind> ParseDecodeKind(std::string_view name) {
   return std::nullopt;
 }
 
-int DecodeFile(DecodeKind kind, const fs::path& in, std::FILE* out) {
+int DecodeFile(DecodeKind kind, const fs::path& in, std::FILE* out, DetectorKind detector) {
   const WaveFileData file = ReadWaveFile(in);
   if (!file.error.empty()) {
     std::fprintf(stderr, "radio-batch: %s: %s\n", in.string().c_str(), file.error.c_str());
     return 1;
   }
-  if (kind != DecodeKind::kCw) return DecodeTones(kind, in, file, out);
+  if (kind != DecodeKind::kCw) return DecodeTones(kind, in, file, out, detector);
   if (file.format.samplesPerSec != kCwSampleRate)
     std::fprintf(stderr,
                  "radio-batch: %s is at %u Hz; CW is analysed as %u Hz, so its pitch and "

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "tones/detector_kind.h"
+
 namespace sonarch {
 
 enum class DecodeKind { kCw, kDtmf, kCtcss };
@@ -19,7 +21,9 @@ enum class DecodeKind { kCw, kDtmf, kCtcss };
 // CW: the decoded text, then the final speed readout; DTMF: the digit line;
 // CTCSS: the time and tone text each time the text changes. Returns 0, or
 // non-zero after a message on stderr.
-[[nodiscard]] int DecodeFile(DecodeKind kind, const std::filesystem::path& in, std::FILE* out);
+// `detector` chooses the DTMF or CTCSS detector.
+[[nodiscard]] int DecodeFile(DecodeKind kind, const std::filesystem::path& in, std::FILE* out,
+                             DetectorKind detector = DetectorKind::kClassic);
 
 // The pitch of SendCw's sidetone: MIDI note 79, 784 Hz. The keyer's own note
 // (370 Hz) lies in the fourth bin of the CW analysis, where the tone beats

@@ -3,9 +3,14 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <span>
+#include <vector>
 
 #include "tones/ctcss_detector.h"
+#include "tones/ctcss_standard_detector.h"
 #include "tones/dtmf_detector.h"
+#include "tones/dtmf_standard_detector.h"
 #include "tones/morse_decoder.h"
 
 namespace sonarch {
@@ -33,9 +38,65 @@ void BM_DetectCtcss(benchmark::State& state) {
   levels[static_cast<std::size_t>(FrequencyToBin(123.0f, kRate))] = 3000;
   CtcssDetector detector;
   detector.InitCtcss(kRate);
-  for (auto _ : state) benchmark::DoNotOptimize(detector.DetectCtcss(levels, true, 123.0f));
+  const std::array<float, kBlockSize> samples{};
+  for (auto _ : state)
+    benchmark::DoNotOptimize(detector.DetectCtcss(levels, samples, true, 123.0f));
 }
 BENCHMARK(BM_DetectCtcss);
+
+// One second of a DTMF digit in noise at the rate of range(0).
+std::vector<float> DigitSecond(uint32_t rate) {
+  std::vector<float> samples(rate);
+  std::mt19937 random(1);
+  std::normal_distribution<float> noise(0.0f, 300.0f);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    samples[i] = static_cast<float>(1000.0 * (std::sin(2 * std::numbers::pi * 770 * t) +
+                                              std::sin(2 * std::numbers::pi * 1336 * t))) +
+                 noise(random);
+  }
+  return samples;
+}
+
+// The detectors per second of audio: the time per iteration is the processor
+// time one second of audio costs; items per second are seconds of audio.
+void BM_DtmfClassicPerSecond(benchmark::State& state) {
+  const auto rate = static_cast<uint32_t>(state.range(0));
+  std::vector<float> samples = DigitSecond(rate);
+  samples.resize(samples.size() + kBlockSize);
+  DtmfDetector detector;
+  detector.InitDtmf(rate);
+  for (auto _ : state) {
+    for (std::size_t at = 0; at + kBlockSize <= samples.size(); at += kNewSamples) {
+      benchmark::DoNotOptimize(detector.DetectDtmf(
+          std::span<const float, kBlockSize>(samples.data() + at, kBlockSize), {}));
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DtmfClassicPerSecond)->Arg(8000)->Arg(11024)->Arg(44100);
+
+void BM_DtmfStandardPerSecond(benchmark::State& state) {
+  const auto rate = static_cast<uint32_t>(state.range(0));
+  const std::vector<float> samples = DigitSecond(rate);
+  DtmfStandardDetector detector;
+  detector.Reset(rate);
+  for (auto _ : state) benchmark::DoNotOptimize(detector.Feed(samples));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DtmfStandardPerSecond)->Arg(8000)->Arg(11024)->Arg(44100);
+
+void BM_CtcssStandardPerSecond(benchmark::State& state) {
+  const auto rate = static_cast<uint32_t>(state.range(0));
+  std::vector<float> samples = DigitSecond(rate);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] += static_cast<float>(500.0 * std::sin(2 * std::numbers::pi * 123.0 * i / rate));
+  CtcssStandardDetector detector;
+  detector.Reset(rate, CtcssDetector::kTones);
+  for (auto _ : state) benchmark::DoNotOptimize(detector.Feed(samples));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CtcssStandardPerSecond)->Arg(8000)->Arg(11024)->Arg(44100);
 
 class NoEffects : public CwSideEffects {
  public:

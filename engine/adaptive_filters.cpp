@@ -6,17 +6,6 @@
 
 namespace sonarch {
 
-namespace {
-
-// The plain maximum, starting from 0.
-float Largest(std::span<const float, kBlockSize> block) {
-  float largest = 0.0f;
-  for (const float s : block) largest = std::max(largest, s);
-  return largest;
-}
-
-}  // namespace
-
 LmsMember NoiseReductionMember(uint8_t lmsTaps, uint8_t lmsDelay) {
   const float coefficients = static_cast<float>(lmsTaps + 1);
   return {lmsTaps, lmsDelay, 3.5e-6f * 2.0f / coefficients, 0.999875f, 0.000125f};
@@ -62,14 +51,18 @@ void AdaptiveFilters::AutoNotchBlock(std::span<float, kBlockSize> im, EnginePara
 
 void AdaptiveFilters::CwPreFilterBlock(std::span<float, kBlockSize> re, EngineParameters& params) {
   constexpr LmsMember kMember = kCwPreFilterMember;
-  constexpr float kGain = 4.75f;
+  if (params.adaptiveReset) cwTail_.fill(0.0f);
   TakeAdaptiveReset(params, kMember);
-  const float largestIn = Largest(re);
-  notchPeak_.Filter(re, kMember.powerKeep, kMember.powerGain, LmsOutput::kPrediction);
-  const float largestOut = Largest(re);
-  if (largestOut == 0.0f) return;
-  const float scale = largestIn / largestOut * kGain;
-  for (float& s : re) s = std::clamp(s * scale, -32768.0f, 32767.0f);
+  // The block opens with the previous block's last samples, which the
+  // predictor has already seen: their output is taken from then, so the
+  // predictor's time never runs back. No gain block by block: scaled to its
+  // own peak, a block of noise between two marks would come up as loud as the
+  // marks. The CW profile follows the level instead.
+  std::copy(cwTail_.begin(), cwTail_.end(), re.begin());
+  const std::span<float> fresh = re.subspan(kHistory);
+  notchPeak_.Filter(fresh, kMember.powerKeep, kMember.powerGain, LmsOutput::kPrediction);
+  for (float& s : fresh) s = std::clamp(s, -32768.0f, 32767.0f);
+  std::copy(re.end() - kHistory, re.end(), cwTail_.begin());
 }
 
 void AdaptiveFilters::TakeAdaptiveReset(EngineParameters& params, const LmsMember& member) {

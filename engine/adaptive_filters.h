@@ -39,8 +39,8 @@ class AdaptiveFilters {
   void AutoPeakBlock(std::span<float, kBlockSize> im, EngineParameters& params);
   void AutoNotchBlock(std::span<float, kBlockSize> im, EngineParameters& params);
 
-  // CW mode on the freshly read block: keeps the prediction, then scales it so
-  // its largest sample is 4.75 times the input's, limited to the 16-bit range.
+  // CW mode on the freshly read block: keeps the prediction, limited to the
+  // 16-bit range.
   void CwPreFilterBlock(std::span<float, kBlockSize> re, EngineParameters& params);
 
   const LmsPredictor& NoiseReductionState() const { return noiseReduction_; }
@@ -52,6 +52,7 @@ class AdaptiveFilters {
   LmsPredictor noiseReduction_;
   LmsPredictor notchPeak_;
   std::array<float, kBlockSize> preStage_{};
+  std::array<float, kHistory> cwTail_{};  // the CW pre-filter's output of the block's overlap
 };
 
 }  // namespace sonarch

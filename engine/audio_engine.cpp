@@ -524,6 +524,7 @@ void AudioEngine::SetCwReceiver(CwReceiver* receiver) {
 void AudioEngine::InitDtmf() {
   {
     std::lock_guard lock(lock_);
+    dtmf_.SetKind(settings_.dtmfDetector);
     dtmf_.InitDtmf(settings_.sampleRate);
     dtmf_.SetActivation(settings_.dtmfRecSequence, settings_.dtmfRecTime);
   }
@@ -533,6 +534,7 @@ void AudioEngine::InitDtmf() {
 void AudioEngine::InitCtcss() {
   {
     std::lock_guard lock(lock_);
+    ctcss_.SetKind(settings_.ctcssDetector);
     ctcss_.InitCtcss(settings_.sampleRate);
   }
   clients_.Post(Client::MainFrame, kEventDecoderChanged);

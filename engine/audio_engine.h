@@ -174,7 +174,8 @@ class AudioEngine {
   // Acts on what a wave-file operation asks of the engine.
   void Handle(const WaveFileNotice& notice);
   bool RecordGateOpen();
-  void DetectTones();
+  // firstNew: the block's samples before it repeat the previous block's last.
+  void DetectTones(std::size_t firstNew);
 
   WaveDevices& devices_;
   ClientSlots& clients_;
@@ -199,6 +200,7 @@ class AudioEngine {
   alignas(64) std::array<float, kBlockSize> outBlock_{};
   std::array<float, kHistory> history_{};
   std::array<float, kBlockSize> cwBlock_{};
+  CwProfileScale cwScale_;
 
   // The blocks of the processing step, all allocated with the engine.
   Transforms transforms_;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tones/detector_kind.h"
+
 namespace sonarch {
 
 // Whether the processing step runs. A suspended engine passes the line
@@ -103,6 +105,8 @@ struct EngineSettings {
   std::string dtmfRecSequence;     // DTMF digits that open the recording gate, at most 10
   float dtmfRecTime = 1.0f;        // minutes the gate stays open after them
   float ctcssRecFrequency = 0.0f;  // the CTCSS tone that opens the recording gate, Hz
+  DetectorKind dtmfDetector = DetectorKind::kClassic;
+  DetectorKind ctcssDetector = DetectorKind::kClassic;
 };
 
 }  // namespace sonarch

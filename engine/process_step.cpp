@@ -195,8 +195,9 @@ bool AudioEngine::ModeCw(WaveBuffer& capture) {
     const auto first = cwBlock_.begin() + quarter * kCwBlockSize;
     std::copy(first, first + kCwBlockSize, re_.begin());
     transforms_.AnalyzeNormalized(re_.data(), outBlock_.data(), kCwBlockSize);
+    const float fullScale = cwScale_.Follow(re_.data(), outBlock_.data(), params_.displayStartBin);
     Transforms::BuildCwProfile(re_.data(), outBlock_.data(), params_.displayStartBin,
-                               params_.cwProfileHeight, results_.cwProfile.data());
+                               params_.cwProfileHeight, results_.cwProfile.data(), fullScale);
     if (cwReceiver_ != nullptr) cwReceiver_->Tick(results_.cwProfile, params_.cwProfileHeight);
   }
   return true;
@@ -230,7 +231,7 @@ bool AudioEngine::ModeDsp(WaveBuffer& capture) {
     TxEqSpectrum(params_, rate, re_.data(), outBlock_.data());
   } else {
     dspSquelch_.SquelchMeasure(params_.squelchCut, peak, rate);
-    DetectTones();
+    DetectTones(kHistory);
     filter_.ApplyReceiveFilters(params_, re_.data(), outBlock_.data());
   }
   if (filtering) {
@@ -290,24 +291,25 @@ bool AudioEngine::ModeRecord(WaveBuffer& capture) {
     }
     --timedCountdown_;
   }
-  DetectTones();
+  DetectTones(0);  // the recorder's blocks do not overlap
   const bool accepted = RecordGateOpen();
   if (!accepted) results_.inputSnapshot.fill(0);
   WriteRecorderBlock(accepted && params_.recordOn);
   return true;
 }
 
-void AudioEngine::DetectTones() {
+void AudioEngine::DetectTones(std::size_t firstNew) {
   const bool recorder = Has(Client::Recorder);
   if (params_.dtmfDecodeOn) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const auto centiseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now) / 10;
     if (dtmf_.DetectDtmf(results_.inputSnapshot,
-                         {recorder, static_cast<uint32_t>(centiseconds.count())}))
+                         {recorder, static_cast<uint32_t>(centiseconds.count())}, firstNew))
       clients_.Post(Client::MainFrame, kEventDecoderChanged);
   }
   if (params_.ctcssDecodeOn &&
-      ctcss_.DetectCtcss(results_.binLevel, recorder, settings_.ctcssRecFrequency))
+      ctcss_.DetectCtcss(results_.binLevel, results_.inputSnapshot, recorder,
+                         settings_.ctcssRecFrequency, firstNew))
     clients_.Post(Client::MainFrame, kEventDecoderChanged);
 }
 

@@ -38,12 +38,12 @@ class Transforms {
   // Bins from n/2 up are left as they were.
   static uint32_t MeasureBins(const float* re, const float* im, int n, uint32_t* binLevel);
 
-  // profile[j] = height - trunc((|re[k]| + |im[k]|) / 5000 * height) for
+  // profile[j] = height - trunc((|re[k]| + |im[k]|) / fullScale * height) for
   // k = k0 + j, j = 0 .. 149, after a 512-point analysis. Small values mean a
   // strong bin; a column whose bin lies outside the analysed half (k >= 256)
   // reads as silence (height).
   static void BuildCwProfile(const float* re, const float* im, int k0, uint16_t height,
-                             float* profile);
+                             float* profile, float fullScale = 5000.0f);
 
  private:
   struct Length;
@@ -51,6 +51,18 @@ class Transforms {
 
   std::unique_ptr<Length> block_;
   std::unique_ptr<Length> cw_;
+};
+
+// The CW profile's full scale, following the strongest column of the recent
+// sub-blocks: a keyed tone reaches the top of the profile at any input level,
+// and the noise between its marks stays where it is against the tone.
+class CwProfileScale {
+ public:
+  // The full scale for this sub-block's profile (columns from k0).
+  float Follow(const float* re, const float* im, int k0);
+
+ private:
+  float fullScale_ = 0.0f;
 };
 
 }  // namespace sonarch

@@ -1,5 +1,6 @@
 #include "tones/ctcss_detector.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace sonarch {
@@ -19,6 +20,7 @@ const std::array<float, CtcssDetector::kToneCount> CtcssDetector::kTones = {
 
 void CtcssDetector::InitCtcss(uint32_t sampleRate) {
   for (std::size_t i = 0; i < kToneCount; ++i) bins_[i] = FrequencyToBin(kTones[i], sampleRate);
+  standard_.Reset(sampleRate, kTones);
   last_ = kNone;
   hit_ = 0;
   miss_ = 0;
@@ -26,28 +28,46 @@ void CtcssDetector::InitCtcss(uint32_t sampleRate) {
   selectedTonePresent_ = false;
 }
 
-bool CtcssDetector::DetectCtcss(std::span<const uint32_t, kBins> binLevel, bool recorderOpen,
-                                float selectedHz) {
+uint8_t CtcssDetector::ClassicTone(std::span<const uint32_t, kBins> binLevel) const {
   // Two tones at once (neighbours sharing a bin count as two) mean no tone.
   uint8_t tone = kNone;
   for (std::size_t i = 0; i < kToneCount; ++i) {
     if (static_cast<float>(binLevel[static_cast<std::size_t>(bins_[i])]) > kPresentLevel) {
-      if (tone != kNone) {
-        tone = kNone;
-        break;
-      }
+      if (tone != kNone) return kNone;
       tone = static_cast<uint8_t>(i);
     }
   }
+  return tone;
+}
 
+void CtcssDetector::Report(uint8_t tone, bool recorderOpen, float selectedHz) {
+  last_ = tone;
+  if (tone == kNone) {
+    textLength_ = 0;
+    selectedTonePresent_ = false;
+    return;
+  }
+  const int written = std::snprintf(text_.data(), text_.size(), "%5.2f Hz", kTones[tone]);
+  textLength_ = written > 0 ? static_cast<std::size_t>(written) : 0;
+  if (recorderOpen) selectedTonePresent_ = kTones[tone] == selectedHz;
+}
+
+bool CtcssDetector::DetectCtcss(std::span<const uint32_t, kBins> binLevel,
+                                std::span<const float, kBlockSize> block, bool recorderOpen,
+                                float selectedHz, std::size_t firstNew) {
+  if (kind_ == DetectorKind::kStandard) {
+    const uint8_t tone = standard_.Feed(block.subspan(std::min<std::size_t>(firstNew, kBlockSize)));
+    if (tone == last_) return false;
+    Report(tone, recorderOpen, selectedHz);
+    return true;
+  }
+
+  const uint8_t tone = ClassicTone(binLevel);
   if (tone != kNone) {
     miss_ = 0;
     if (hit_ == kBlocksToReport && tone != last_) {
       hit_ = kBlocksToReport + 1;
-      last_ = tone;
-      const int written = std::snprintf(text_.data(), text_.size(), "%5.2f Hz", kTones[tone]);
-      textLength_ = written > 0 ? static_cast<std::size_t>(written) : 0;
-      if (recorderOpen) selectedTonePresent_ = kTones[tone] == selectedHz;
+      Report(tone, recorderOpen, selectedHz);
       return true;
     }
     if (hit_ < kBlocksToReport) hit_ += 1;
@@ -57,9 +77,7 @@ bool CtcssDetector::DetectCtcss(std::span<const uint32_t, kBins> binLevel, bool 
   hit_ = 0;
   if (miss_ == kBlocksToReport) {
     miss_ = kBlocksToReport + 1;
-    last_ = kNone;
-    textLength_ = 0;
-    selectedTonePresent_ = false;
+    Report(kNone, recorderOpen, selectedHz);
     return true;
   }
   if (miss_ < kBlocksToReport) miss_ += 1;

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "tones/dtmf_tones.h"
+
 namespace sonarch {
 namespace {
 
-constexpr std::array<float, 4> kLowGroup = {697.0f, 770.0f, 852.0f, 941.0f};
-constexpr std::array<float, 4> kHighGroup = {1209.0f, 1336.0f, 1477.0f, 1633.0f};
-constexpr std::string_view kDigits = "123A456B789C*0#D";
+constexpr const auto& kLowGroup = kDtmfLowGroup;
+constexpr const auto& kHighGroup = kDtmfHighGroup;
+constexpr std::string_view kDigits = kDtmfDigits;
 
 constexpr float kPresentDb = 100.0f;
 constexpr float kGroupSpreadDb = 12.0f;
@@ -43,8 +45,10 @@ void DtmfDetector::InitDtmf(uint32_t sampleRate) {
   spaceAfter_ = 4 * blocksPerSecond;
   sequenceAfter_ = 2 * blocksPerSecond;
   last_ = kNone;
+  candidate_ = kNone;
   hit_ = 0;
   miss_ = 0;
+  standard_.Reset(sampleRate);
   line_.fill('\0');
   line_[0] = ' ';
   lineLength_ = 1;
@@ -72,8 +76,7 @@ bool DtmfDetector::SequenceReceived() const {
   return start == 0 || line[start - 1] == ' ';
 }
 
-bool DtmfDetector::DetectDtmf(std::span<const float, kBlockSize> block,
-                              const DtmfGateContext& context) {
+int DtmfDetector::ClassicIndex(std::span<const float, kBlockSize> block) const {
   std::array<float, 4> low{};
   std::array<float, 4> high{};
   for (std::size_t i = 0; i < low.size(); ++i) {
@@ -110,22 +113,45 @@ bool DtmfDetector::DetectDtmf(std::span<const float, kBlockSize> block,
       }
     }
   }
-
-  bool changed = false;
   // A digit's two tones come at about the same strength; a loud tone of one
   // group (a CW note near 697 Hz) beside noise in the other is no digit.
   const float ratio = highLevel / lowLevel;
   const bool twistOk = std::fabs(highLevel - lowLevel) <= kMaxTwistDb;
-  if (count == 11 && ratio >= kMinGroupRatio && ratio <= kMaxGroupRatio && twistOk) {
-    const uint32_t index = row * 4 + column;
-    if (hit_ == 1 && index != last_) {
-      hit_ = 2;
-      last_ = index;
-      Append(kDigits[index]);
-      changed = true;
-    } else if (hit_ == 0) {
-      hit_ = 1;
+  if (count == 11 && ratio >= kMinGroupRatio && ratio <= kMaxGroupRatio && twistOk)
+    return static_cast<int>(row * 4 + column);
+  return -1;
+}
+
+bool DtmfDetector::DetectDtmf(std::span<const float, kBlockSize> block,
+                              const DtmfGateContext& context, std::size_t firstNew) {
+  bool changed = false;
+  bool valid = false;
+  if (kind_ == DetectorKind::kStandard) {
+    // The stream detector takes each sample once.
+    const DtmfDigits found = standard_.Feed(block.subspan(std::min<std::size_t>(firstNew, kBlockSize)));
+    for (std::size_t i = 0; i < found.count; ++i) Append(found.digits[i]);
+    changed = found.count > 0;
+    valid = found.toneHeard;
+  } else {
+    const int found = ClassicIndex(block);
+    valid = found >= 0;
+    if (valid) {
+      const auto index = static_cast<uint32_t>(found);
+      // Two blocks in a row must hold the same digit: a block that holds the
+      // next digit after one that held the last is no second hit.
+      if (index != candidate_) {
+        candidate_ = index;
+        hit_ = 1;
+      } else if (hit_ == 1 && index != last_) {
+        hit_ = 2;
+        last_ = index;
+        Append(kDigits[index]);
+        changed = true;
+      }
     }
+  }
+
+  if (valid) {
     miss_ = 0;
   } else {
     // The second silent block forgets the last digit, so a repeated digit
@@ -137,6 +163,7 @@ bool DtmfDetector::DetectDtmf(std::span<const float, kBlockSize> block,
       miss_ += 1;
     }
     hit_ = 0;
+    candidate_ = kNone;
     if (miss_ == spaceAfter_ && lineLength_ > 0 && line_[lineLength_ - 1] != ' ') {
       Append(' ');
       changed = true;

@@ -20,6 +20,8 @@ constexpr long double kLetterGapTolerance = 1.25L;
 constexpr long double kWordGapFactor = 1.5L;
 constexpr uint8_t kLetterSeedSamples = 4;
 constexpr uint8_t kLettersUnmeasuredLimit = 8;
+// No hand stretches a mark to twice the longest one learned.
+constexpr long double kMarkBeyondLongest = 2;
 
 constexpr std::string_view kEscape("\x1b", 1);
 
@@ -84,6 +86,7 @@ void MorseDecoder::DetectEdges(std::span<const float, kCwProfileColumns> profile
   const float level = profile[static_cast<std::size_t>(peak)];
   const auto threshold = static_cast<float>(tuning_.threshold);
   const bool noiseKnown = noiseLevel_.Count() >= kNoiseTicksNeeded;
+  if (level < threshold) toneOffSince_ = 0;
   if (detector_ == Detector::kToneAbsent && level < threshold && noiseKnown) {
     // A tone must hold for two ticks: a single tick below the threshold is
     // a noise spike, which would enter the timing as a dot and split the gap
@@ -100,16 +103,32 @@ void MorseDecoder::DetectEdges(std::span<const float, kCwProfileColumns> profile
     }
     toneOnSince_ = 0;
   } else if (detector_ == Detector::kTonePresent && level >= threshold && noiseKnown) {
+    // Likewise a single tick of a fading tone does not end the mark and cut
+    // a dash in two.
+    if (toneOffSince_ == 0) {
+      toneOffSince_ = tick_;
+      return;
+    }
     if (skipFirstEdge_) {
+      // The mark is not timed, but the gap after it is a real one; timed from
+      // the tone-off before it, it would hold the mark as well.
       skipFirstEdge_ = false;
+      if (lastToneOff_ != 0) lastToneOff_ = toneOffSince_;
       detector_ = Detector::kToneAbsent;
     } else {
-      detector_ = ToneOff();
+      detector_ = ToneOff(toneOffSince_);
     }
+    toneOffSince_ = 0;
   } else if (level >= threshold) {
     toneOnSince_ = 0;
     noiseLevel_.Add(noiseReference_);
-    if (signalLevel_.Count() >= kNoiseTicksNeeded && noiseKnown) UpdateThreshold(height);
+    if (signalLevel_.Count() >= kNoiseTicksNeeded && noiseKnown) {
+      UpdateThreshold(height);
+    } else if (signalLevel_.Empty() && noiseKnown && tuning_.autoLevel) {
+      // No tone measured yet: the profile's top is the strongest recent
+      // signal, so a tone lies between it and the noise.
+      tuning_.threshold = static_cast<uint16_t>(noiseLevel_.Sum() / noiseLevel_.Count() / 2);
+    }
   }
 }
 
@@ -196,21 +215,29 @@ void MorseDecoder::MeasureLetterGap(long double g, bool considered) {
   }
 }
 
-MorseDecoder::Detector MorseDecoder::ToneOff() {
+MorseDecoder::Detector MorseDecoder::ToneOff(uint32_t at) {
   MorseStatistics& s = statistics_;
-  const auto d = static_cast<long double>(tick_ - lastToneOn_);
+  const auto d = static_cast<long double>(at - lastToneOn_);
   if (lastToneOff_ == 0) {
-    lastToneOff_ = tick_;
+    lastToneOff_ = at;
     return Detector::kToneAbsent;
   }
   // A dropout far shorter than a dot is noise inside the mark.
   if (s.ElementsKnown() && d < s.dot.Average() / 16) return Detector::kTonePresent;
   rcvChar_.Clear();
-  lastToneOff_ = tick_;
+  lastToneOff_ = at;
 
   if (!s.MarkWindowOpen()) {
     s.LearnMark(d);
     if (++unclassified_ > kUnclassifiedLimit) Relock();
+  } else if (!s.MarksTrusted() && d > kMarkBeyondLongest * s.markMax) {
+    // The extremes came from pieces of marks cut up while the threshold was
+    // still settling: every real mark would read as a dash, and the spaces
+    // between those pieces are no better. Learn again.
+    Relock();
+    s.spaceMin = 0;
+    s.spaceMax = 0;
+    return Detector::kToneAbsent;
   } else {
     bool averaged = false;
     const int type = s.ClassifyMark(d, averaged);
@@ -283,6 +310,7 @@ void MorseDecoder::RestartReceiving() {
   lastToneOn_ = 0;
   lastToneOff_ = 0;
   toneOnSince_ = 0;
+  toneOffSince_ = 0;
   noiseLevel_.Clear();
   signalLevel_.Clear();
   detector_ = Detector::kToneAbsent;

@@ -94,7 +94,7 @@ class MorseDecoder {
   void UpdateThreshold(uint16_t height);
   enum class Detector : uint8_t { kToneAbsent = 1, kTonePresent = 2 };
   [[nodiscard]] Detector ToneOn(uint32_t at);
-  [[nodiscard]] Detector ToneOff();
+  [[nodiscard]] Detector ToneOff(uint32_t at);
   void MeasureGap(long double g);
   // A gap that ended a character; `considered` by the trust rules.
   void MeasureLetterGap(long double g, bool considered);
@@ -124,7 +124,8 @@ class MorseDecoder {
 
   MorseStatistics statistics_;
   uint32_t lastToneOn_ = 0;
-  uint32_t toneOnSince_ = 0;  // a tone's first tick, until its second confirms it
+  uint32_t toneOnSince_ = 0;   // a tone's first tick, until its second confirms it
+  uint32_t toneOffSince_ = 0;  // likewise the first tick without it
   uint32_t lastToneOff_ = 0;
 
   MorseCharacter<10> character_;

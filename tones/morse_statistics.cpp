@@ -5,8 +5,7 @@
 namespace sonarch {
 
 int MorseStatistics::ClassifyMark(long double d, bool& averaged) const {
-  constexpr uint8_t kTrusted = 10;
-  const bool useAverages = dot.Count() >= kTrusted && dash.Count() >= kTrusted;
+  const bool useAverages = MarksTrusted();
   const long double dotRef = useAverages ? dot.Average() : markMin;
   const long double dashRef = useAverages ? dash.Average() : markMax;
   averaged = true;

@@ -44,6 +44,10 @@ struct MorseStatistics {
     if (d > markMax) markMax = d;
   }
 
+  // Ten of each are averaged: marks are classified by the averages, no longer
+  // by the extremes.
+  [[nodiscard]] bool MarksTrusted() const { return dot.Count() >= 10 && dash.Count() >= 10; }
+
   // 0 for a dot, 1 for a dash. Until ten of each are averaged the extremes
   // are the references. Whether the mark joins an average is the caller's.
   [[nodiscard]] int ClassifyMark(long double d, bool& averaged) const;

@@ -56,6 +56,8 @@ std::vector<SettingSpec> Build() {
   specs.push_back(Int("VerticalFreqDisplay", T::kByte, 0));
   specs.push_back(Text("DTMFRecSequence", 10));
   specs.push_back(Real("DTMFRecTime", 1.0f));
+  specs.push_back(Text("DtmfDetector", 8, "Classic"));
+  specs.push_back(Text("CtcssDetector", 8, "Classic"));
   specs.push_back(Real("BufferTime", 1.5f));
   specs.push_back(Int("BypassVolumeFactor", T::kShort, 3));
   specs.push_back(Text("ComPort", 19));

@@ -38,6 +38,10 @@ Client ClientOf(Command command) {
 void MainFrame::CopySettingsToEngine() {
   auto locked = context_.engine.Edit();
   LoadEngineSettings(context_.settings, locked);
+  locked.Settings().dtmfDetector =
+      ParseDetectorKind(context_.settings.Text("DtmfDetector")).value_or(DetectorKind::kClassic);
+  locked.Settings().ctcssDetector =
+      ParseDetectorKind(context_.settings.Text("CtcssDetector")).value_or(DetectorKind::kClassic);
 }
 
 AudioSetup MainFrame::CurrentAudioSetup() const {

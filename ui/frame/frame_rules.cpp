@@ -29,9 +29,10 @@ std::array<std::string, 3> StatusZoneTexts(const StatusInputs& in) {
   if (in.dtmfDecodeOn != 0) {
     std::string_view digits = in.dtmfLine;
     while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
-    zones[1] = "DTMF " + std::string(digits);
+    zones[1] = (in.dtmfStandard ? "DTMF (Standard) " : "DTMF ") + std::string(digits);
   }
-  if (in.ctcssDecodeOn != 0) zones[2] = "CTCSS " + std::string(in.ctcssText);
+  if (in.ctcssDecodeOn != 0)
+    zones[2] = (in.ctcssStandard ? "CTCSS (Standard) " : "CTCSS ") + std::string(in.ctcssText);
   return zones;
 }
 

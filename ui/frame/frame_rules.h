@@ -43,6 +43,8 @@ struct StatusInputs {
   uint8_t ctcssDecodeOn = 0;
   std::string_view dtmfLine;
   std::string_view ctcssText;
+  bool dtmfStandard = false;  // the standard detectors are named; the classic ones are not
+  bool ctcssStandard = false;
 };
 
 [[nodiscard]] std::array<std::string, 3> StatusZoneTexts(const StatusInputs& inputs);

@@ -367,6 +367,8 @@ void MainFrame::RewriteStatusBar() {
     in.ctcssDecodeOn = p.ctcssDecodeOn;
     dtmf = locked.DtmfLine();
     ctcss = locked.CtcssText();
+    in.dtmfStandard = locked.Settings().dtmfDetector == DetectorKind::kStandard;
+    in.ctcssStandard = locked.Settings().ctcssDetector == DetectorKind::kStandard;
   }
   const OpenAudioWindows open = OpenWindows();
   in.dspOpen = open.dsp;

@@ -73,6 +73,13 @@ TEST(BatchSwitches, MorseSpeeds) {
   EXPECT_EQ(one.switches.wordWpm, 35);
 }
 
+TEST(BatchSwitches, DetectorChoosesTheToneDetector) {
+  EXPECT_FALSE(Parse({"--decode", "dtmf", "a.wav"}).switches.detector.has_value());
+  const ParsedSwitches parsed = Parse({"--decode", "ctcss", "--detector", "Standard", "a.wav"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.switches.detector, DetectorKind::kStandard);
+}
+
 struct Refusal {
   std::vector<std::string_view> args;
   std::string_view error;
@@ -101,6 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--volume", "3"}, "unknown switch --volume"},
         Refusal{{"--peak", "--notch", "a", "b"},
                 "--peak excludes --notch and --nr, as the DSP window's switches do"},
+        Refusal{{"--decode", "dtmf", "--detector", "fast", "a"},
+                "--detector takes classic or standard, not \"fast\""},
+        Refusal{{"--decode", "cw", "--detector", "standard", "a"},
+                "--detector goes with --decode dtmf or --decode ctcss"},
+        Refusal{{"--detector", "standard", "a", "b"},
+                "--detector goes with --decode dtmf or --decode ctcss"},
         Refusal{{"in.wav"}, "give an input and an output wave file"}));
 
 }  // namespace

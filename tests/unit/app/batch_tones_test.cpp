@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/wave_file_format.h"
+#include "support/cw_signal.h"
 
 namespace sonarch {
 namespace {
@@ -36,9 +37,10 @@ class BatchTonesTest : public ::testing::Test {
     int result;
     std::string text;
   };
-  static Decoded Decode(DecodeKind kind, const fs::path& in) {
+  static Decoded Decode(DecodeKind kind, const fs::path& in,
+                        DetectorKind detector = DetectorKind::kClassic) {
     std::FILE* out = std::tmpfile();
-    const int result = DecodeFile(kind, in, out);
+    const int result = DecodeFile(kind, in, out, detector);
     std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
     std::rewind(out);
     text.resize(std::fread(text.data(), 1, text.size(), out));
@@ -112,6 +114,42 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{18, 13, 1.0, 1000}, RoundTrip{12, 12, 0.2, 3000},
                       RoundTrip{35, 35, 0.2, 3000}, RoundTrip{45, 45, 0.2, 3000}));
 
+// Signals keyed by the tests' own generator, not by our keyer: the error
+// rate after the first word stays low at any level, in noise, and on
+// hand-sent timing.
+struct CopyCase {
+  double levelDbfs;
+  double snrDb;  // in 2.5 kHz
+  double wpm;
+  double jitter;
+  double maxErrorRate;
+};
+
+class CwCopy : public BatchTonesTest, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(CwCopy, DecodesWithFewErrors) {
+  constexpr std::string_view kText =
+      "VS1ABC DE JA2XYZ GM OM TNX FER CALL UR RST 599 599 NAME KEN QTH OSAKA HW CPY 73 SK";
+  const CopyCase c = GetParam();
+  const test_support::CwSignal signal{
+      .wpm = c.wpm, .jitter = c.jitter, .levelDbfs = c.levelDbfs, .snrDb = c.snrDb};
+  const Decoded decoded =
+      Decode(DecodeKind::kCw, Write("copy.wav", signal.rate, test_support::MakeCwSignal(kText, signal)));
+  ASSERT_EQ(decoded.result, 0);
+  const std::string text = FirstLine(decoded.text);
+  EXPECT_LE(test_support::CharacterErrorRate(kText.substr(kText.find(' ') + 1), text), c.maxErrorRate)
+      << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelsNoiseAndHands, CwCopy,
+                         ::testing::Values(CopyCase{-40, 20, 20, 0, 0.0},
+                                           CopyCase{-3, 20, 20, 0, 0.0},
+                                           CopyCase{-6, 20, 40, 0.15, 0.02},
+                                           CopyCase{-20, 10, 12, 0.15, 0.02},
+                                           CopyCase{-40, 5, 30, 0, 0.05},
+                                           CopyCase{-20, 5, 20, 0.15, 0.05},
+                                           CopyCase{-6, 0, 20, 0, 0.15}));
+
 std::vector<int16_t> Tones(uint32_t rate, std::initializer_list<double> hz, double seconds,
                            double amplitude) {
   std::vector<int16_t> samples(static_cast<std::size_t>(seconds * rate));
@@ -152,6 +190,48 @@ TEST_F(BatchTonesTest, CtcssToneIsReportedWhenItStartsAndEnds) {
   EXPECT_TRUE(first.ends_with("91.50 Hz")) << decoded.text;
   EXPECT_TRUE(second.ends_with("no tone\n")) << decoded.text;
   EXPECT_EQ(std::count(decoded.text.begin(), decoded.text.end(), '\n'), 2);
+}
+
+// Dialled at the telephone standard's speed (40 ms tones, 40 ms pauses) the
+// standard detector reads every digit; the classic one, one decision per
+// block of 0.19 s, cannot.
+TEST_F(BatchTonesTest, DetectorChoiceForFastDtmf) {
+  constexpr uint32_t kRate = 11025;
+  std::vector<int16_t> samples = Tones(kRate, {}, 0.5, 0);
+  constexpr std::string_view kAll = "123A456B789C*0#D";
+  constexpr double kLow[] = {697, 770, 852, 941};
+  constexpr double kHigh[] = {1209, 1336, 1477, 1633};
+  for (std::size_t i = 0; i < kAll.size(); ++i) {
+    Append(samples, Tones(kRate, {kLow[i / 4], kHigh[i % 4]}, 0.04, 3000));
+    Append(samples, Tones(kRate, {}, 0.04, 0));
+  }
+  Append(samples, Tones(kRate, {}, 1.0, 0));
+  const fs::path file = Write("fast.wav", kRate, samples);
+
+  const Decoded standard = Decode(DecodeKind::kDtmf, file, DetectorKind::kStandard);
+  ASSERT_EQ(standard.result, 0);
+  EXPECT_EQ(standard.text, " " + std::string(kAll) + "\n");
+  const Decoded classic = Decode(DecodeKind::kDtmf, file, DetectorKind::kClassic);
+  ASSERT_EQ(classic.result, 0);
+  EXPECT_NE(classic.text, standard.text);
+}
+
+// 69.4 Hz shares its bin with 71.9 Hz at this rate, so the classic detector
+// never reports it; the standard one does, within a quarter of a second.
+TEST_F(BatchTonesTest, DetectorChoiceForNeighbouringCtcssTones) {
+  constexpr uint32_t kRate = 11025;
+  std::vector<int16_t> samples = Tones(kRate, {}, 1.0, 0);
+  Append(samples, Tones(kRate, {69.4}, 3.0, 3000));
+  Append(samples, Tones(kRate, {}, 1.0, 0));
+  const fs::path file = Write("ctcss.wav", kRate, samples);
+
+  const Decoded standard = Decode(DecodeKind::kCtcss, file, DetectorKind::kStandard);
+  ASSERT_EQ(standard.result, 0);
+  EXPECT_TRUE(FirstLine(standard.text).ends_with("69.40 Hz")) << standard.text;
+  EXPECT_EQ(std::count(standard.text.begin(), standard.text.end(), '\n'), 2) << standard.text;
+  const Decoded classic = Decode(DecodeKind::kCtcss, file, DetectorKind::kClassic);
+  ASSERT_EQ(classic.result, 0);
+  EXPECT_EQ(classic.text, "") << classic.text;
 }
 
 TEST_F(BatchTonesTest, RefusalsAreClear) {

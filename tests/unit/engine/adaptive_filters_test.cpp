@@ -12,6 +12,7 @@
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/denormal_flush.h"
 #include "support/allocation_counter.h"
@@ -304,35 +305,41 @@ INSTANTIATE_TEST_SUITE_P(
                                &EngineParameters::adaptiveReset, 1.0f}),
     [](const auto& row) { return row.param.name; });
 
-// The pre-filter's output, scaled so that its largest sample is 4.75 times the
-// largest input sample, then limited to the 16-bit range.
-TEST(AdaptiveFilters, CwPreFilterScalesThePredictionAndClamps) {
+// The pre-filter's output is the prediction itself, at the input's level (no
+// gain block by block). Each block opens with the previous block's last
+// samples; the predictor sees every sample once, in order, and the overlap
+// keeps the output it had then.
+TEST(AdaptiveFilters, CwPreFilterKeepsThePredictionOfEachSampleOnce) {
   for (const float amplitude : {3000.0f, 12000.0f}) {
     SCOPED_TRACE(amplitude);
+    constexpr int kBlocks = 3;
+    std::vector<float> stream(kBlocks * kNewSamples + kHistory);
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+      stream[i] = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * 800.0f *
+                                       static_cast<float>(i) / 44100.0f);
+    }
+    // The same kernel over the new samples of each block, in order, with
+    // nothing run twice.
+    LmsPredictor reference;
+    reference.Reset(kCwPreFilterMember);
+    std::vector<float> want = stream;
+    std::fill_n(want.begin(), kHistory, 0.0f);
+    for (int b = 0; b < kBlocks; ++b) {
+      reference.Filter(std::span(want).subspan(kHistory + b * kNewSamples, kNewSamples),
+                       kCwPreFilterMember.powerKeep, kCwPreFilterMember.powerGain,
+                       LmsOutput::kPrediction);
+    }
+
     AdaptiveFilters filters;
     EngineParameters params;
     filters.Initialise(params);
     params.adaptiveReset = 1;
-    LmsPredictor reference;
-    reference.Reset(kCwPreFilterMember);
-    for (int b = 0; b < 3; ++b) {
-      BlockData block = Sine(b, amplitude, 800.0f, 44100.0f);
-      BlockData want = block;
-      reference.Filter(want, kCwPreFilterMember.powerKeep, kCwPreFilterMember.powerGain,
-                       LmsOutput::kPrediction);
-      const float largestIn = std::max(0.0f, *std::ranges::max_element(block));
-      const float largestOut = std::max(0.0f, *std::ranges::max_element(want));
-      for (float& x : want)
-        x = std::clamp(x * (largestIn / largestOut * 4.75f), -32768.0f, 32767.0f);
+    for (int b = 0; b < kBlocks; ++b) {
+      BlockData block;
+      const auto first = static_cast<std::ptrdiff_t>(b * kNewSamples);
+      std::copy_n(stream.begin() + first, kBlockSize, block.begin());
       filters.CwPreFilterBlock(block, params);
-      EXPECT_EQ(block, want);
-      const float top = *std::ranges::max_element(block);
-      if (amplitude * 4.75f < 32767.0f) {
-        EXPECT_NEAR(top, largestIn * 4.75f, 1.0f);
-      } else {
-        EXPECT_EQ(top, 32767.0f);
-        EXPECT_EQ(*std::ranges::min_element(block), -32768.0f);
-      }
+      EXPECT_TRUE(std::equal(block.begin(), block.end(), want.begin() + first)) << b;
     }
   }
 }

@@ -57,10 +57,6 @@ float WorstDifference(const BlockData& a, const BlockData& b) {
   return worst;
 }
 
-float Largest(const BlockData& block) {
-  return std::max(0.0f, *std::ranges::max_element(block));
-}
-
 // The tone's signal-to-noise ratio over several blocks: in each, the tone's
 // part is its least-squares fit at kToneHz and the rest is noise.
 struct SnrSum {
@@ -124,19 +120,24 @@ TEST_P(VectorisedMember, FollowsTheScalarReference) {
                            : cw ? kCwPreFilterMember
                                 : kNotchPeakMember;
   ReferencePredictor reference(member);
+  std::array<float, kHistory> cwTail{};
   for (int b = 0; b < kBlocks; ++b) {
     BlockData got = NoisyTone(b);
     (filters.*c.run)(got, params);
     BlockData want = NoisyTone(b);
-    for (float& s : want) {
+    // The pre-filter runs only over a block's new samples; its overlap
+    // repeats the outputs the block before ended with.
+    const std::span<float> run = cw ? std::span<float>(want).subspan(kHistory) : std::span(want);
+    for (float& s : run) {
       const ReferencePredictor::Sample out = reference.Step(s);
       s = c.output == LmsOutput::kPrediction ? out.prediction
           : c.output == LmsOutput::kError    ? out.error
                                              : s - out.error;
+      if (cw) s = std::clamp(s, -32768.0f, 32767.0f);
     }
     if (cw) {
-      const float scale = Largest(NoisyTone(b)) / Largest(want) * 4.75f;
-      for (float& s : want) s = std::clamp(s * scale, -32768.0f, 32767.0f);
+      std::copy(cwTail.begin(), cwTail.end(), want.begin());
+      std::copy(want.end() - kHistory, want.end(), cwTail.begin());
     }
     ASSERT_LE(WorstDifference(got, want), c.ulps * UlpAtPeak(want)) << "block " << b;
   }
@@ -149,7 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
                    40},
         MemberCase{"AutoNotch", &AdaptiveFilters::AutoNotchBlock, LmsOutput::kError, 40},
         MemberCase{"AutoPeak", &AdaptiveFilters::AutoPeakBlock, LmsOutput::kInputLessError, 40},
-        // Scaled by 4.75 times the input's peak over the prediction's.
         MemberCase{"CwPreFilter", &AdaptiveFilters::CwPreFilterBlock, LmsOutput::kPrediction, 40}),
     [](const auto& row) { return std::string(row.param.name); });
 

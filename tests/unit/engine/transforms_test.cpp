@@ -223,5 +223,27 @@ TEST(CwProfileRange, ColumnsPastTheAnalysedHalfReadAsSilence) {
   EXPECT_EQ(profile[149], 80.0f);
 }
 
+
+// A keyed tone reaches the profile's top at any level; what follows it (the
+// noise of a gap) stays where it is against the tone, and a second later the
+// scale has relaxed by 4 dB towards it.
+TEST(CwProfileScale, FollowsTheStrongestRecentColumn) {
+  for (const float tone : {20.0f, 2000.0f, 40000.0f}) {
+    SCOPED_TRACE(tone);
+    CwProfileScale scale;
+    std::vector<float> re(512, 0.0f);
+    std::vector<float> im(512, 0.0f);
+    std::vector<float> profile(150);
+    re[9] = tone;
+    Transforms::BuildCwProfile(re.data(), im.data(), 0, 100, profile.data(),
+                               scale.Follow(re.data(), im.data(), 0));
+    EXPECT_EQ(profile[9], 0.0f);
+    re[9] = tone / 4;
+    float fullScale = 0.0f;
+    for (int tick = 0; tick < 100; ++tick) fullScale = scale.Follow(re.data(), im.data(), 0);
+    EXPECT_NEAR(20 * std::log10(tone / fullScale), 4.0f, 0.1f);
+  }
+}
+
 }  // namespace
 }  // namespace sonarch

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
+
+#include "tones/dtmf_tones.h"
 
 namespace sonarch {
 namespace {
@@ -50,6 +53,52 @@ class DtmfFixture : public ::testing::Test {
   DtmfDetector detector;
   DtmfGateContext context{.recorderOpen = true, .nowCentiseconds = 100};
 };
+
+// A block of one digit followed by a block of the next is no second hit:
+// each digit's two tones must hold for two blocks of their own.
+TEST_F(DtmfFixture, DigitNeedsTwoBlocksOfItsOwn) {
+  Feed(Tones({697, 1209}), 1);
+  Feed(Tones({770, 1336}), 1);
+  Feed(Tones({852, 1477}), 1);
+  Silence(3);
+  EXPECT_EQ(detector.Line(), " ");
+  Feed(Tones({852, 1477}), 2);
+  EXPECT_EQ(detector.Line(), " 9");
+}
+
+// Sixteen digits of 100 ms with pauses of 100 ms are too fast for the block
+// decision, but what it reports was sent, in order, each digit once.
+TEST(DtmfClassic, FastDialingGivesNoFalseDigit) {
+  constexpr std::string_view kAll = "123A456B789C*0#D";
+  for (const uint32_t rate : {8000u, 11025u, 44100u}) {
+    std::vector<float> stream(kHistory, 0.0f);
+    const auto add = [&](std::initializer_list<float> hz, double ms) {
+      const auto n = static_cast<std::size_t>(ms * rate / 1000);
+      for (std::size_t i = 0; i < n; ++i) {
+        double x = 0;
+        for (const float f : hz) x += 2000 * std::sin(2 * std::numbers::pi * f * static_cast<double>(stream.size()) / rate);
+        stream.push_back(static_cast<float>(x));
+      }
+    };
+    add({}, 300);
+    for (std::size_t i = 0; i < kAll.size(); ++i) {
+      add({kDtmfLowGroup[i / 4], kDtmfHighGroup[i % 4]}, 100);
+      add({}, 100);
+    }
+    add({}, 500);
+    DtmfDetector detector;
+    detector.InitDtmf(rate);
+    for (std::size_t at = 0; at + kBlockSize <= stream.size(); at += kNewSamples)
+      (void)detector.DetectDtmf(std::span<const float, kBlockSize>(stream.data() + at, kBlockSize), {});
+    std::size_t next = 0;
+    for (const char c : detector.Line()) {
+      if (c == ' ') continue;
+      next = kAll.find(c, next);
+      ASSERT_NE(next, std::string_view::npos) << rate << ": " << detector.Line();
+      ++next;
+    }
+  }
+}
 
 TEST_F(DtmfFixture, StartsWithOneSpace) {
   EXPECT_EQ(detector.Line(), " ");

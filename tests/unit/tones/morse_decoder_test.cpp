@@ -393,6 +393,42 @@ TEST_F(MorseDecoderTest, SplitFirstLetterGapIsLearnedAgain) {
   EXPECT_TRUE(decoder.Display().ends_with("MORSE TEST ")) << decoder.Display();
 }
 
+// A weaker tone than the first threshold expects: with nothing measured yet
+// the threshold goes halfway between the noise and the profile's top.
+TEST_F(MorseDecoderTest, ToneBelowTheFirstThresholdIsFound) {
+  keyDown = 48.0f;  // the noise is at 100
+  Silence(10);
+  Feed(Keying(kLearn, 20));
+  Feed(Keying("MORSE TEST ", 20));
+  EXPECT_TRUE(decoder.Display().ends_with("MORSE TEST ")) << decoder.Display();
+}
+
+// Marks cut into pieces before the threshold settled leave extremes that
+// make every real mark a dash; a mark twice the longest learned shows it.
+TEST_F(MorseDecoderTest, MarksCutUpWhileSettlingAreLearnedAgain) {
+  Silence(10);
+  for (const int length : {2, 5, 2, 4, 2, 5}) {
+    Feed(std::vector<bool>(static_cast<std::size_t>(length), true));
+    Silence(6);
+  }
+  Feed(Keying(kLearn, 20));
+  Feed(Keying(kLearn, 20));
+  Feed(Keying("MORSE TEST ", 20));
+  EXPECT_TRUE(decoder.Display().ends_with("MORSE TEST ")) << decoder.Display();
+}
+
+TEST_F(LockedDecoder, OneTickDropoutsInsideMarksAreIgnored) {
+  std::vector<bool> keyed = Keying("MORSE TEST ", kWpm);
+  for (std::size_t i = 2; i + 2 < keyed.size(); ++i) {
+    if (keyed[i - 2] && keyed[i - 1] && keyed[i] && keyed[i + 1] && keyed[i + 2]) {
+      keyed[i] = false;
+      i += 3;
+    }
+  }
+  Feed(keyed);
+  EXPECT_TRUE(decoder.Display().ends_with("PARIS MORSE TEST ")) << decoder.Display();
+}
+
 TEST_F(MorseDecoderTest, ZeroHeightDoesNothing) {
   std::array<float, kCwProfileColumns> profile{};
   for (int i = 0; i < 20; ++i) decoder.Tick(profile, 0, false);

@@ -103,6 +103,10 @@ TEST(StatusZoneTexts, RecordingDecodersAndTheirTexts) {
   EXPECT_EQ(StatusZoneTexts(in),
             (std::array<std::string, 3>{"Recording...", "DTMF 73#", "CTCSS 100.0"}));
 
+  in.dtmfStandard = in.ctcssStandard = true;
+  EXPECT_EQ(StatusZoneTexts(in)[1], "DTMF (Standard) 73#");
+  EXPECT_EQ(StatusZoneTexts(in)[2], "CTCSS (Standard) 100.0");
+
   in.suspendState = SuspendState::kSuspended;  // the DSP window's recording is paused
   EXPECT_EQ(StatusZoneTexts(in)[0], "");
 
