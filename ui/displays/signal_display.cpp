@@ -8,6 +8,7 @@
 
 #include "data/startup/ini_file.h"
 #include "ui/common/frequency_text.h"
+#include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/displays/display_range.h"
@@ -42,6 +43,7 @@ SignalDisplay::SignalDisplay(UiContext& context, std::string procedure, const QS
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setWindowTitle(title);
+  HelpWindow::SetTopic(*this, "~Graphical Displays");
   setFont(DisplayFont());
 }
 

@@ -11,6 +11,7 @@
 
 #include "data/catalogue/table_catalogue.h"
 #include "engine/engine_events.h"
+#include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 
@@ -38,6 +39,7 @@ DspControlWindow::DspControlWindow(UiContext& context, QWidget* parent)
       presets_(CatalogueTable("PRE"), context.messages) {
   setObjectName(QStringLiteral("DSPCtrlWindow"));
   setWindowTitle(QStringLiteral("DSP Control Window"));
+  HelpWindow::SetTopic(*this, kHelpKeyword);
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(WindowFont());
   QPalette colours = palette();

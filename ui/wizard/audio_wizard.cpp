@@ -11,6 +11,7 @@
 #include "data/startup/ini_file.h"
 #include "engine/engine_events.h"
 #include "ui/common/dialog_units.h"
+#include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_placement.h"
 
@@ -66,6 +67,7 @@ AudioWizard::AudioWizard(UiContext& context, QWidget* parent)
       run_(EngineState(engine_)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Audio Wizard");
+  HelpWindow::SetTopic(*this, kHelpKeyword);
   QFont font("Arial");
   font.setPixelSize(kFontPixels);
   setFont(font);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -34,6 +35,15 @@ bool Enabled(const FrameRig& rig, const char* name) {
 }
 bool Shown(const FrameRig& rig, const char* name) {
   return rig.Find<QToolButton>(name)->isVisible();
+}
+
+QString ShownHelpPage() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* help = qobject_cast<HelpWindow*>(window); help && help->isVisible()) {
+      return help->CurrentPage();
+    }
+  }
+  return {};
 }
 
 DspControlWindow* OpenDsp(FrameRig& rig) {
@@ -317,6 +327,56 @@ class MainFrameTest : public QObject {
     QTRY_VERIFY(raised);
     second.join();
     QVERIFY(answered);
+  }
+
+  void TheWebAddressIsASettingAndItsAbsenceIsExplained() {
+    QTemporaryDir folder;
+    {
+      FrameRig rig(folder.path());
+      QVERIFY(rig.Open());
+      auto* site = rig.Find<QAction>("VISITWEBSITE");
+      QVERIFY(!site->isEnabled());
+      QCOMPARE(site->toolTip(), QString::fromUtf8(MainFrame::kNoWebSite));
+      auto* button = rig.frame->idlePanel()->findChild<QPushButton*>("WEBSITE");
+      QVERIFY(!button->isEnabled());
+      QCOMPARE(button->toolTip(), QString::fromUtf8(MainFrame::kNoWebSite));
+      QVERIFY(!button->text().contains(QStringLiteral("example")));
+      QVERIFY(rig.settings.Set("WebSite", std::string("https://radio.example.net/")).ok());
+      QVERIFY(rig.settings.Save().ok());
+    }
+    FrameRig rig(folder.path());
+    QVERIFY(rig.Open());
+    auto* site = rig.Find<QAction>("VISITWEBSITE");
+    QVERIFY(site->isEnabled());
+    QCOMPARE(site->toolTip(), QStringLiteral("https://radio.example.net/"));
+    auto* button = rig.frame->idlePanel()->findChild<QPushButton*>("WEBSITE");
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("https://radio.example.net/"));
+  }
+
+  // F1 asks the focus for its topic: a control's own, else its window's,
+  // else the introduction.
+  void F1OpensTheTopicOfTheFocusedWindowAndControl() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    rig.CompleteAudioSetup();
+    DspControlWindow* dsp = OpenDsp(rig);
+    const struct {
+      const char* control;
+      const char* page;
+    } cases[] = {{"PRESET", "presets.html"},
+                 {"LOC:BYPASSDSP", "bypass_dsp.html"},
+                 {"HELP", "dsp_control_window.html"}};
+    for (const auto& c : cases) {
+      auto* control = dsp->findChild<QWidget*>(c.control);
+      QVERIFY2(control != nullptr, c.control);
+      control->setFocus();
+      QApplication::setActiveWindow(rig.frame.get());
+      QTRY_COMPARE(QApplication::focusWidget(), control);
+      rig.Find<QAction>("HELP")->trigger();
+      QCOMPARE(ShownHelpPage(), QStringLiteral(":/help/") + QString::fromUtf8(c.page));
+    }
+    dsp->close();
   }
 
   void EveryTopicTheFrameOpensHasAPage() {
