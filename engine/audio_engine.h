@@ -117,6 +117,8 @@ class AudioEngine {
   RoutingState Routing() const;
   // The sound card the streams open: the card of the chosen mixer.
   std::string ChooseWaveDevice();
+  // The capture and playback buffer lengths for the clients now present.
+  void SizeBuffers();
   uint32_t DeviceRate() const;
   void RecordError(ErrorKind kind, std::string_view text, const WaveStatus& status = {});
   void PostEngineError();
