@@ -158,6 +158,9 @@ void DspControlWindow::customEvent(QEvent* event) {
       update();
       break;
     }
+    case kEventRedraw:
+      ShowLevel();
+      break;
     case kEventFrequencyPicked:
       strip_->FocusName();
       break;

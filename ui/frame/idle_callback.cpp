@@ -37,7 +37,9 @@ void IdleCallback::Tick() {
   const int position = locked.CaptureIndex();
   if (position == lastCaptureIndex_) return;
   lastCaptureIndex_ = position;
-  if (locked->suspendState == 0) locked.UpdateDisplays();
+  if (locked->suspendState != 0) return;
+  locked.UpdateDisplays();
+  if (blockHandler_) blockHandler_();
 }
 
 }  // namespace sonarch

@@ -94,6 +94,8 @@ MainFrame::MainFrame(UiContext& context, FrameOptions options, QWidget* parent)
   setMinimumSize(units.Size(320, 220));
   resize(units.Size(320, 220));
   ConnectCommands();
+  // The DSP window's level bar follows the signal block by block.
+  idle_.SetBlockHandler([this] { (void)context_.windows.Post(Client::DspControl, kEventRedraw); });
 }
 
 MainFrame::~MainFrame() {

@@ -3,13 +3,16 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include "frame/frame_rig.h"
@@ -199,6 +202,66 @@ class MainFrameTest : public QObject {
     QTRY_VERIFY(!rig.engine.Running());
     QTRY_VERIFY(!rig.frame->IdleCallbackRunning());
     QVERIFY(!rig.clients.IsFilled(Client::DspControl));
+  }
+
+  // The demo recording plays on the virtual card; the level bar moves with
+  // it in normal running, with no overrun or wizard to refresh it. The card
+  // has no input volume of its own, so the recording comes at a quarter of
+  // its level, about where the wizard would set a real card (full level sits
+  // above the bar's 100).
+  void TheInputLevelBarFollowsTheSignal() {
+    FrameRig rig;
+    std::vector<int16_t> demo = MakeDemoSignal();
+    for (int16_t& sample : demo) sample = static_cast<int16_t>(sample / 4);
+    rig.card.SetSource(std::make_unique<RecordingSource>(std::move(demo), true));
+    QVERIFY(rig.Open());
+    rig.CompleteAudioSetup();
+    (void)rig.settings.Set("DisplayWindow", int64_t{0});
+    rig.Find<QAction>("DSPCTRL")->trigger();
+    QTRY_VERIFY(rig.engine.Running());
+    QWidget* dsp = rig.windows.Window(Client::DspControl);
+    auto* level = dsp->findChild<QProgressBar*>("AUDIOLEVEL");
+    QVERIFY(level != nullptr);
+    // The window opens bypassed; processing starts when Bypass is cleared.
+    auto* bypass = dsp->findChild<QCheckBox*>("LOC:BYPASSDSP");
+    QVERIFY(bypass->isChecked());
+    bypass->click();
+    QTRY_COMPARE(rig.engine.Edit()->suspendState, uint8_t{0});
+    // Clearing Bypass shows the level twice more on its own timer; after
+    // that only the running engine moves the bar.
+    QTest::qWait(1600);
+    std::set<int> seen;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000 && seen.size() < 3) {
+      QTest::qWait(20);
+      seen.insert(level->value());
+    }
+    QVERIFY2(seen.size() >= 3, qPrintable(QStringLiteral("%1 levels").arg(seen.size())));
+    rig.windows.Window(Client::DspControl)->close();
+    QTRY_VERIFY(!rig.engine.Running());
+  }
+
+  void TheOpenDisplayLivesInTheFrameAndMovesWithIt() {
+    FrameRig rig;
+    rig.realDisplays = true;
+    QVERIFY(rig.Open());
+    rig.CompleteAudioSetup();
+    (void)rig.settings.Set("DisplayWindow", int64_t{6});
+    rig.Find<QAction>("DSPCTRL")->trigger();
+    QTRY_VERIFY(rig.windows.Window(WindowSlot::Display) != nullptr);
+    QWidget* display = rig.windows.Window(WindowSlot::Display);
+    QVERIFY(!display->isWindow());
+    const QPoint before = display->mapToGlobal(QPoint());
+    rig.frame->move(rig.frame->pos() + QPoint(40, 30));
+    QTRY_COMPARE(display->mapToGlobal(QPoint()), before + QPoint(40, 30));
+
+    // Wider frame: the display is centred again.
+    rig.frame->resize(rig.frame->width() + 120, rig.frame->height());
+    QWidget* workspace = rig.frame->centralWidget();
+    QTRY_COMPARE(display->x(), (workspace->width() - display->width()) / 2 + 1);
+    rig.windows.Window(Client::DspControl)->close();
+    QTRY_VERIFY(!rig.engine.Running());
   }
 
   void DisplaysFollowTheButtonsAndGetTheRefresh() {
