@@ -32,7 +32,8 @@ namespace {
 // The engine with the sound cards it plays through: every real card, and the
 // virtual one, which plays the demo recording in a loop.
 struct EngineParts {
-  explicit EngineParts(FrameEngineHost& host) : engine(cards, mixers, clients, host) {
+  EngineParts(FrameEngineHost& host, PortAudioDevices::Diagnostics diagnostics)
+      : realCards(std::move(diagnostics)), engine(cards, mixers, clients, host) {
     virtualCard.SetSource(std::make_unique<RecordingSource>(MakeDemoSignal(), true));
     virtualCard.SetCollectPlayback(false);
   }
@@ -81,7 +82,9 @@ class DesktopStartup final : public StartupWindows {
 
   bool ReserveEngineMemory() override {
     try {
-      engine_ = std::make_unique<EngineParts>(host_);
+      const DebugLog& log = sequence_->debugLog();
+      engine_ = std::make_unique<EngineParts>(
+          host_, [&log](std::string_view line) { log.WriteDriver(line); });
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -91,12 +94,12 @@ class DesktopStartup final : public StartupWindows {
 
   bool BringForward(pid_t) override { return InstanceChannel(dataFolder_).AskToRaise(); }
 
-  void RunMainWindow() override {
+  bool RunMainWindow() override {
     SettingsStore settings(sequence_->settingsPath(), std::string(kPreservedSection), messages_);
     if (Status prepared = settings.Prepare(); !prepared) {
       CloseProgress();
       (void)messages_.ShowText(Severity::kFatal, StartupSequence::kProductName, prepared.message());
-      return;
+      return false;
     }
     WindowRegistry windows(engine_->clients);
     UiContext context{engine_->engine, windows, messages_, settings, dataFolder_};
@@ -114,7 +117,7 @@ class DesktopStartup final : public StartupWindows {
     boxes_.SetOwner(&frame);
     if (!frame.Open()) {
       CloseProgress();
-      return;
+      return false;
     }
     InstanceChannel channel(dataFolder_);
     (void)channel.Listen([&frame] {
@@ -128,6 +131,7 @@ class DesktopStartup final : public StartupWindows {
     if (Status saved = settings.Save(); !saved) {
       (void)messages_.ShowText(Severity::kNotice, IniFile::kLockErrorTitle, saved.message());
     }
+    return true;
   }
 
  private:
@@ -188,10 +192,20 @@ int main(int argc, char** argv) {
   options.programPath = QCoreApplication::applicationFilePath().toStdString();
   options.dataFolder = ResolveDataFolder();
 
+  // Without a screen no one could answer a box: the messages go to the
+  // terminal, as radio-batch's do.
   MessageBoxes boxes;
-  ErrorCatalogue messages(boxes);
+  StderrSink terminal;
+  const QString platform = QGuiApplication::platformName();
+  MessageSink& sink = platform == "offscreen" || platform == "minimal"
+                          ? static_cast<MessageSink&>(terminal)
+                          : static_cast<MessageSink&>(boxes);
+  ErrorCatalogue messages(sink);
   DesktopStartup windows(messages, boxes, options.dataFolder);
-  StartupSequence sequence(std::move(options), windows, boxes);
+  StartupSequence sequence(std::move(options), windows, sink);
   windows.SetSequence(sequence);
+  // The windows' messages are logged like start-up's; only windows show
+  // them, and they open after the logs have been started.
+  messages.SetLog(&sequence.debugLog());
   return sequence.Run() == StartupSequence::Outcome::kEnded ? 1 : 0;
 }

@@ -70,19 +70,29 @@ void AudioEngine::PostEngineError() {
   host_.NotifyEngineError();
 }
 
+void AudioEngine::SizeBuffers() {
+  // Blocks of 2048 new samples when recording, analysing CW or levelling; else 1759.
+  const bool wholeBlocks =
+      Has(Client::Recorder) || Has(Client::CwControl) || Has(Client::WizardLevel);
+  const std::size_t width = settings_.record16 ? 2 : 1;
+  captureBytes_ = (wholeBlocks ? kBlockSize : kNewSamples) * width;
+  playbackBytes_ = (wholeBlocks ? kBlockSize : kNewSamples) * 2;
+}
+
 bool AudioEngine::InitEngine() {
-  if (Running()) return StartStreams(StreamStart::kReopen);
+  // Another window may have joined with other needs (whole blocks for the
+  // recorder, say): the streams reopen with the lengths it needs.
+  if (Running()) {
+    std::lock_guard lock(lock_);
+    SizeBuffers();
+    return StartStreams(StreamStart::kReopen);
+  }
   {
     std::lock_guard lock(lock_);
     error_.Clear();
     stopRequested_ = false;
     outputStopped_ = false;
-    // Blocks of 2048 new samples when recording, analysing CW or levelling; else 1759.
-    const bool wholeBlocks =
-        Has(Client::Recorder) || Has(Client::CwControl) || Has(Client::WizardLevel);
-    const std::size_t width = settings_.record16 ? 2 : 1;
-    captureBytes_ = (wholeBlocks ? kBlockSize : kNewSamples) * width;
-    playbackBytes_ = (wholeBlocks ? kBlockSize : kNewSamples) * 2;
+    SizeBuffers();
     params_.fileIoActive = params_.fileInputMode || params_.dspOutputToFile;
     adaptive_.Initialise(params_);
     completedCount_ = 0;
@@ -269,27 +279,34 @@ bool AudioEngine::StartCapture() {
 namespace {
 
 // Resets and closes a stream; its buffers come back neither done nor queued.
-void CloseStream(std::unique_ptr<WaveStream>& stream, std::array<WaveBuffer, kRingSize>& buffers) {
+WaveStatus CloseStream(std::unique_ptr<WaveStream>& stream,
+                       std::array<WaveBuffer, kRingSize>& buffers) {
+  WaveStatus status;
   if (stream) {
-    stream->Reset();
+    status = stream->Reset();
     stream.reset();
   }
   for (WaveBuffer& buffer : buffers) {
     buffer.done = false;
     buffer.queued = false;
   }
+  return status;
 }
 
 }  // namespace
 
 void AudioEngine::CloseCapture() {
-  CloseStream(captureStream_, capture_);
+  if (WaveStatus closed = CloseStream(captureStream_, capture_); !closed.Ok()) {
+    RecordError(ErrorKind::kCaptureClose, closed.text, closed);
+  }
   captureOpen_ = false;
   captureStarted_ = false;
 }
 
 void AudioEngine::ClosePlayback() {
-  CloseStream(playbackStream_, playback_);
+  if (WaveStatus closed = CloseStream(playbackStream_, playback_); !closed.Ok()) {
+    RecordError(ErrorKind::kPlaybackClose, closed.text, closed);
+  }
   playbackOpen_ = false;
   playbackStarted_ = false;
 }
@@ -362,18 +379,24 @@ void AudioEngine::SetSuspend(SuspendState state) {
     if (!Has(Client::CwControl)) ResetBlockState();
     params_.lmsReset = 1;
     params_.adaptiveReset = 1;
+    WaveStatus resumed;
     for (WaveBuffer& buffer : capture_) {
       buffer.length = captureBytes_;
-      (void)captureStream_->Add(buffer);
+      if (resumed.Ok()) resumed = captureStream_->Add(buffer);
     }
     captureIndex_ = playbackIndex_ = completedCount_ = 0;
     params_.suspendState = SuspendState::kRunning;
-    if (playbackStream_) {
-      playbackStream_->Stop();
+    if (playbackStream_ && resumed.Ok()) {
+      (void)playbackStream_->Stop();  // a stop that fails leaves it playing, as wanted
       QueueSilence(prequeueCount_);
-      playbackStream_->Start();
+      resumed = playbackStream_->Start();
     }
-    captureStream_->Start();
+    if (resumed.Ok()) resumed = captureStream_->Start();
+    // The processing would otherwise wait for audio that never comes.
+    if (!resumed.Ok()) {
+      RecordError(ErrorKind::kStreamStart, resumed.text, resumed);
+      PostEngineError();
+    }
   }
   displayCountdown_ = 0;
   UpdateDisplays();
@@ -397,19 +420,22 @@ bool AudioEngine::RestartForWizard() {
 }
 
 void AudioEngine::ShutdownEngine() {
-  if (stopRequested_) return;
-  outputStopped_ = true;
-  stopRequested_ = true;
-  {
-    std::lock_guard lock(lock_);
-    params_.recordOn = 0;
-    CloseWaveFiles();
-    results_.audioLevel = 0;
-    mixer_.RestoreMixer();
-    CloseCapture();
-    ClosePlayback();
+  // An engine that never ran may still hold an error from a failed start
+  // (a client's note output, say) that the operator has not seen.
+  if (!stopRequested_) {
+    outputStopped_ = true;
+    stopRequested_ = true;
+    {
+      std::lock_guard lock(lock_);
+      params_.recordOn = 0;
+      CloseWaveFiles();
+      results_.audioLevel = 0;
+      mixer_.RestoreMixer();
+      CloseCapture();
+      ClosePlayback();
+    }
+    StopThread();
   }
-  StopThread();
   if (error_.IsSet()) host_.ShowEngineError(FormatErrorBox(error_.Get()));
   error_.Clear();
 }

@@ -134,6 +134,8 @@ class AudioEngine {
   // Opens and closes a playback and a capture stream at `rate`; on success
   // the settings take the capture width and notification that worked.
   bool DevicesAccept(uint32_t rate, WaveStatus& failure);
+  // The capture and playback buffer lengths for the clients now present.
+  void SizeBuffers();
   uint32_t DeviceRate() const;
   void RecordError(ErrorKind kind, std::string_view text, const WaveStatus& status = {});
   void PostEngineError();

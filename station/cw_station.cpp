@@ -1,5 +1,6 @@
 #include "station/cw_station.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "engine/engine_events.h"
@@ -44,6 +45,7 @@ bool CwStation::KeyerStart(std::span<const MorseEntry> code, const CwSpeeds& spe
   auto locked = engine_.Edit();
   locked->displayStartBin = 0;
   ApplySpeeds(speeds);
+  if (running) keyer_.EnsurePeriodic();
   return running;
 }
 
@@ -54,13 +56,15 @@ void CwStation::KeyerStop() {
   TimerService::Id interval = 0;
   {
     auto locked = engine_.Edit();
-    if (!started_) return;
-    started_ = false;
-    keyer_.FullReset();
-    periodic = std::exchange(periodicId_, 0);
-    interval = std::exchange(intervalId_, 0);
-    ++periodicGeneration_;
-    ++intervalGeneration_;
+    // A start that failed before the engine ran goes on to the shutdown,
+    // which shows the error it recorded.
+    if (std::exchange(started_, false)) {
+      keyer_.FullReset();
+      periodic = std::exchange(periodicId_, 0);
+      interval = std::exchange(intervalId_, 0);
+      ++periodicGeneration_;
+      ++intervalGeneration_;
+    }
   }
   // Outside EngineLock: a callback in progress may be waiting for it.
   timer_.Cancel(periodic);
@@ -153,6 +157,9 @@ void CwStation::StartPeriodic() {
   if (!started_ || periodicId_ != 0) return;
   const uint32_t generation = ++periodicGeneration_;
   periodicId_ = timer_.StartPeriodic(kStepPeriod, [this, generation] { OnPeriodic(generation); });
+  if (periodicId_ == 0 && engine_.Error().Record(ErrorKind::kTimer, kNoTimerText, 0, errno)) {
+    clients_.Post(Client::MainFrame, kEventEngineError, 0);
+  }
 }
 
 void CwStation::StopPeriodic() {

@@ -41,6 +41,7 @@ class CwStation final : public CwReceiver, private CwSideEffects, private KeyerT
   static constexpr uint8_t kVelocity = 127;
   static constexpr std::chrono::milliseconds kStepPeriod{55};
   static constexpr std::string_view kNoMidiText = "No capable midi device found!";
+  static constexpr std::string_view kNoTimerText = "No capable timer device found!";
 
   // The sidetone opens on the default device of `sidetoneDevices` when the
   // sequencer is not tried or has no synthesizer. `note` is what the keyer
@@ -59,9 +60,11 @@ class CwStation final : public CwReceiver, private CwSideEffects, private KeyerT
   // `code` is the Morse code table (empty when it could not be read: nothing
   // is then sent or decoded). False when no note output opens (engine error
   // 10 is recorded) or the engine does not start; the caller then closes the
-  // window and calls KeyerStop.
+  // window and calls KeyerStop, which shows the error. Starts the periodic
+  // step; when no timer runs, error 9 is recorded and the main frame told.
   [[nodiscard]] bool KeyerStart(std::span<const MorseEntry> code, const CwSpeeds& speeds);
-  // The CW window is closing, or the start failed. Shuts the engine down.
+  // The CW window is closing, or the start failed. Shuts the engine down,
+  // which shows an error recorded since the start.
   void KeyerStop();
 
   void SetTiming(const CwSpeeds& speeds);

@@ -59,6 +59,9 @@ class MorseKeyer {
   // state start afresh: an interval still running is no longer waited for.
   void FullReset();
 
+  // Starts the periodic step unless it runs; the step stops itself when
+  // nothing is left to send.
+  void EnsurePeriodic();
   // Timer callbacks.
   void PeriodicTick();
   void IntervalExpired();
@@ -89,7 +92,6 @@ class MorseKeyer {
   void KeyDown();
   void KeyUp();
   void StartInterval(uint32_t ms);
-  void EnsurePeriodic();
 
   const MorseTables& tables_;
   SendBuffer& buffer_;

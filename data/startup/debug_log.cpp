@@ -1,5 +1,6 @@
 #include "data/startup/debug_log.h"
 
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -74,10 +75,29 @@ Status DebugLog::StartLogs() const {
 }
 
 Status DebugLog::Write(LogKind kind, std::string_view line) const {
-  if (!Enabled(kind)) return Status::Ok();
+  return Enabled(kind) ? Append(kind, line) : Status::Ok();
+}
+
+void DebugLog::WriteShown(bool fatal, std::string_view line) const {
+  // The logs serve the developer; a log that cannot be written is no reason
+  // to bother the operator.
+  if (flags_.logErrors) (void)Append(LogKind::kMessages, line);
+  if (fatal) (void)Write(LogKind::kStops, line);
+}
+
+void DebugLog::WriteDriver(std::string_view line) const {
+  if (flags_.logDrivers) (void)Append(LogKind::kMessages, line);
+}
+
+Status DebugLog::Append(LogKind kind, std::string_view line) const {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char stamp[32] = {};
+  std::strftime(stamp, sizeof stamp, "%F %T ", localtime_r(&now, &local));
+  const std::lock_guard lock(writing_);
   const auto& path = file(kind);
   std::ofstream out(path, std::ios::app);
-  out << line << '\n';
+  out << stamp << line << '\n';
   return out ? Status::Ok() : Status::Error("Cannot write " + path.string());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -40,8 +41,15 @@ class DebugLog {
   void Configure(const CommandLine& commandLine, bool debuggerAttached);
   // Empties the four log files when the start-new-logs flag is on.
   [[nodiscard]] Status StartLogs() const;
-  // Appends one line to the log of `kind` when that log is on.
+  // Appends one time-stamped line to the log of `kind` when that log is on.
+  // Safe from any thread.
   [[nodiscard]] Status Write(LogKind kind, std::string_view line) const;
+  // A message the operator was shown goes to the messages log while errors
+  // are logged; a fatal one is a stop as well.
+  void WriteShown(bool fatal, std::string_view line) const;
+  // The sound system's own diagnostics go to the messages log while drivers
+  // are logged.
+  void WriteDriver(std::string_view line) const;
   // Writes `text` to the dump file the command line asked for, if any.
   [[nodiscard]] Status WriteDump(std::string_view text) const;
 
@@ -57,12 +65,14 @@ class DebugLog {
 
  private:
   [[nodiscard]] bool Enabled(LogKind kind) const;
+  [[nodiscard]] Status Append(LogKind kind, std::string_view line) const;
 
   std::filesystem::path folder_;
   Flags flags_;
   std::filesystem::path files_[4];
   std::optional<std::filesystem::path> dumpFile_;
   bool longDump_ = false;
+  mutable std::mutex writing_;
 };
 
 }  // namespace sonarch

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "data/startup/debug_log.h"
+
 namespace sonarch {
 namespace {
 
@@ -144,13 +146,34 @@ std::string ErrorCatalogue::Fill(std::string_view text, std::string_view file,
 Answer ErrorCatalogue::Show(uint16_t number, std::string_view file, std::string_view message) {
   const ErrorEntry* entry = Find(number);
   if (entry == nullptr) {
-    return sink_.Show(Severity::kNotice, "Veltrane Sonarch Error",
-                      "Message " + std::to_string(number) + " is not in the catalogue");
+    const std::string missing = "Message " + std::to_string(number) + " is not in the catalogue";
+    if (log_ != nullptr) (void)log_->Write(LogKind::kAsserts, missing);
+    return Deliver(Severity::kNotice, "Veltrane Sonarch Error", missing);
   }
-  return sink_.Show(entry->severity, entry->title, Fill(entry->text, file, message));
+  return Deliver(entry->severity, entry->title, Fill(entry->text, file, message), number);
+}
+
+Answer ErrorCatalogue::Confirm(uint16_t number) {
+  const ErrorEntry* entry = Find(number);
+  if (entry == nullptr) return Show(number);
+  if (log_ != nullptr) {
+    log_->WriteShown(false, std::to_string(number) + " " + std::string(entry->title) + ": " +
+                                std::string(entry->text));
+  }
+  return sink_.Confirm(entry->title, entry->text);
 }
 
 Answer ErrorCatalogue::ShowText(Severity severity, std::string_view title, std::string_view text) {
+  return Deliver(severity, title, text);
+}
+
+Answer ErrorCatalogue::Deliver(Severity severity, std::string_view title, std::string_view text,
+                               uint16_t number) {
+  if (log_ != nullptr) {
+    std::string line = number != 0 ? std::to_string(number) + " " : std::string();
+    line.append(title).append(": ").append(text);
+    log_->WriteShown(severity == Severity::kFatal, line);
+  }
   return sink_.Show(severity, title, text);
 }
 

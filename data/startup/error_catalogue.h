@@ -9,6 +9,8 @@
 
 namespace sonarch {
 
+class DebugLog;
+
 struct ErrorEntry {
   uint16_t number;
   Severity severity;
@@ -22,9 +24,17 @@ class ErrorCatalogue {
  public:
   explicit ErrorCatalogue(MessageSink& sink) : sink_(sink) {}
 
+  // From now on every message shown is also written to `log` (none: not
+  // logged); a number missing from the catalogue is logged as an assert.
+  void SetLog(const DebugLog* log) { log_ = log; }
+
   // Shows message `number` with "%File" and "%Message" filled in. For a
   // question the operator's answer is returned; otherwise kOk.
   Answer Show(uint16_t number, std::string_view file = {}, std::string_view message = {});
+
+  // Shows message `number` as a warning answered OK or Cancel, Cancel
+  // preselected.
+  Answer Confirm(uint16_t number);
 
   // For the few messages that carry their own title and text (file access,
   // value errors); they still reach the operator through the same sink.
@@ -38,7 +48,11 @@ class ErrorCatalogue {
   static std::string Fill(std::string_view text, std::string_view file, std::string_view message);
 
  private:
+  Answer Deliver(Severity severity, std::string_view title, std::string_view text,
+                 uint16_t number = 0);
+
   MessageSink& sink_;
+  const DebugLog* log_ = nullptr;
 };
 
 // Replaces every occurrence of `placeholder` in `text` by `value`.

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <string>
 
 namespace sonarch {
 
@@ -22,10 +23,13 @@ class InstanceLock {
 
   // The process id the holder wrote, after kHeld; 0 when unknown.
   [[nodiscard]] pid_t holder() const { return holder_; }
+  // The file and the system's reason, after kFailed.
+  [[nodiscard]] const std::string& error() const { return error_; }
 
  private:
   int fd_ = -1;
   pid_t holder_ = 0;
+  std::string error_;
 };
 
 }  // namespace sonarch

@@ -12,7 +12,7 @@ enum class Severity : uint8_t {
   kNotice = 5,    // an OK button
 };
 
-enum class Answer : uint8_t { kOk, kYes, kNo };
+enum class Answer : uint8_t { kOk, kYes, kNo, kCancel };
 
 // Where operator messages go. The frame shows them in message boxes; without
 // a window they are written to stderr; tests record them.
@@ -20,6 +20,12 @@ class MessageSink {
  public:
   virtual ~MessageSink() = default;
   virtual Answer Show(Severity severity, std::string_view title, std::string_view text) = 0;
+  // A warning before a step the operator should only take on purpose: OK or
+  // Cancel, with Cancel preselected. Where no such box exists it is asked as
+  // a question, Yes standing for OK.
+  virtual Answer Confirm(std::string_view title, std::string_view text) {
+    return Show(Severity::kQuestion, title, text) == Answer::kYes ? Answer::kOk : Answer::kCancel;
+  }
 };
 
 // Writes each message to stderr. A question cannot be asked without a window,

@@ -14,6 +14,8 @@ namespace {
 
 constexpr uint16_t kWrongName = 1028;
 constexpr uint16_t kProgramError = 1046;
+constexpr uint16_t kExtractError = 1056;
+constexpr uint16_t kNotCreated = 1057;
 
 // The program answers to "radio" in any case; "radio.exe" is accepted too so
 // that a copy brought over from elsewhere still starts.
@@ -35,15 +37,41 @@ StartupSequence::StartupSequence(StartupOptions options, StartupWindows& windows
 StartupSequence::~StartupSequence() = default;
 
 StartupSequence::Outcome StartupSequence::Run() {
-  const Outcome outcome = Start();
-  if (outcome == Outcome::kCompleted) windows_.RunMainWindow();
+  Outcome outcome = Start();
+  if (outcome == Outcome::kCompleted && !windows_.RunMainWindow()) outcome = Outcome::kEnded;
   Shutdown();
   return outcome;
 }
 
 StartupSequence::Outcome StartupSequence::End(uint16_t message, std::string_view text) {
   (void)messages_.Show(message, {}, text);
+  LogStop("start-up ended after message " + std::to_string(message));
   return Outcome::kEnded;
+}
+
+void StartupSequence::LogStop(std::string_view why) const {
+  if (logging_) (void)debugLog_.Write(LogKind::kStops, why);
+}
+
+// The state of every table file the catalogue knows, for the developer.
+std::string StartupSequence::Dump() const {
+  std::string text = "Data folder: " + options_.dataFolder.string() + "\n";
+  text += "Settings: " + settingsPath_.string() + "\n";
+  for (const auto& table : tables_) {
+    const std::filesystem::path file = DataTable::FilePart(table->FileName());
+    std::error_code error;
+    const bool exists = std::filesystem::exists(file, error);
+    text += std::string(table->def().prefix) + "\t" + table->FileName() + "\t" +
+            (table->IsOpen() ? "open" : "closed") + "\t" + (exists ? "present" : "missing");
+    if (debugLog_.longDump() && exists) {
+      text += "\t" + std::to_string(std::filesystem::file_size(file, error)) + " bytes";
+      if (table->IsOpen()) {
+        if (const auto count = table->Count()) text += "\t" + std::to_string(*count) + " records";
+      }
+    }
+    text += "\n";
+  }
+  return text;
 }
 
 // The steps run in their fixed order with one exception: the name check,
@@ -68,9 +96,9 @@ StartupSequence::Outcome StartupSequence::Start() {
   // ending) but takes the lock when it is free.
   const InstanceLock::Result locked =
       instanceLock_.Acquire(options_.dataFolder / kInstanceLockFile);
-  if (!options_.commandLine.HasSwitch(kSwitchRestart) &&
-      locked != InstanceLock::Result::kAcquired) {
-    if (locked == InstanceLock::Result::kFailed || !windows_.BringForward(instanceLock_.holder())) {
+  if (locked == InstanceLock::Result::kFailed) return End(kProgramError, instanceLock_.error());
+  if (!options_.commandLine.HasSwitch(kSwitchRestart) && locked == InstanceLock::Result::kHeld) {
+    if (!windows_.BringForward(instanceLock_.holder())) {
       (void)messages_.ShowText(Severity::kNotice, kProductName,
                                options_.programPath.string() + " is already running!");
     }
@@ -80,6 +108,8 @@ StartupSequence::Outcome StartupSequence::Start() {
   // Step 3, the logs; step 4, crash recovery table by table until one check
   // says false.
   (void)debugLog_.StartLogs();  // the developer logs are a convenience, never a reason to stop
+  messages_.SetLog(&debugLog_);
+  logging_ = true;
   if (options_.recoveryCheck) {
     for (const TableDef& def : Catalogue()) {
       if (!options_.recoveryCheck(def)) break;
@@ -112,8 +142,14 @@ Status StartupSequence::LoadSettings() {
 }
 
 TableStatus StartupSequence::PrepareDataFiles() {
-  if (TableStatus rebuilt = RebuildCtcssTable(messages_); !rebuilt) return rebuilt;
-  return InstallMissingShippedTables(messages_);
+  TableStatus prepared = RebuildCtcssTable(messages_);
+  if (prepared) prepared = InstallMissingShippedTables(messages_);
+  if (!prepared) {
+    (void)messages_.Show(kExtractError, prepared.message);
+    (void)messages_.Show(kNotCreated);
+    LogStop("the data files could not be written");
+  }
+  return prepared;
 }
 
 DataTable& StartupSequence::table(std::string_view prefix) {
@@ -124,10 +160,13 @@ DataTable& StartupSequence::table(std::string_view prefix) {
 }
 
 void StartupSequence::Shutdown() {
+  if (logging_) (void)debugLog_.WriteDump(Dump());  // a dump nobody can write helps no one
   if (engineMemory_) windows_.ReleaseEngineMemory();
   engineMemory_ = false;
   for (const auto& table : tables_) table->Close();
   if (settings_) (void)settings_->Save();  // a failure has been shown by the store
+  messages_.SetLog(nullptr);
+  logging_ = false;
   instanceLock_.Release();
 }
 

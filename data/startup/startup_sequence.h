@@ -32,8 +32,9 @@ class StartupWindows {
   // when none could be.
   [[nodiscard]] virtual bool BringForward(pid_t otherInstance) = 0;
   // Runs the main window until it closes. Its opening calls LoadSettings and
-  // PrepareDataFiles and closes the progress window.
-  virtual void RunMainWindow() = 0;
+  // PrepareDataFiles and closes the progress window. False when it could not
+  // open; the cause has been shown.
+  [[nodiscard]] virtual bool RunMainWindow() = 0;
 };
 
 // The crash-recovery check of one table; true when one of today's recovery
@@ -70,7 +71,8 @@ class StartupSequence {
   // settings. A failure has been shown and ends the program.
   [[nodiscard]] Status LoadSettings();
   // Rebuilds the CTCSS table and writes the delivered tables that are
-  // missing.
+  // missing. A failure has been shown, naming the file and the cause, and
+  // ends the program.
   [[nodiscard]] TableStatus PrepareDataFiles();
 
   [[nodiscard]] ErrorCatalogue& messages() { return messages_; }
@@ -87,6 +89,8 @@ class StartupSequence {
   Outcome Start();
   void Shutdown();
   Outcome End(uint16_t message, std::string_view text = {});
+  void LogStop(std::string_view why) const;
+  [[nodiscard]] std::string Dump() const;
 
   StartupOptions options_;
   StartupWindows& windows_;
@@ -98,6 +102,7 @@ class StartupSequence {
   std::optional<SettingsStore> settings_;
   InstanceLock instanceLock_;
   bool engineMemory_ = false;
+  bool logging_ = false;  // the logs are ours: the data folder is entered and locked
 };
 
 }  // namespace sonarch

@@ -1,12 +1,16 @@
 #include "platform/audio/portaudio_devices.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <pa_linux_alsa.h>
 #include <portaudio.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace sonarch {
 
@@ -186,19 +190,64 @@ class PortAudioStream final : public WaveStream {
 namespace {
 
 // ALSA reports on stderr every device of its default configuration that a
-// machine lacks while PortAudio lists the devices; those are not failures.
-// Real failures come back as results and reach the operator from there.
-void IgnoreAlsaDiagnostics(const char*, int, const char*, int, const char*, ...) {}
+// machine lacks while PortAudio lists the devices, and JACK's client says
+// "jack server is not running" on every machine without one; those are not
+// failures. Real failures come back as results and reach the operator from
+// there, so the diagnostics go to the developer's log instead. Both libraries
+// take a plain function, hence the one handler kept here.
+std::mutex diagnosticsGuard;
+PortAudioDevices::Diagnostics diagnosticsHandler;
+
+void Forward(std::string_view line) {
+  const std::lock_guard lock(diagnosticsGuard);
+  if (diagnosticsHandler) diagnosticsHandler(line);
+}
+
+void ForwardAlsa(const char* file, int line, const char* function, int error, const char* format,
+                 ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  char where[160];
+  std::snprintf(where, sizeof where, "ALSA %s:%d (%s): ", file, line, function);
+  std::string message = std::string(where) + text;
+  if (error != 0) message += std::string(": ") + snd_strerror(error);
+  Forward(message);
+}
+
+void ForwardJack(const char* text) {
+  Forward(std::string("JACK: ") + text);
+}
+
+// JACK is PortAudio's dependency, not ours: its hooks are looked up where
+// PortAudio loaded it, so a PortAudio built without JACK works the same.
+void RouteJackDiagnostics(void (*handler)(const char*)) {
+  using SetFunction = void (*)(void (*)(const char*));
+  for (const char* name : {"jack_set_error_function", "jack_set_info_function"}) {
+    if (void* symbol = dlsym(RTLD_DEFAULT, name)) {
+      reinterpret_cast<SetFunction>(symbol)(handler);
+    }
+  }
+}
 
 }  // namespace
 
-PortAudioDevices::PortAudioDevices() {
-  snd_lib_error_set_handler(&IgnoreAlsaDiagnostics);
+PortAudioDevices::PortAudioDevices(Diagnostics diagnostics) {
+  {
+    const std::lock_guard lock(diagnosticsGuard);
+    diagnosticsHandler = std::move(diagnostics);
+  }
+  snd_lib_error_set_handler(&ForwardAlsa);
+  RouteJackDiagnostics(&ForwardJack);
   initialised_ = Pa_Initialize() == paNoError;
 }
 
 PortAudioDevices::~PortAudioDevices() {
   if (initialised_) Pa_Terminate();
+  const std::lock_guard lock(diagnosticsGuard);
+  diagnosticsHandler = nullptr;
 }
 
 std::vector<std::string> PortAudioDevices::DeviceNames() const {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "platform/audio/wave_device.h"
 
 namespace sonarch {
@@ -9,7 +12,12 @@ namespace sonarch {
 // only copy between the device and the queued buffers.
 class PortAudioDevices final : public WaveDevices {
  public:
-  PortAudioDevices();
+  // Receives the sound system's own diagnostics (ALSA's, JACK's), which
+  // would otherwise land on the operator's terminal; none: they are dropped.
+  // Called from any thread.
+  using Diagnostics = std::function<void(std::string_view line)>;
+
+  explicit PortAudioDevices(Diagnostics diagnostics = {});
   ~PortAudioDevices() override;
   PortAudioDevices(const PortAudioDevices&) = delete;
   PortAudioDevices& operator=(const PortAudioDevices&) = delete;

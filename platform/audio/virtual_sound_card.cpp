@@ -1,6 +1,7 @@
 #include "platform/audio/virtual_sound_card.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -26,13 +27,16 @@ class VirtualSoundCard::Stream final : public WaveStream {
     std::erase(card_.streams_, this);
   }
 
-  WaveStatus Start() override { return SetRunning(true); }
+  WaveStatus Start() override {
+    if (WaveStatus gone = Unplugged(); !gone.Ok()) return gone;
+    return SetRunning(true);
+  }
   WaveStatus Stop() override { return SetRunning(false); }
   WaveStatus Reset() override {
     std::lock_guard lock(card_.mutex_);
     if (direction_ == WaveDirection::kCapture) running_ = false;
     queue_.ReturnAll();
-    return {};
+    return UnpluggedLocked();
   }
 
   // Called with the card's lock held. Capture records `samples`; playback
@@ -66,6 +70,14 @@ class VirtualSoundCard::Stream final : public WaveStream {
   [[nodiscard]] uint32_t Rate() const { return format_.sampleRate; }
 
  private:
+  WaveStatus Unplugged() {
+    std::lock_guard lock(card_.mutex_);
+    return UnpluggedLocked();
+  }
+  WaveStatus UnpluggedLocked() const {
+    if (!card_.unplugged_[static_cast<int>(direction_)]) return {};
+    return {WaveResult::kError, "No such device", -ENODEV};
+  }
   WaveStatus SetRunning(bool running) {
     std::lock_guard lock(card_.mutex_);
     running_ = running;
@@ -129,6 +141,11 @@ void VirtualSoundCard::SetFormatFilter(
     std::function<bool(WaveDirection, const WaveFormat&)> accepts) {
   std::lock_guard lock(mutex_);
   accepts_ = std::move(accepts);
+}
+
+void VirtualSoundCard::SetUnplugged(WaveDirection direction, bool unplugged) {
+  std::lock_guard lock(mutex_);
+  unplugged_[static_cast<int>(direction)] = unplugged;
 }
 
 void VirtualSoundCard::SetCollectPlayback(bool collect) {

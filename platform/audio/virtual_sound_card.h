@@ -33,6 +33,9 @@ class VirtualSoundCard final : public WaveDevices {
   void SetSource(std::unique_ptr<SignalSource> source);
   // Formats the card refuses (the default accepts everything in 2000..48000 Hz).
   void SetFormatFilter(std::function<bool(WaveDirection, const WaveFormat&)> accepts);
+  // The open and future streams of `direction` behave as on a card that was
+  // unplugged: Start and Reset fail with the driver's "no device" error.
+  void SetUnplugged(WaveDirection direction, bool unplugged);
   // Keep the played samples for TakePlayback (off: they are discarded).
   void SetCollectPlayback(bool collect);
 
@@ -54,6 +57,7 @@ class VirtualSoundCard final : public WaveDevices {
   std::vector<int16_t> scratch_;
   std::vector<uint8_t> bytes_;
   bool collect_ = true;
+  bool unplugged_[2] = {false, false};  // by WaveDirection
 
   Pacing pacing_;
   std::condition_variable wake_;

@@ -7,11 +7,13 @@
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QVariant>
 
 namespace sonarch {
 namespace {
 
 constexpr const char* kObjectName = "HelpWindow";
+constexpr const char* kTopicProperty = "helpTopic";
 
 QString ReadPage(const QString& page) {
   QFile file(page);
@@ -41,6 +43,19 @@ QString HelpWindow::PageOf(std::string_view keyword) {
   return QStringLiteral(":/help/") + slug + QStringLiteral(".html");
 }
 
+void HelpWindow::SetTopic(QWidget& widget, std::string_view keyword) {
+  widget.setProperty(kTopicProperty,
+                     QString::fromUtf8(keyword.data(), static_cast<qsizetype>(keyword.size())));
+}
+
+std::string HelpWindow::TopicFor(const QWidget* focus) {
+  for (const QWidget* widget = focus; widget != nullptr; widget = widget->parentWidget()) {
+    const QVariant topic = widget->property(kTopicProperty);
+    if (topic.isValid()) return topic.toString().toStdString();
+  }
+  return std::string(kIntroduction);
+}
+
 HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window),
       search_(new QLineEdit),
@@ -55,6 +70,7 @@ HelpWindow::HelpWindow(QWidget* parent)
   hits_->setObjectName("HELPTOPICS");
   browser_->setObjectName("HELPPAGE");
   browser_->setOpenExternalLinks(true);
+  SetTopic(*this, kHowToUseHelp);
 
   auto* left = new QWidget;
   auto* leftLayout = new QVBoxLayout(left);

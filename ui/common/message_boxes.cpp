@@ -3,22 +3,38 @@
 #include <QMessageBox>
 
 namespace sonarch {
+namespace {
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
 
 Answer MessageBoxes::Show(Severity severity, std::string_view title, std::string_view text) {
-  const QString caption = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
-  const QString body = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   switch (severity) {
     case Severity::kQuestion:
-      return QMessageBox::question(owner_, caption, body) == QMessageBox::Yes ? Answer::kYes
-                                                                              : Answer::kNo;
+      return QMessageBox::question(owner_, Text(title), Text(text),
+                                   QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::Yes) == QMessageBox::Yes
+                 ? Answer::kYes
+                 : Answer::kNo;
     case Severity::kFatal:
-      QMessageBox::critical(owner_, caption, body);
+      QMessageBox::critical(owner_, Text(title), Text(text));
       return Answer::kOk;
     case Severity::kNotice:
       break;
   }
-  QMessageBox::information(owner_, caption, body);
+  QMessageBox::information(owner_, Text(title), Text(text));
   return Answer::kOk;
+}
+
+Answer MessageBoxes::Confirm(std::string_view title, std::string_view text) {
+  return QMessageBox::warning(owner_, Text(title), Text(text),
+                              QMessageBox::Ok | QMessageBox::Cancel,
+                              QMessageBox::Cancel) == QMessageBox::Ok
+             ? Answer::kOk
+             : Answer::kCancel;
 }
 
 }  // namespace sonarch

@@ -8,6 +8,7 @@
 
 #include "data/startup/ini_file.h"
 #include "ui/common/frequency_text.h"
+#include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/displays/display_range.h"
@@ -32,8 +33,12 @@ bool IsAlertKey(int key) {
 
 SignalDisplay::SignalDisplay(UiContext& context, std::string procedure, const QString& title,
                              bool spectrum, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    // Inside the frame a display is part of it: it cannot be dragged away and
+    // moves with the frame. Only without a frame is it a window of its own.
+    : QWidget(parent, parent != nullptr
+                          ? Qt::Widget
+                          : Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       context_(context),
       procedure_(std::move(procedure)),
       units_(DisplayFont()),
@@ -42,6 +47,7 @@ SignalDisplay::SignalDisplay(UiContext& context, std::string procedure, const QS
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setWindowTitle(title);
+  HelpWindow::SetTopic(*this, "~Graphical Displays");
   setFont(DisplayFont());
 }
 
@@ -263,8 +269,7 @@ void SignalDisplay::Resize(int widthUnits) {
 void SignalDisplay::Place() {
   const QWidget* frame = parentWidget();
   if (frame == nullptr) return;
-  const QPoint origin = frame->mapToGlobal(QPoint(0, 0));
-  move(origin.x() + (frame->width() - width()) / 2 + 1, origin.y() + units_.Y(DisplaySizing::kTop));
+  move((frame->width() - width()) / 2 + 1, units_.Y(DisplaySizing::kTop));
 }
 
 void SignalDisplay::CloseFromMinimise() {

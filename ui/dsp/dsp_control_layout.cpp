@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "ui/common/help_window.h"
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/dsp/dsp_icons.h"
 
@@ -136,6 +137,7 @@ void DspControlWindow::BuildControls() {
   AddFrame(61, 102, 60, 12, "teal");
 
   bypass_ = AddCheck("LOC:BYPASSDSP", 264, 1, " Bypass &DSP", "Suspends / Resumes DSP processing");
+  HelpWindow::SetTopic(*bypass_, "~Bypass DSP");
 
   const struct {
     const char* name;

@@ -11,6 +11,7 @@
 
 #include "data/catalogue/table_catalogue.h"
 #include "engine/engine_events.h"
+#include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/dsp/dsp_window_rules.h"
@@ -39,6 +40,7 @@ DspControlWindow::DspControlWindow(UiContext& context, QWidget* parent)
       presets_(CatalogueTable("PRE"), context.messages) {
   setObjectName(QStringLiteral("DSPCtrlWindow"));
   setWindowTitle(QStringLiteral("DSP Control Window"));
+  HelpWindow::SetTopic(*this, kHelpKeyword);
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(WindowFont());
   QPalette colours = palette();
@@ -157,6 +159,9 @@ void DspControlWindow::customEvent(QEvent* event) {
       update();
       break;
     }
+    case kEventRedraw:
+      ShowLevel();
+      break;
     case kEventFrequencyPicked:
       strip_->FocusName();
       break;

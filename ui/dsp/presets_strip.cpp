@@ -8,6 +8,8 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include "ui/common/help_window.h"
+
 namespace sonarch {
 
 namespace {
@@ -56,6 +58,9 @@ PresetsStrip::PresetsStrip(QWidget& window, const DialogUnits& units, PresetBook
   save_ = Button(window, units, "SAVE", 155, "Save", "Save a named DSP preset");
   delete_ = Button(window, units, "DELETE", 187, "Delete", "Delete a named DSP preset");
   auto* allOff = Button(window, units, "ALLOFF", 222, "All Off", "Turn all DSP filters off");
+  for (QWidget* control : std::initializer_list<QWidget*>{name_, list_, save_, delete_, allOff}) {
+    HelpWindow::SetTopic(*control, "~Presets");
+  }
   connect(save_, &QPushButton::clicked, this, &PresetsStrip::Save);
   connect(delete_, &QPushButton::clicked, this, &PresetsStrip::Delete);
   connect(allOff, &QPushButton::clicked, this, [this] {

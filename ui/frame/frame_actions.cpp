@@ -108,6 +108,9 @@ FrameActions::FrameActions(QMainWindow& frame) {
       // Shift+= arrives as "+" on most layouts.
       if (spec.command == Command::Plus) keys << QKeySequence(Qt::Key_Plus);
       action->setShortcuts(keys);
+      // F1 answers in every window of the program, the displays and the
+      // wizard included, with the topic of whatever has the focus there.
+      if (spec.command == Command::Help) action->setShortcutContext(Qt::ApplicationShortcut);
     }
     if (*spec.status != '\0') action->setStatusTip(Text(spec.status));
     if (*spec.tip != '\0') action->setToolTip(Text(spec.tip));

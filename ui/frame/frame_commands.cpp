@@ -13,7 +13,7 @@ constexpr uint16_t kRepairWarning = 1054;
 // File repair is for the vendor's instructions only: the operator confirms
 // first, and the frame stays locked while the maintenance runs.
 void MainFrame::RepairFiles() {
-  if (context_.messages.Show(kRepairWarning) != Answer::kYes) return;
+  if (context_.messages.Confirm(kRepairWarning) != Answer::kOk) return;
   setEnabled(false);
   NotAvailableYet(Command::FileRepair);
   setEnabled(true);

@@ -37,7 +37,9 @@ void IdleCallback::Tick() {
   const int position = locked.CaptureIndex();
   if (position == lastCaptureIndex_) return;
   lastCaptureIndex_ = position;
-  if (locked->suspendState == SuspendState::kRunning) locked.UpdateDisplays();
+  if (locked->suspendState != SuspendState::kRunning) return;
+  locked.UpdateDisplays();
+  if (blockHandler_) blockHandler_();
 }
 
 }  // namespace sonarch

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <functional>
 
 #include "engine/audio_engine.h"
 
@@ -18,6 +19,9 @@ class IdleCallback final : public QObject {
   void Stop() { timer_.stop(); }
   [[nodiscard]] bool Running() const { return timer_.isActive(); }
 
+  // Runs on every call that finds a new block processed in live running.
+  void SetBlockHandler(std::function<void()> handler) { blockHandler_ = std::move(handler); }
+
   // One call of the callback.
   void Tick();
 
@@ -30,6 +34,7 @@ class IdleCallback final : public QObject {
   const ClientSlots& clients_;
   QTimer timer_;
   int lastCaptureIndex_ = -1;
+  std::function<void()> blockHandler_;
 };
 
 }  // namespace sonarch

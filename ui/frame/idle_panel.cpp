@@ -13,7 +13,8 @@
 
 namespace sonarch {
 
-IdlePanel::IdlePanel(QWidget* parent) : QWidget(parent), help_(new QPushButton) {
+IdlePanel::IdlePanel(QWidget* parent, const QString& webSite)
+    : QWidget(parent), help_(new QPushButton) {
   setObjectName("Splash");
   setFont(QFont(QStringLiteral("Courier New"), 9));
   const DialogUnits units(font());
@@ -36,10 +37,10 @@ IdlePanel::IdlePanel(QWidget* parent) : QWidget(parent), help_(new QPushButton) 
   help_->setObjectName("HELP");
   help_->setIcon(QIcon(QStringLiteral(":/icons/help.svg")));
   help_->setText(tr("Help"));
-  auto* site =
-      new QPushButton(QString::fromUtf8(MainFrame::kWebSite.data(), MainFrame::kWebSite.size()));
+  auto* site = new QPushButton(webSite.isEmpty() ? tr("Web Site") : webSite);
   site->setObjectName("WEBSITE");
-  site->setToolTip(tr("Visit Web Site"));
+  site->setEnabled(!webSite.isEmpty());
+  site->setToolTip(webSite.isEmpty() ? tr(MainFrame::kNoWebSite) : tr("Visit Web Site"));
   auto* mail = new QPushButton(tr("Email Author"));
   mail->setObjectName("EMAILAUTHOR");
   mail->setToolTip(tr("Email Program author"));
@@ -63,8 +64,8 @@ IdlePanel::IdlePanel(QWidget* parent) : QWidget(parent), help_(new QPushButton) 
     HelpWindow::ShowTopic(MainFrame::kHelpKeyword);
     AfterButton();
   });
-  connect(site, &QPushButton::clicked, this, [this] {
-    VisitWebSite();
+  connect(site, &QPushButton::clicked, this, [this, webSite] {
+    VisitWebSite(webSite);
     AfterButton();
   });
   connect(mail, &QPushButton::clicked, this, [this] {
@@ -78,9 +79,12 @@ IdlePanel::IdlePanel(QWidget* parent) : QWidget(parent), help_(new QPushButton) 
   lower();
 }
 
-void IdlePanel::VisitWebSite() {
-  QDesktopServices::openUrl(
-      QUrl(QString::fromUtf8(MainFrame::kWebSite.data(), MainFrame::kWebSite.size())));
+void IdlePanel::VisitWebSite(const QString& webSite) {
+  // Only a web address opens: the setting must not start a local program.
+  const QUrl url = QUrl::fromUserInput(webSite);
+  if (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) {
+    QDesktopServices::openUrl(url);
+  }
 }
 
 void IdlePanel::AfterButton() {

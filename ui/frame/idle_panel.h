@@ -14,9 +14,10 @@ class IdlePanel final : public QWidget {
  public:
   static constexpr const char* kCopyright = "Copyright \u00a9 Veltrane. All rights reserved.";
 
-  explicit IdlePanel(QWidget* parent);
+  // `webSite` empty: the button is disabled and its tip says why.
+  IdlePanel(QWidget* parent, const QString& webSite);
 
-  static void VisitWebSite();
+  static void VisitWebSite(const QString& webSite);
 
  signals:
   void MailRequested();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QStatusBar>
@@ -94,6 +95,8 @@ MainFrame::MainFrame(UiContext& context, FrameOptions options, QWidget* parent)
   setMinimumSize(units.Size(320, 220));
   resize(units.Size(320, 220));
   ConnectCommands();
+  // The DSP window's level bar follows the signal block by block.
+  idle_.SetBlockHandler([this] { (void)context_.windows.Post(Client::DspControl, kEventRedraw); });
 }
 
 MainFrame::~MainFrame() {
@@ -106,7 +109,12 @@ MainFrame::~MainFrame() {
 
 bool MainFrame::Open() {
   SettingsStore& settings = context_.settings;
-  if (Status registered = RegisterPreservedSettings(settings); !registered) {
+  Status registered = RegisterPreservedSettings(settings);
+  if (registered) {
+    registered =
+        settings.Register({std::string(kWebSiteKey), SettingType::kText, std::string(), 256});
+  }
+  if (!registered) {
     (void)context_.messages.ShowText(Severity::kFatal, StartupSequence::kProductName,
                                      registered.message());
     return false;
@@ -170,7 +178,7 @@ void MainFrame::ConnectCommands() {
   on(Command::Cut, [this] { Clipboard("cut"); });
   on(Command::Copy, [this] { Clipboard("copy"); });
   on(Command::Paste, [this] { Clipboard("paste"); });
-  on(Command::VisitWebSite, [] { IdlePanel::VisitWebSite(); });
+  on(Command::VisitWebSite, [this] { IdlePanel::VisitWebSite(WebSite()); });
   on(Command::HelpIndex, [] { HelpWindow::ShowTopic(HelpWindow::kContents); });
   on(Command::HelpSearch, [] { HelpWindow::StartSearch(); });
   on(Command::HelpOnHelp, [] { HelpWindow::ShowTopic(HelpWindow::kHowToUseHelp); });
@@ -191,10 +199,10 @@ void MainFrame::ConnectCommands() {
   on(Command::Plus, [this] { ResizeDisplay(kEventLarger); });
 }
 
-// F1 over a toolbar button opens that button's topic; anywhere else the
-// introduction.
+// F1 over a toolbar button opens that button's topic; otherwise the topic of
+// the window and control that have the focus.
 void MainFrame::ContextHelp() {
-  std::string_view keyword = FrameActions::HelpKeyword(Command::Help);
+  std::string keyword = HelpWindow::TopicFor(QApplication::focusWidget());
   if (auto* button = qobject_cast<QToolButton*>(QApplication::widgetAt(QCursor::pos()))) {
     for (int i = 0; i < kCommandCount; ++i) {
       const auto command = static_cast<Command>(i);
@@ -327,6 +335,18 @@ void MainFrame::ApplyCommandStates() {
     actions_[command]->setEnabled(states_.Enabled(command));
     actions_[command]->setVisible(states_.Visible(command));
   }
+  QAction* site = actions_[Command::VisitWebSite];
+  const bool hasSite = !WebSite().isEmpty();
+  site->setEnabled(site->isEnabled() && hasSite);
+  site->setToolTip(hasSite ? WebSite() : tr(kNoWebSite));
+  site->setStatusTip(site->toolTip());
+  for (QObject* holder : site->associatedObjects()) {
+    if (auto* menu = qobject_cast<QMenu*>(holder)) menu->setToolTipsVisible(true);
+  }
+}
+
+QString MainFrame::WebSite() const {
+  return QString::fromStdString(context_.settings.Get<std::string>(kWebSiteKey)).trimmed();
 }
 
 // After each command change: the idle-panel rule, the status bar, a redraw.
@@ -339,7 +359,7 @@ void MainFrame::AfterCommandChange() {
 void MainFrame::UpdateIdlePanel() {
   const bool audio = OpenWindows().Any();
   if (!audio && idlePanel_ == nullptr) {
-    auto* panel = new IdlePanel(centralWidget());
+    auto* panel = new IdlePanel(centralWidget(), WebSite());
     panel->setAttribute(Qt::WA_DeleteOnClose);
     connect(panel, &IdlePanel::MailRequested, this,
             [this] { actions_[Command::EmailProgramAuthor]->trigger(); });

@@ -44,7 +44,11 @@ class MainFrame final : public QMainWindow {
  public:
   static constexpr std::string_view kProcedure = "Main";
   static constexpr std::string_view kHelpKeyword = "~Veltrane Sonarch";
-  static constexpr std::string_view kWebSite = "https://veltrane-sonarch.example.org/";
+  // The maker's web address, a setting of its own; while it is empty the
+  // web site entry and the idle panel's button are disabled with kNoWebSite.
+  static constexpr std::string_view kWebSiteKey = "WebSite";
+  static constexpr const char* kNoWebSite =
+      "No web address is set: give one as WebSite=... in the [Preserved] section of SETTINGS.INI";
 
   MainFrame(UiContext& context, FrameOptions options, QWidget* parent = nullptr);
   ~MainFrame() override;
@@ -85,6 +89,7 @@ class MainFrame final : public QMainWindow {
   void ApplyCommandStates();
   void AfterCommandChange();
   void UpdateIdlePanel();
+  [[nodiscard]] QString WebSite() const;
   void RewriteStatusBar();
   [[nodiscard]] OpenAudioWindows OpenWindows() const;
   [[nodiscard]] bool FileInputMode();

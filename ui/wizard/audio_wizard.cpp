@@ -12,6 +12,7 @@
 #include "engine/engine_events.h"
 #include "settings/engine_settings_keys.h"
 #include "ui/common/dialog_units.h"
+#include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/common/window_placement.h"
@@ -68,6 +69,7 @@ AudioWizard::AudioWizard(UiContext& context, QWidget* parent)
       run_(EngineState(engine_)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Audio Wizard");
+  HelpWindow::SetTopic(*this, kHelpKeyword);
   QFont font("Arial");
   font.setPixelSize(kFontPixels);
   setFont(font);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <string_view>
 
 #include "ui/common/ui_context.h"
 #include "ui/common/window_events.h"
@@ -23,6 +24,8 @@ class AudioWizard final : public QWidget {
   Q_OBJECT
 
  public:
+  static constexpr std::string_view kHelpKeyword = "~Audio Wizard";
+
   explicit AudioWizard(UiContext& context, QWidget* parent = nullptr);
   ~AudioWizard() override;
 

@@ -6,6 +6,8 @@
 
 #include "ui/common/dialog_units.h"
 #include "ui/wizard/wizard_rules.h"
+#include "ui/common/help_window.h"
+#include "ui/wizard/audio_wizard.h"
 
 namespace sonarch {
 namespace {
@@ -34,10 +36,10 @@ QPushButton* Button(const char* name, const char* text, const char* tip, QWidget
   return button;
 }
 
-// The help buttons stay disabled: no help file comes with the program.
 QPushButton* HelpButton(QWidget* page, const DialogUnits& units) {
   QPushButton* help = Button("HELP", "&Help", nullptr, page, units);
-  help->setEnabled(false);
+  QObject::connect(help, &QPushButton::clicked,
+                   [] { HelpWindow::ShowTopic(AudioWizard::kHelpKeyword); });
   return help;
 }
 

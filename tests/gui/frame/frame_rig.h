@@ -17,6 +17,7 @@
 #include "ui/common/frame_engine_host.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_slots.h"
+#include "ui/displays/display_factory.h"
 #include "ui/frame/main_frame.h"
 
 namespace sonarch::test_support {
@@ -103,7 +104,8 @@ struct FrameRig {
                               .engineHost = host,
                               .prepareDataFiles = {},
                               .opened = {},
-                              .openDisplay = [this](DisplayCode code, QWidget* parent) {
+                              .openDisplay = [this](DisplayCode code, QWidget* parent) -> QWidget* {
+                                if (realDisplays) return OpenDisplay(code, context, parent);
                                 auto* display = new EventWindow(windows, parent);
                                 display->setObjectName(QStringLiteral("DISPLAY%1").arg(code));
                                 display->HoldDisplay();
@@ -142,6 +144,7 @@ struct FrameRig {
   IniFile positions{folder / "RADIO.INI"};
   UiContext context{engine, windows, messages, settings, folder};
   std::unique_ptr<MainFrame> frame;
+  bool realDisplays = false;  // the program's displays instead of event recorders
 };
 
 }  // namespace sonarch::test_support

@@ -3,12 +3,16 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include "frame/frame_rig.h"
@@ -34,6 +38,15 @@ bool Enabled(const FrameRig& rig, const char* name) {
 }
 bool Shown(const FrameRig& rig, const char* name) {
   return rig.Find<QToolButton>(name)->isVisible();
+}
+
+QString ShownHelpPage() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* help = qobject_cast<HelpWindow*>(window); help && help->isVisible()) {
+      return help->CurrentPage();
+    }
+  }
+  return {};
 }
 
 DspControlWindow* OpenDsp(FrameRig& rig) {
@@ -191,6 +204,66 @@ class MainFrameTest : public QObject {
     QVERIFY(!rig.clients.IsFilled(Client::DspControl));
   }
 
+  // The demo recording plays on the virtual card; the level bar moves with
+  // it in normal running, with no overrun or wizard to refresh it. The card
+  // has no input volume of its own, so the recording comes at a quarter of
+  // its level, about where the wizard would set a real card (full level sits
+  // above the bar's 100).
+  void TheInputLevelBarFollowsTheSignal() {
+    FrameRig rig;
+    std::vector<int16_t> demo = MakeDemoSignal();
+    for (int16_t& sample : demo) sample = static_cast<int16_t>(sample / 4);
+    rig.card.SetSource(std::make_unique<RecordingSource>(std::move(demo), true));
+    QVERIFY(rig.Open());
+    rig.CompleteAudioSetup();
+    (void)rig.settings.Set("DisplayWindow", int64_t{0});
+    rig.Find<QAction>("DSPCTRL")->trigger();
+    QTRY_VERIFY(rig.engine.Running());
+    QWidget* dsp = rig.windows.Window(Client::DspControl);
+    auto* level = dsp->findChild<QProgressBar*>("AUDIOLEVEL");
+    QVERIFY(level != nullptr);
+    // The window opens bypassed; processing starts when Bypass is cleared.
+    auto* bypass = dsp->findChild<QCheckBox*>("LOC:BYPASSDSP");
+    QVERIFY(bypass->isChecked());
+    bypass->click();
+    QTRY_VERIFY(rig.engine.Edit()->suspendState == SuspendState::kRunning);
+    // Clearing Bypass shows the level twice more on its own timer; after
+    // that only the running engine moves the bar.
+    QTest::qWait(1600);
+    std::set<int> seen;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000 && seen.size() < 3) {
+      QTest::qWait(20);
+      seen.insert(level->value());
+    }
+    QVERIFY2(seen.size() >= 3, qPrintable(QStringLiteral("%1 levels").arg(seen.size())));
+    rig.windows.Window(Client::DspControl)->close();
+    QTRY_VERIFY(!rig.engine.Running());
+  }
+
+  void TheOpenDisplayLivesInTheFrameAndMovesWithIt() {
+    FrameRig rig;
+    rig.realDisplays = true;
+    QVERIFY(rig.Open());
+    rig.CompleteAudioSetup();
+    (void)rig.settings.Set("DisplayWindow", int64_t{6});
+    rig.Find<QAction>("DSPCTRL")->trigger();
+    QTRY_VERIFY(rig.windows.Window(WindowSlot::Display) != nullptr);
+    QWidget* display = rig.windows.Window(WindowSlot::Display);
+    QVERIFY(!display->isWindow());
+    const QPoint before = display->mapToGlobal(QPoint());
+    rig.frame->move(rig.frame->pos() + QPoint(40, 30));
+    QTRY_COMPARE(display->mapToGlobal(QPoint()), before + QPoint(40, 30));
+
+    // Wider frame: the display is centred again.
+    rig.frame->resize(rig.frame->width() + 120, rig.frame->height());
+    QWidget* workspace = rig.frame->centralWidget();
+    QTRY_COMPARE(display->x(), (workspace->width() - display->width()) / 2 + 1);
+    rig.windows.Window(Client::DspControl)->close();
+    QTRY_VERIFY(!rig.engine.Running());
+  }
+
   void DisplaysFollowTheButtonsAndGetTheRefresh() {
     FrameRig rig;
     QVERIFY(rig.Open());
@@ -317,6 +390,56 @@ class MainFrameTest : public QObject {
     QTRY_VERIFY(raised);
     second.join();
     QVERIFY(answered);
+  }
+
+  void TheWebAddressIsASettingAndItsAbsenceIsExplained() {
+    QTemporaryDir folder;
+    {
+      FrameRig rig(folder.path());
+      QVERIFY(rig.Open());
+      auto* site = rig.Find<QAction>("VISITWEBSITE");
+      QVERIFY(!site->isEnabled());
+      QCOMPARE(site->toolTip(), QString::fromUtf8(MainFrame::kNoWebSite));
+      auto* button = rig.frame->idlePanel()->findChild<QPushButton*>("WEBSITE");
+      QVERIFY(!button->isEnabled());
+      QCOMPARE(button->toolTip(), QString::fromUtf8(MainFrame::kNoWebSite));
+      QVERIFY(!button->text().contains(QStringLiteral("example")));
+      QVERIFY(rig.settings.Set("WebSite", std::string("https://radio.example.net/")).ok());
+      QVERIFY(rig.settings.Save().ok());
+    }
+    FrameRig rig(folder.path());
+    QVERIFY(rig.Open());
+    auto* site = rig.Find<QAction>("VISITWEBSITE");
+    QVERIFY(site->isEnabled());
+    QCOMPARE(site->toolTip(), QStringLiteral("https://radio.example.net/"));
+    auto* button = rig.frame->idlePanel()->findChild<QPushButton*>("WEBSITE");
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("https://radio.example.net/"));
+  }
+
+  // F1 asks the focus for its topic: a control's own, else its window's,
+  // else the introduction.
+  void F1OpensTheTopicOfTheFocusedWindowAndControl() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    rig.CompleteAudioSetup();
+    DspControlWindow* dsp = OpenDsp(rig);
+    const struct {
+      const char* control;
+      const char* page;
+    } cases[] = {{"PRESET", "presets.html"},
+                 {"LOC:BYPASSDSP", "bypass_dsp.html"},
+                 {"HELP", "dsp_control_window.html"}};
+    for (const auto& c : cases) {
+      auto* control = dsp->findChild<QWidget*>(c.control);
+      QVERIFY2(control != nullptr, c.control);
+      control->setFocus();
+      QApplication::setActiveWindow(rig.frame.get());
+      QTRY_COMPARE(QApplication::focusWidget(), control);
+      rig.Find<QAction>("HELP")->trigger();
+      QCOMPARE(ShownHelpPage(), QStringLiteral(":/help/") + QString::fromUtf8(c.page));
+    }
+    dsp->close();
   }
 
   void EveryTopicTheFrameOpensHasAPage() {

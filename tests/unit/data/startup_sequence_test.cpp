@@ -30,17 +30,24 @@ class FakeWindows final : public StartupWindows {
     forwardedTo = other;
     return broughtForward;
   }
-  void RunMainWindow() override {
+  bool RunMainWindow() override {
     calls.push_back("main window");
     if (mainWindow) mainWindow();
+    return opened;
   }
 
   std::vector<std::string> calls;
   bool memory = true;
   bool broughtForward = true;
+  bool opened = true;
   pid_t forwardedTo = 0;
   std::function<void()> mainWindow;
 };
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class StartupSequenceTest : public ::testing::Test {
  protected:
@@ -132,6 +139,79 @@ TEST_F(StartupSequenceTest, EngineMemoryFailureEndsTheProgram) {
   ASSERT_EQ(sink_.shown.size(), 1u);
   EXPECT_EQ(sink_.shown[0].severity, Severity::kFatal);
   EXPECT_EQ(sink_.shown[0].text, "Memory Allocation Error!");
+}
+
+// Root writes where permissions forbid it, so the failures here come from
+// paths that cannot be files: a folder in the place of a table, a data
+// folder under a regular file.
+TEST_F(StartupSequenceTest, DataFilesThatCannotBeWrittenAreNamedAndEndTheProgram) {
+  std::filesystem::create_directories(folder_.path() / "data" / "ctcss.tmp" / "in the way");
+  windows_.opened = false;  // the frame does not open when PrepareDataFiles fails
+  StartupSequence sequence(Options(), windows_, sink_);
+  windows_.mainWindow = [&] { EXPECT_FALSE(sequence.PrepareDataFiles().ok()); };
+  EXPECT_EQ(sequence.Run(), StartupSequence::Outcome::kEnded);
+  ASSERT_EQ(sink_.shown.size(), 2u);
+  EXPECT_EQ(sink_.shown[0].title, "Data Extract Error!");
+  EXPECT_NE(sink_.shown[0].text.find("ctcss.tmp"), std::string::npos) << sink_.shown[0].text;
+  EXPECT_NE(sink_.shown[0].text.find("not empty"), std::string::npos) << sink_.shown[0].text;
+  EXPECT_EQ(sink_.shown[1].text, "File(s) have not been successfully created!");
+  const std::string messages = ReadText(folder_.path() / "data" / "radio Messages.log");
+  EXPECT_NE(messages.find("1057 Data Extract Error!: File(s)"), std::string::npos) << messages;
+  const std::string stops = ReadText(folder_.path() / "data" / "radio Stops.log");
+  EXPECT_NE(stops.find("the data files could not be written"), std::string::npos) << stops;
+}
+
+TEST_F(StartupSequenceTest, LogsWhatTheOperatorWasShownAndDumpsTheFilesOnRequest) {
+  const std::filesystem::path dump = folder_.path() / "state.txt";
+  const std::filesystem::path data = folder_.path() / "data";
+  StartupSequence sequence(Options({"/DebugDump+=" + dump.string()}), windows_, sink_);
+  windows_.mainWindow = [&] {
+    ASSERT_TRUE(sequence.PrepareDataFiles().ok());
+    (void)sequence.messages().Show(22);
+    (void)sequence.messages().Show(4242);
+    (void)sequence.messages().ShowText(Severity::kFatal, "Stop", "cannot go on");
+    sequence.debugLog().WriteDriver("JACK: not logged without /LogDrivers");
+    ASSERT_TRUE(sequence.table("CTCSS").Open().ok());
+  };
+  EXPECT_EQ(sequence.Run(), StartupSequence::Outcome::kCompleted);
+  const std::string messages = ReadText(data / "radio Messages.log");
+  EXPECT_NE(messages.find(" 22 No Data: There is no data to process\n"), std::string::npos);
+  EXPECT_EQ(messages.find("JACK"), std::string::npos);
+  EXPECT_NE(ReadText(data / "radio Asserts.log").find("Message 4242 is not in the catalogue"),
+            std::string::npos);
+  EXPECT_NE(ReadText(data / "radio Stops.log").find("Stop: cannot go on"), std::string::npos);
+  const std::string state = ReadText(dump);
+  EXPECT_NE(state.find("CTCSS\tctcss.tmp\topen\tpresent\t"), std::string::npos) << state;
+  EXPECT_NE(state.find(" records"), std::string::npos) << state;
+
+  // Driver diagnostics are logged on request only.
+  std::filesystem::current_path(previous_);
+  FakeWindows windows;
+  StartupSequence drivers(Options({"/LogDrivers"}), windows, sink_);
+  windows.mainWindow = [&] { drivers.debugLog().WriteDriver("JACK: server not running"); };
+  EXPECT_EQ(drivers.Run(), StartupSequence::Outcome::kCompleted);
+  EXPECT_NE(ReadText(data / "radio Messages.log").find("JACK: server not running"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(data / "Debug.txt"));
+}
+
+TEST_F(StartupSequenceTest, AnUnusableDataFolderIsNamedAndEndsTheProgram) {
+  std::ofstream(folder_.path() / "data") << "a file, not a folder";
+  StartupSequence sequence(Options(), windows_, sink_);
+  EXPECT_EQ(sequence.Run(), StartupSequence::Outcome::kEnded);
+  ASSERT_EQ(sink_.shown.size(), 1u);
+  EXPECT_EQ(sink_.shown[0].title, "Veltrane Sonarch Error");
+  EXPECT_NE(sink_.shown[0].text.find((folder_.path() / "data").string()), std::string::npos);
+  EXPECT_TRUE(windows_.calls.empty());
+
+  std::filesystem::remove(folder_.path() / "data");
+  std::filesystem::create_directories(folder_.path() / "data" / "radio.lck");
+  RecordingSink sink;
+  StartupSequence locked(Options({"/Restart"}), windows_, sink);
+  EXPECT_EQ(locked.Run(), StartupSequence::Outcome::kEnded);
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_NE(sink.shown[0].text.find("radio.lck: Is a directory"), std::string::npos);
+  EXPECT_TRUE(windows_.calls.empty());
 }
 
 TEST_F(StartupSequenceTest, RecoveryStopsAtTheFirstTableThatNamesNoOther) {

@@ -223,6 +223,54 @@ TEST(AudioEngine, SuspendAndResumeRestartsTheStream) {
   EXPECT_EQ(played[0], Limited(input[kNewSamples]));
 }
 
+// A card that goes away while the engine runs: what fails is recorded and
+// shown once the engine is shut down.
+struct UnpluggedCase {
+  const char* name;
+  WaveDirection direction;
+  const char* code;
+};
+
+class Unplugged : public ::testing::TestWithParam<UnpluggedCase> {};
+
+TEST_P(Unplugged, ClosingReportsTheFailedDirection) {
+  EngineHarness h;
+  h.Register(Client::DspControl);
+  ASSERT_TRUE(h.engine.InitEngine());
+  h.card.SetUnplugged(GetParam().direction, true);
+  h.engine.ShutdownEngine();
+  ASSERT_EQ(h.host.errorBoxes.size(), 1u);
+  EXPECT_NE(h.host.errorBoxes[0].find(GetParam().code), std::string::npos) << h.host.errorBoxes[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AudioEngine, Unplugged,
+    ::testing::Values(UnpluggedCase{"Capture", WaveDirection::kCapture, "Error code # 04"},
+                      UnpluggedCase{"Playback", WaveDirection::kPlayback, "Error code # 05"}),
+    CaseName<UnpluggedCase>);
+
+TEST(AudioEngine, AFailedResumeAfterBypassIsReported) {
+  EngineHarness h;
+  h.Register(Client::DspControl);
+  ASSERT_TRUE(h.engine.InitEngine());
+  h.engine.SetSuspend(SuspendState::kSuspended);
+  h.card.SetUnplugged(WaveDirection::kCapture, true);
+  h.engine.SetSuspend(SuspendState::kRunning);
+  EXPECT_EQ(h.engine.Error().Get().kind, ErrorKind::kStreamStart);
+  EXPECT_EQ(h.host.errorNotices, 1);
+}
+
+TEST(AudioEngine, StartingAgainSizesTheBuffersForTheClientsNowPresent) {
+  EngineHarness h;
+  h.Register(Client::DspControl);
+  ASSERT_TRUE(h.engine.InitEngine());
+  EXPECT_EQ(h.engine.CaptureBufferBytes(), 2 * kNewSamples);
+  h.Register(Client::Recorder);  // recording takes whole blocks
+  ASSERT_TRUE(h.engine.InitEngine());
+  EXPECT_EQ(h.engine.CaptureBufferBytes(), 2 * kBlockSize);
+  EXPECT_EQ(h.engine.PlaybackBufferBytes(), 2 * kBlockSize);
+}
+
 TEST(AudioEngine, RestartOnlyAfterAStop) {
   EngineHarness h;
   h.Register(Client::DspControl);

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/demo_signal.h"
 #include "platform/audio/portaudio_devices.h"
@@ -100,6 +105,37 @@ TEST(SoundCards, AlwaysListsTheVirtualCard) {
   std::unique_ptr<WaveStream> stream;
   ASSERT_TRUE(cards.Open("Virtual Sound Card", WaveDirection::kPlayback, {}, {}, stream).Ok());
   EXPECT_EQ(virtualCard.OpenStreamCount(), 1);
+}
+
+// With no JACK server running (the tests forbid starting one) JACK's client
+// complains while PortAudio looks for it, and ALSA names every device of its
+// configuration the machine lacks; none of it may reach the terminal.
+TEST(PortAudioDevices, SoundSystemDiagnosticsGoToTheHandlerNotTheTerminal) {
+  std::fflush(stderr);
+  const int terminal = dup(STDERR_FILENO);
+  std::FILE* captured = std::tmpfile();
+  ASSERT_NE(captured, nullptr);
+  dup2(fileno(captured), STDERR_FILENO);
+  std::mutex guard;
+  std::vector<std::string> lines;
+  {
+    PortAudioDevices devices([&](std::string_view line) {
+      const std::lock_guard lock(guard);
+      lines.emplace_back(line);
+    });
+    (void)devices.DeviceNames();
+  }
+  std::fflush(stderr);
+  dup2(terminal, STDERR_FILENO);
+  close(terminal);
+  std::string written(static_cast<std::size_t>(std::ftell(captured)), '\0');
+  std::rewind(captured);
+  written.resize(std::fread(written.data(), 1, written.size(), captured));
+  std::fclose(captured);
+  EXPECT_EQ(written, "");
+  bool jack = false;
+  for (const std::string& line : lines) jack = jack || line.rfind("JACK: ", 0) == 0;
+  EXPECT_TRUE(jack) << "JACK said nothing; is PortAudio built without it?";
 }
 
 // ALSA's null device (the tests' ALSA configuration makes it the default)

@@ -25,7 +25,8 @@ constexpr int kEventSendState = 1139;
 class RecordingTimer final : public TimerService {
  public:
   Id StartPeriodic(milliseconds period, Callback callback) override {
-    return clock.StartPeriodic(period, std::move(callback));
+    ++periodics;
+    return refuse ? 0 : clock.StartPeriodic(period, std::move(callback));
   }
   Id StartOnce(milliseconds delay, Callback callback) override {
     intervals.push_back(delay.count());
@@ -36,6 +37,18 @@ class RecordingTimer final : public TimerService {
 
   ManualClock clock;
   std::vector<long long> intervals;
+  int periodics = 0;
+  bool refuse = false;  // no timer can be made
+};
+
+// A machine without any sound card for the sidetone.
+class NoSoundCards final : public WaveDevices {
+ public:
+  [[nodiscard]] std::vector<std::string> DeviceNames() const override { return {}; }
+  WaveStatus Open(std::string_view, WaveDirection, const WaveFormat&, BufferQueue::DoneHandler,
+                  std::unique_ptr<WaveStream>&) override {
+    return {WaveResult::kBadDevice, "No such sound device"};
+  }
 };
 
 // Lengths in ms of the stretches of sound, less the 5 ms ramp that ends each.
@@ -96,6 +109,37 @@ class CwStationTest : public ::testing::Test {
   double owed_ = 0.0;
   CwStation station_{harness_.engine, harness_.clients, timer_, sidetoneCard_, false};
 };
+
+TEST_F(CwStationTest, StartRunsThePeriodicStepAndATimerThatCannotRunIsReported) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(timer_.periodics, 1);
+  station_.KeyerStop();
+
+  harness_.Register(Client::MainFrame);
+  timer_.refuse = true;
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(harness_.engine.Error().Get().kind, ErrorKind::kTimer);
+  EXPECT_TRUE(harness_.Log(Client::MainFrame).Has(1126, 0));
+  station_.KeyerStop();
+  ASSERT_EQ(harness_.host.errorBoxes.size(), 1u);
+  EXPECT_NE(harness_.host.errorBoxes[0].find(CwStation::kNoTimerText), std::string::npos);
+}
+
+// Without a synthesizer or a sound card for the sidetone the start fails;
+// undoing it, as the frame does, shows the operator why.
+TEST(CwStationStart, NoNoteOutputIsShownWhenTheFailedStartIsUndone) {
+  test_support::EngineHarness harness;
+  harness.Register(Client::CwControl);
+  NoSoundCards none;
+  ManualClock clock;
+  CwStation station(harness.engine, harness.clients, clock, none, false);
+  station.UsePaddles({});
+  EXPECT_FALSE(station.KeyerStart(kCode, {}));
+  EXPECT_TRUE(harness.host.errorBoxes.empty());
+  station.KeyerStop();
+  ASSERT_EQ(harness.host.errorBoxes.size(), 1u);
+  EXPECT_NE(harness.host.errorBoxes[0].find(CwStation::kNoMidiText), std::string::npos);
+}
 
 TEST_F(CwStationTest, KeysAt18And13WordsPerMinute) {
   ASSERT_TRUE(Start({18, 13, true}));
