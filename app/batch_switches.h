@@ -24,9 +24,9 @@ struct BatchSwitches {
   Command command = Command::kProcess;
   std::vector<std::string> files;
   std::optional<uint32_t> rate;
-  std::string preset;    // a receive preset of the presets file
-  std::string txPreset;  // a transmit preset
-  std::string decode;    // cw, dtmf or ctcss
+  std::string preset;                    // a receive preset of the presets file
+  std::string txPreset;                  // a transmit preset
+  std::string decode;                    // cw, dtmf or ctcss
   std::optional<DetectorKind> detector;  // for dtmf and ctcss; classic when not given
   std::string sendText;
   uint8_t charWpm = 18;  // the keyer's speeds for --send-cw

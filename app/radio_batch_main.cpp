@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
     case BatchSwitches::Command::kProcess:
       return sonarch::PrintReport(sonarch::ProcessRecording(parsed.switches));
     case BatchSwitches::Command::kDecode:
-      return sonarch::DecodeFile(*sonarch::ParseDecodeKind(parsed.switches.decode),
-                                 parsed.switches.files[0], stdout,
-                                 parsed.switches.detector.value_or(sonarch::DetectorKind::kClassic));
+      return sonarch::DecodeFile(
+          *sonarch::ParseDecodeKind(parsed.switches.decode), parsed.switches.files[0], stdout,
+          parsed.switches.detector.value_or(sonarch::DetectorKind::kClassic));
     case BatchSwitches::Command::kSendCw:
       return sonarch::SendCw(parsed.switches.sendText, parsed.switches.files[0],
                              parsed.switches.charWpm, parsed.switches.wordWpm);

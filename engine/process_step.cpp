@@ -89,8 +89,7 @@ uint32_t AudioEngine::Analyze(int length) {
 bool AudioEngine::ProcessStep() {
   const bool recorder = Has(Client::Recorder);
   if ((params_.suspendState != SuspendState::kRunning && !recorder) ||
-      (recorder && params_.suspendState == SuspendState::kHalted) ||
-      params_.restarting)
+      (recorder && params_.suspendState == SuspendState::kHalted) || params_.restarting)
     return false;
   WaveBuffer* capture = FindCompletedCapture();
   if (capture == nullptr) return false;
@@ -307,9 +306,8 @@ void AudioEngine::DetectTones(std::size_t firstNew) {
                          {recorder, static_cast<uint32_t>(centiseconds.count())}, firstNew))
       clients_.Post(Client::MainFrame, kEventDecoderChanged);
   }
-  if (params_.ctcssDecodeOn &&
-      ctcss_.DetectCtcss(results_.binLevel, results_.inputSnapshot, recorder,
-                         settings_.ctcssRecFrequency, firstNew))
+  if (params_.ctcssDecodeOn && ctcss_.DetectCtcss(results_.binLevel, results_.inputSnapshot,
+                                                  recorder, settings_.ctcssRecFrequency, firstNew))
     clients_.Post(Client::MainFrame, kEventDecoderChanged);
 }
 

@@ -136,7 +136,8 @@ void Transforms::BuildCwProfile(const float* re, const float* im, int k0, uint16
       continue;
     }
     const float level = std::fabs(re[k]) + std::fabs(im[k]);
-    profile[j] = static_cast<float>(static_cast<int64_t>(height) - TruncToInt(level / fullScale * h));
+    profile[j] =
+        static_cast<float>(static_cast<int64_t>(height) - TruncToInt(level / fullScale * h));
   }
 }
 
@@ -144,7 +145,7 @@ float CwProfileScale::Follow(const float* re, const float* im, int k0) {
   // A tone loses up to a third of |re| + |im| with its phase in the
   // sub-block, so the strongest of recent sub-blocks is its top, not its mean.
   constexpr float kRelaxPerTick = 0.9954f;  // 4 dB per second at 100 ticks per second
-  constexpr float kFloor = 1.0f;  // near -80 dBFS: below it, input is taken as silence
+  constexpr float kFloor = 1.0f;            // near -80 dBFS: below it, input is taken as silence
   float strongest = 0.0f;
   // Column 0 may be the sub-block's DC, never a tone.
   for (int k = std::max(k0, 1); k < std::min(k0 + kCwProfileColumns, kCwBlockSize / 2); ++k)

@@ -38,7 +38,9 @@ void PutLe32(uint8_t* p, uint32_t v) {
   PutLe16(p, static_cast<uint16_t>(v));
   PutLe16(p + 2, static_cast<uint16_t>(v >> 16));
 }
-void PutTag(uint8_t* p, std::string_view tag) { std::copy_n(tag.data(), 4, p); }
+void PutTag(uint8_t* p, std::string_view tag) {
+  std::copy_n(tag.data(), 4, p);
+}
 
 struct Chunk {
   uint64_t body = 0;  // offset of the first byte after the 8-byte chunk header

@@ -218,8 +218,8 @@ bool WaveFiles::WriteSizes() {
 
 bool WaveFiles::AppendSamples(std::span<const int16_t> samples) {
   // Beyond the format's size limit samples are dropped rather than wrapping the sizes.
-  samples =
-      samples.first(std::min<std::size_t>(samples.size(), (kMaxWaveDataBytes - outputDataBytes_) / 2));
+  samples = samples.first(
+      std::min<std::size_t>(samples.size(), (kMaxWaveDataBytes - outputDataBytes_) / 2));
   while (!samples.empty()) {
     const std::size_t room = (outputBuffer_.size() - outputPending_) / 2;
     const auto piece = samples.first(std::min(room, samples.size()));

@@ -37,9 +37,7 @@ struct Field<kMember> {
   static void Load(const SettingsStore& store, std::string_view key, EngineAccess& engine) {
     PartOf<Part>(engine).*kMember = store.Get<T>(key);
   }
-  static SettingValue Value(EngineAccess& engine) {
-    return ValueOf(PartOf<Part>(engine).*kMember);
-  }
+  static SettingValue Value(EngineAccess& engine) { return ValueOf(PartOf<Part>(engine).*kMember); }
 };
 
 template <auto kMember>
@@ -72,7 +70,9 @@ constexpr std::array kKeys{
 
 }  // namespace
 
-std::span<const EngineSettingsKey> EngineSettingsKeys() { return kKeys; }
+std::span<const EngineSettingsKey> EngineSettingsKeys() {
+  return kKeys;
+}
 
 void LoadEngineSettings(const SettingsStore& store, EngineAccess& engine) {
   for (const EngineSettingsKey& key : kKeys) key.load(store, key.key, engine);

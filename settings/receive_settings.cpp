@@ -78,12 +78,12 @@ ReceiveRules::ReceiveRules(uint32_t sampleRate)
 
 ReceiveSettings ReceiveRules::Open(EngineParameters& p) const {
   for (uint8_t EngineParameters::*flag :
-       {&EngineParameters::allowTx, &EngineParameters::rxAgcOn,
-        &EngineParameters::rxEqOn, &EngineParameters::autoNotchOn, &EngineParameters::autoPeakOn,
-        &EngineParameters::squelchOn, &EngineParameters::lmsOn, &EngineParameters::dtmfDecodeOn,
-        &EngineParameters::ctcssDecodeOn, &EngineParameters::rejectAboveOn,
-        &EngineParameters::rejectBelowOn, &EngineParameters::bandPass1On,
-        &EngineParameters::bandPass2On, &EngineParameters::rejectBandOn}) {
+       {&EngineParameters::allowTx, &EngineParameters::rxAgcOn, &EngineParameters::rxEqOn,
+        &EngineParameters::autoNotchOn, &EngineParameters::autoPeakOn, &EngineParameters::squelchOn,
+        &EngineParameters::lmsOn, &EngineParameters::dtmfDecodeOn, &EngineParameters::ctcssDecodeOn,
+        &EngineParameters::rejectAboveOn, &EngineParameters::rejectBelowOn,
+        &EngineParameters::bandPass1On, &EngineParameters::bandPass2On,
+        &EngineParameters::rejectBandOn}) {
     p.*flag = 0;
   }
   p.lmsTaps = 24;
@@ -327,9 +327,9 @@ void ReceiveRules::Save(ReceiveSettings& l, PresetRecord& r, uint16_t displaySta
 void ReceiveRules::AllOff(ReceiveSettings& l) {
   for (BandSettings& band : l.bands) band.on = 0;
   using S = ReceiveSettings;
-  for (uint8_t S::*flag : {&S::lowPass, &S::highPass, &S::decodeCtcss, &S::decodeDtmf, &S::lms,
-                           &S::squelch, &S::autoPeak, &S::autoNotch, &S::expander, &S::eq,
-                           &S::agc}) {
+  for (uint8_t S::*flag :
+       {&S::lowPass, &S::highPass, &S::decodeCtcss, &S::decodeDtmf, &S::lms, &S::squelch,
+        &S::autoPeak, &S::autoNotch, &S::expander, &S::eq, &S::agc}) {
     l.*flag = 0;
   }
 }

@@ -10,14 +10,14 @@ namespace {
 constexpr float kDecimatedRate = 1100.0f;  // Hz, well above twice the highest tone
 constexpr float kWindowSeconds = 0.16f;
 constexpr float kHopSeconds = 0.04f;
-constexpr float kInputScale = 16.0f;      // fractions of a 16-bit step kept by the integrators
-constexpr float kMinAmplitude = 30.0f;    // on the 16-bit scale, about -60 dBFS
-constexpr float kApartHz = 25.0f;         // outside the window's main lobe
-constexpr float kOverOthers = 20.0f;      // 13 dB over the mean of the tones further away
-constexpr float kShareOfGap = 0.2f;       // of the way to the nearest other tone
-constexpr float kShareOfTone = 0.01f;     // and never more than 1 %
-constexpr float kSteady = 1.4f * 1.4f;     // power ratio of two looks at a steady tone
-constexpr float kEnded = 0.5f;            // level against the tone's best look
+constexpr float kInputScale = 16.0f;    // fractions of a 16-bit step kept by the integrators
+constexpr float kMinAmplitude = 30.0f;  // on the 16-bit scale, about -60 dBFS
+constexpr float kApartHz = 25.0f;       // outside the window's main lobe
+constexpr float kOverOthers = 20.0f;    // 13 dB over the mean of the tones further away
+constexpr float kShareOfGap = 0.2f;     // of the way to the nearest other tone
+constexpr float kShareOfTone = 0.01f;   // and never more than 1 %
+constexpr float kSteady = 1.4f * 1.4f;  // power ratio of two looks at a steady tone
+constexpr float kEnded = 0.5f;          // level against the tone's best look
 constexpr int kLooksToStart = 2;
 constexpr int kLooksToEnd = 2;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
@@ -25,7 +25,8 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 }  // namespace
 
 void CtcssStandardDetector::Reset(uint32_t sampleRate, std::span<const float, 50> tones) {
-  decimation_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(sampleRate) / kDecimatedRate)));
+  decimation_ =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(sampleRate) / kDecimatedRate)));
   decimatedRate_ = static_cast<float>(sampleRate) / static_cast<float>(decimation_);
   window_ = std::min(static_cast<int>(std::lround(decimatedRate_ * kWindowSeconds)),
                      static_cast<int>(kRing));
@@ -34,7 +35,8 @@ void CtcssStandardDetector::Reset(uint32_t sampleRate, std::span<const float, 50
   windowSum_ = 0.0f;
   for (int n = 0; n < window_; ++n) {
     const float x = kTwoPi * static_cast<float>(n) / static_cast<float>(window_ - 1);
-    windowShape_[static_cast<std::size_t>(n)] = 0.42f - 0.5f * std::cos(x) + 0.08f * std::cos(2 * x);
+    windowShape_[static_cast<std::size_t>(n)] =
+        0.42f - 0.5f * std::cos(x) + 0.08f * std::cos(2 * x);
     windowSum_ += windowShape_[static_cast<std::size_t>(n)];
   }
   for (std::size_t i = 0; i < kTones; ++i) {
@@ -92,7 +94,8 @@ void CtcssStandardDetector::Push(float x) {
 void CtcssStandardDetector::Look() {
   const auto length = static_cast<std::size_t>(window_);
   const std::size_t first = written_ - length;
-  for (std::size_t n = 0; n < length; ++n) windowed_[n] = windowShape_[n] * ring_[(first + n) % kRing];
+  for (std::size_t n = 0; n < length; ++n)
+    windowed_[n] = windowShape_[n] * ring_[(first + n) % kRing];
   // All tones advance together, sample by sample: independent lanes.
   std::array<float, kTones> s1{};
   std::array<float, kTones> s2{};

@@ -57,7 +57,7 @@ class CtcssStandardDetector {
 
   std::array<float, kRing> ring_{};
   std::array<float, kRing> windowed_{};  // the look's samples through the window
-  std::size_t written_ = 0;  // decimated samples so far
+  std::size_t written_ = 0;              // decimated samples so far
   int sinceLook_ = 0;
 
   std::array<std::complex<float>, kTones> last_{};  // the previous look's transforms

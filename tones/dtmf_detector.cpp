@@ -128,7 +128,8 @@ bool DtmfDetector::DetectDtmf(std::span<const float, kBlockSize> block,
   bool valid = false;
   if (kind_ == DetectorKind::kStandard) {
     // The stream detector takes each sample once.
-    const DtmfDigits found = standard_.Feed(block.subspan(std::min<std::size_t>(firstNew, kBlockSize)));
+    const DtmfDigits found =
+        standard_.Feed(block.subspan(std::min<std::size_t>(firstNew, kBlockSize)));
     for (std::size_t i = 0; i < found.count; ++i) Append(found.digits[i]);
     changed = found.count > 0;
     valid = found.toneHeard;

@@ -14,11 +14,11 @@ constexpr float kWindowSeconds = 0.0128f;
 // lies between, with room for the estimate's own error in noise.
 constexpr float kFrequencyTolerance = 0.025f;
 constexpr float kFrequencySlackHz = 1.0f;
-constexpr float kGroupMargin = 6.3f;        // 8 dB over the next tone of the group
-constexpr float kMinAmplitude = 30.0f;      // on the 16-bit scale, about -60 dBFS
-constexpr float kMaxReverseTwist = 2.51f;   // high group up to 4 dB louder (power ratio)
-constexpr float kMaxNormalTwist = 0.158f;   // or up to 8 dB weaker
-constexpr float kMinShareOfEnergy = 0.5f;   // of the window's energy, in the two tones
+constexpr float kGroupMargin = 6.3f;       // 8 dB over the next tone of the group
+constexpr float kMinAmplitude = 30.0f;     // on the 16-bit scale, about -60 dBFS
+constexpr float kMaxReverseTwist = 2.51f;  // high group up to 4 dB louder (power ratio)
+constexpr float kMaxNormalTwist = 0.158f;  // or up to 8 dB weaker
+constexpr float kMinShareOfEnergy = 0.5f;  // of the window's energy, in the two tones
 constexpr int kWindowsToStart = 2;
 constexpr int kWindowsToEnd = 2;
 
@@ -107,7 +107,8 @@ int DtmfStandardDetector::Decide() {
     power[i] = std::norm(firstHalf_[i] + halfTurn_[i] * second);
     // A tone at omega + d turns by (omega + d) * half between the halves.
     const float turned = std::arg(second * std::conj(firstHalf_[i]));
-    const float d = std::remainder(turned - omega_[i] * halfSamples, 2.0f * std::numbers::pi_v<float>);
+    const float d =
+        std::remainder(turned - omega_[i] * halfSamples, 2.0f * std::numbers::pi_v<float>);
     offsetHz[i] = d / halfSamples * sampleRate_ / (2.0f * std::numbers::pi_v<float>);
   }
   const Strongest low = Pick(power.data());
@@ -138,7 +139,8 @@ void DtmfStandardDetector::Debounce(int index, DtmfDigits& found) {
   if (index >= 0 && index != held_ && run_ >= kWindowsToStart) {
     held_ = index;
     missing_ = 0;
-    if (found.count < DtmfDigits::kMax) found.digits[found.count++] = kDtmfDigits[static_cast<std::size_t>(index)];
+    if (found.count < DtmfDigits::kMax)
+      found.digits[found.count++] = kDtmfDigits[static_cast<std::size_t>(index)];
     return;
   }
   if (index == held_) {

@@ -39,9 +39,10 @@ class DtmfStandardDetector {
   float sampleRate_ = 8000.0f;
   int half_ = 0;  // samples in half a window
   std::array<float, kTones> omega_{};
-  std::array<float, kTones> coefficient_{};           // 2 cos(omega)
-  std::array<std::complex<float>, kTones> toDft_{};   // e^-j omega (half - 1), applied at a half's end
-  std::array<std::complex<float>, kTones> oneStep_{}; // e^-j omega
+  std::array<float, kTones> coefficient_{};  // 2 cos(omega)
+  std::array<std::complex<float>, kTones>
+      toDft_{};  // e^-j omega (half - 1), applied at a half's end
+  std::array<std::complex<float>, kTones> oneStep_{};   // e^-j omega
   std::array<std::complex<float>, kTones> halfTurn_{};  // e^-j omega half
 
   std::array<float, kTones> s1_{};

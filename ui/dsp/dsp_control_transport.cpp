@@ -193,7 +193,8 @@ void DspControlWindow::RefreshFromEngine() {
 
 void DspControlWindow::ShowLevel() {
   // The level is read without the lock: a torn value only shows for one tick.
-  level_->setValue(static_cast<int>(std::min<uint32_t>(context_.engine.Edit().Results().audioLevel, 100)));
+  level_->setValue(
+      static_cast<int>(std::min<uint32_t>(context_.engine.Edit().Results().audioLevel, 100)));
 }
 
 }  // namespace sonarch

@@ -540,8 +540,8 @@ void AudioWizard::Apply(const WizardSettings& settings) {
 
 void AudioWizard::Persist() {
   static constexpr std::string_view kWizardKeys[] = {
-      "Mixer",      "MixerLine",   "MixerLineBoost", "InputLevel",         "SampleRate",
-      "Record16",   "RecordEvent", "BufferTime",     "BypassVolumeFactor", "SpeakerVolume",
+      "Mixer",    "MixerLine",   "MixerLineBoost", "InputLevel",         "SampleRate",
+      "Record16", "RecordEvent", "BufferTime",     "BypassVolumeFactor", "SpeakerVolume",
   };
   const Status kept = [this] {
     auto locked = engine_.Edit();

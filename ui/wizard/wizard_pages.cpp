@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 
 #include "ui/common/dialog_units.h"
-#include "ui/wizard/wizard_rules.h"
 #include "ui/common/help_window.h"
 #include "ui/wizard/audio_wizard.h"
+#include "ui/wizard/wizard_rules.h"
 
 namespace sonarch {
 namespace {
@@ -182,8 +182,8 @@ WizardPages::WizardPages(QWidget* window) : sheet(new QStackedWidget(window)) {
             "for much lower than a comfortable listening level if you were listening to it.",
             "(But you should be hearing radio audio only from your computer and",
             "not directly from the radio itself.)"});
-  gainLevel = Spin("GAINLEVEL", kMinGainLevel, kMaxGainLevel, "Amplification level for selected audio line", manual,
-                   kSmallSpinWidth, units);
+  gainLevel = Spin("GAINLEVEL", kMinGainLevel, kMaxGainLevel,
+                   "Amplification level for selected audio line", manual, kSmallSpinWidth, units);
   audioLevel2 = LevelBar("AUDIOLEVEL:2", manual, units);
   speakerVolume2 = Spin("SPEAKERVOLUME:2", 1, 10, nullptr, manual, kSmallSpinWidth, units);
   auto* levels = new QGridLayout;

@@ -32,7 +32,7 @@ enum class WizardPage : uint8_t { kSetup = 1, kAutoLevel = 2, kDone = 3, kManual
 inline constexpr float kMinBufferTime = 0.0f;
 inline constexpr float kMaxBufferTime = 2.5f;
 inline constexpr uint16_t kGainStep = 6552;  // inputVolume per gain level
-inline constexpr int kMinGainLevel = 3;  // the gain spin's range
+inline constexpr int kMinGainLevel = 3;      // the gain spin's range
 inline constexpr int kMaxGainLevel = 10;
 inline constexpr uint32_t kWizardDefaultRate = 11025;
 inline constexpr uint16_t kNextDefaultVolume = 16383;
@@ -54,8 +54,7 @@ inline constexpr int kMaxLineEntries = 100;
 
 // The two directions in which a refused rate is searched: first the way the
 // operator moved away from the last rate that passed, then back.
-[[nodiscard]] std::array<RateDirection, 2> RateSearchDirections(uint32_t rate,
-                                                                uint32_t lastTested);
+[[nodiscard]] std::array<RateDirection, 2> RateSearchDirections(uint32_t rate, uint32_t lastTested);
 
 // The device to select: the one named `mixer`, else the first; none when the
 // list is empty.

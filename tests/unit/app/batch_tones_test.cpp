@@ -133,22 +133,21 @@ TEST_P(CwCopy, DecodesWithFewErrors) {
   const CopyCase c = GetParam();
   const test_support::CwSignal signal{
       .wpm = c.wpm, .jitter = c.jitter, .levelDbfs = c.levelDbfs, .snrDb = c.snrDb};
-  const Decoded decoded =
-      Decode(DecodeKind::kCw, Write("copy.wav", signal.rate, test_support::MakeCwSignal(kText, signal)));
+  const Decoded decoded = Decode(
+      DecodeKind::kCw, Write("copy.wav", signal.rate, test_support::MakeCwSignal(kText, signal)));
   ASSERT_EQ(decoded.result, 0);
   const std::string text = FirstLine(decoded.text);
-  EXPECT_LE(test_support::CharacterErrorRate(kText.substr(kText.find(' ') + 1), text), c.maxErrorRate)
+  EXPECT_LE(test_support::CharacterErrorRate(kText.substr(kText.find(' ') + 1), text),
+            c.maxErrorRate)
       << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(LevelsNoiseAndHands, CwCopy,
-                         ::testing::Values(CopyCase{-40, 20, 20, 0, 0.0},
-                                           CopyCase{-3, 20, 20, 0, 0.0},
-                                           CopyCase{-6, 20, 40, 0.15, 0.02},
-                                           CopyCase{-20, 10, 12, 0.15, 0.02},
-                                           CopyCase{-40, 5, 30, 0, 0.05},
-                                           CopyCase{-20, 5, 20, 0.15, 0.05},
-                                           CopyCase{-6, 0, 20, 0, 0.15}));
+INSTANTIATE_TEST_SUITE_P(
+    LevelsNoiseAndHands, CwCopy,
+    ::testing::Values(CopyCase{-40, 20, 20, 0, 0.0}, CopyCase{-3, 20, 20, 0, 0.0},
+                      CopyCase{-6, 20, 40, 0.15, 0.02}, CopyCase{-20, 10, 12, 0.15, 0.02},
+                      CopyCase{-40, 5, 30, 0, 0.05}, CopyCase{-20, 5, 20, 0.15, 0.05},
+                      CopyCase{-6, 0, 20, 0, 0.15}));
 
 std::vector<int16_t> Tones(uint32_t rate, std::initializer_list<double> hz, double seconds,
                            double amplitude) {

@@ -413,18 +413,18 @@ TEST(ProcessStep, AllocatesNothingWithEveryBlockOn) {
   h.card.SetSource(std::make_unique<ToneSource>(700, 9000, 11024));
   h.Register(Client::DspControl);
   {
-  auto locked = h.engine.Edit();
-  EngineParameters& p = locked.Parameters();
-  p.rxAgcOn = p.rxEqOn = p.autoNotchOn = p.lmsOn = p.squelchOn = 1;
-  p.rejectAboveOn = p.rejectBelowOn = p.bandPass1On = p.bandPass2On = p.rejectBandOn = 1;
-  p.rejectAboveBin = 600;
-  p.rejectBelowBin = 20;
-  p.bandPass1Lo = p.bandPass2Lo = 50;
-  p.bandPass1Hi = p.bandPass2Hi = 500;
-  p.rejectBandLo = 300;
-  p.rejectBandHi = 310;
-  p.lmsTaps = 75;
-  p.txEqOn = p.txAgcOn = p.noiseGateOn = p.compressorOn = p.limiterOn = 1;
+    auto locked = h.engine.Edit();
+    EngineParameters& p = locked.Parameters();
+    p.rxAgcOn = p.rxEqOn = p.autoNotchOn = p.lmsOn = p.squelchOn = 1;
+    p.rejectAboveOn = p.rejectBelowOn = p.bandPass1On = p.bandPass2On = p.rejectBandOn = 1;
+    p.rejectAboveBin = 600;
+    p.rejectBelowBin = 20;
+    p.bandPass1Lo = p.bandPass2Lo = 50;
+    p.bandPass1Hi = p.bandPass2Hi = 500;
+    p.rejectBandLo = 300;
+    p.rejectBandHi = 310;
+    p.lmsTaps = 75;
+    p.txEqOn = p.txAgcOn = p.noiseGateOn = p.compressorOn = p.limiterOn = 1;
   }
   ASSERT_TRUE(h.engine.InitEngine());
   h.Step(kNewSamples);  // first block: lazily sized buffers in the card

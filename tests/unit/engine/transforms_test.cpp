@@ -223,7 +223,6 @@ TEST(CwProfileRange, ColumnsPastTheAnalysedHalfReadAsSilence) {
   EXPECT_EQ(profile[149], 80.0f);
 }
 
-
 // A keyed tone reaches the profile's top at any level; what follows it (the
 // noise of a gap) stays where it is against the tone, and a second later the
 // scale has relaxed by 4 dB towards it.

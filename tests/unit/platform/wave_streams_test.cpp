@@ -174,11 +174,13 @@ TEST(PortAudioDevices, StreamsBuffersThroughTheAlsaNullDevice) {
 TEST(PortAudioDevices, OpensAnAlsaPcmByName) {
   PortAudioDevices devices;
   std::unique_ptr<WaveStream> stream;
-  EXPECT_TRUE(devices.Open("testcard:CARD=Radio,DEV=0", WaveDirection::kPlayback, {11024, 16}, {}, stream).Ok());
+  EXPECT_TRUE(
+      devices.Open("testcard:CARD=Radio,DEV=0", WaveDirection::kPlayback, {11024, 16}, {}, stream)
+          .Ok());
   EXPECT_NE(stream, nullptr);
   std::unique_ptr<WaveStream> missing;
-  EXPECT_FALSE(devices.Open("plughw:CARD=Missing,DEV=0", WaveDirection::kCapture, {}, {}, missing)
-                   .Ok());
+  EXPECT_FALSE(
+      devices.Open("plughw:CARD=Missing,DEV=0", WaveDirection::kCapture, {}, {}, missing).Ok());
 }
 
 TEST(PortAudioDevices, UnknownDeviceIsRefused) {

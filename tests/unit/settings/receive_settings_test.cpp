@@ -30,8 +30,8 @@ TEST_F(ReceiveRulesTest, OpeningClearsTheSwitchesAndPlacesEverythingAt600Hz) {
   EXPECT_EQ(params_.rejectBelowBin, 111);
   EXPECT_EQ(params_.rejectAboveBin, 111);
   EXPECT_EQ(params_.bandPass1Lo, 111);
-  EXPECT_EQ(params_.bandPass1Hi, 111 + 18);   // 100 Hz
-  EXPECT_EQ(params_.rejectBandHi, 111 + 74);  // 400 Hz
+  EXPECT_EQ(params_.bandPass1Hi, 111 + 18);    // 100 Hz
+  EXPECT_EQ(params_.rejectBandHi, 111 + 74);   // 400 Hz
   EXPECT_NEAR(locals_.highHz, 597.49, 0.005);  // shown as "597.49Hz"
   EXPECT_DOUBLE_EQ(Pass1().endMemo, Pass1().startHz + Pass1().widthHz);
   EXPECT_EQ(locals_.lmsLen, 24);

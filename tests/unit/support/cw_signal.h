@@ -18,34 +18,39 @@ namespace sonarch::test_support {
 
 struct CwSignal {
   double wpm = 20;
-  double jitter = 0;           // hand-sent: each element and gap scaled by 1 ± up to this
-  double hz = 800;             // tone pitch
-  double levelDbfs = -20;      // rms of tone plus noise against a full-scale sine
-  double snrDb = 100;          // tone power / noise power in 2.5 kHz
+  double jitter = 0;       // hand-sent: each element and gap scaled by 1 ± up to this
+  double hz = 800;         // tone pitch
+  double levelDbfs = -20;  // rms of tone plus noise against a full-scale sine
+  double snrDb = 100;      // tone power / noise power in 2.5 kHz
   uint32_t rate = 44100;
   uint32_t seed = 1;
-  double leadSeconds = 1.0;    // noise before the first element
-  double tailSeconds = 2.5;    // noise after the last
+  double leadSeconds = 1.0;  // noise before the first element
+  double tailSeconds = 2.5;  // noise after the last
 };
 
 // International Morse for letters, digits and the usual signs.
 inline std::string_view CwPattern(char c) {
   static constexpr std::string_view kLetters[] = {
-      ".-",   "-...", "-.-.", "-..",  ".",    "..-.", "--.",  "....", "..",
-      ".---", "-.-",  ".-..", "--",   "-.",   "---",  ".--.", "--.-", ".-.",
-      "...",  "-",    "..-",  "...-", ".--",  "-..-", "-.--", "--.."};
-  static constexpr std::string_view kDigits[] = {"-----", ".----", "..---", "...--",
-                                                 "....-", ".....", "-....", "--...",
-                                                 "---..", "----."};
+      ".-",   "-...", "-.-.", "-..",  ".",   "..-.", "--.",  "....", "..",
+      ".---", "-.-",  ".-..", "--",   "-.",  "---",  ".--.", "--.-", ".-.",
+      "...",  "-",    "..-",  "...-", ".--", "-..-", "-.--", "--.."};
+  static constexpr std::string_view kDigits[] = {"-----", ".----", "..---", "...--", "....-",
+                                                 ".....", "-....", "--...", "---..", "----."};
   if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
   if (c >= '0' && c <= '9') return kDigits[c - '0'];
   switch (c) {
-    case '/': return "-..-.";
-    case '?': return "..--..";
-    case '=': return "-...-";
-    case ',': return "--..--";
-    case '.': return ".-.-.-";
-    default: return "";
+    case '/':
+      return "-..-.";
+    case '?':
+      return "..--..";
+    case '=':
+      return "-...-";
+    case ',':
+      return "--..--";
+    case '.':
+      return ".-.-.-";
+    default:
+      return "";
   }
 }
 

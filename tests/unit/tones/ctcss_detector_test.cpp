@@ -54,7 +54,8 @@ class CtcssFixture : public ::testing::Test {
   int Feed(const Levels& levels, int blocks, float selectedHz = 0.0f) {
     int reportedAt = 0;
     for (int i = 1; i <= blocks; ++i) {
-      if (detector.DetectCtcss(levels, kNoSamples, true, selectedHz) && reportedAt == 0) reportedAt = i;
+      if (detector.DetectCtcss(levels, kNoSamples, true, selectedHz) && reportedAt == 0)
+        reportedAt = i;
     }
     return reportedAt;
   }
@@ -111,7 +112,8 @@ TEST_F(CtcssFixture, SelectedToneFlag) {
 
 TEST_F(CtcssFixture, ClosedRecorderLeavesSelectedFlag) {
   const Levels tone = Spectrum({123.0f});
-  for (int i = 0; i < 6; ++i) static_cast<void>(detector.DetectCtcss(tone, kNoSamples, false, 123.0f));
+  for (int i = 0; i < 6; ++i)
+    static_cast<void>(detector.DetectCtcss(tone, kNoSamples, false, 123.0f));
   EXPECT_EQ(detector.Text(), "123.00 Hz");
   EXPECT_FALSE(detector.SelectedTonePresent());
 }
@@ -124,7 +126,8 @@ TEST_P(CtcssAnalysed, SineThroughTheEngineAnalysisIsFound) {
   CtcssDetector detector;
   detector.InitCtcss(kRate);
   const Levels levels = Analyse(GetParam(), 8000.0);
-  for (int i = 0; i < 6; ++i) static_cast<void>(detector.DetectCtcss(levels, kNoSamples, true, 0.0f));
+  for (int i = 0; i < 6; ++i)
+    static_cast<void>(detector.DetectCtcss(levels, kNoSamples, true, 0.0f));
   char expected[16];
   std::snprintf(expected, sizeof expected, "%5.2f Hz", GetParam());
   EXPECT_EQ(detector.Text(), expected);

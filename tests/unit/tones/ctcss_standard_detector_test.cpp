@@ -39,7 +39,8 @@ std::vector<float> SpeechBand(uint32_t rate, double seconds, double amplitude, u
     out[i] = static_cast<float>(x);
     sumSquares += x * x;
   }
-  const double scale = amplitude / std::sqrt(2.0) / std::sqrt(sumSquares / static_cast<double>(out.size()));
+  const double scale =
+      amplitude / std::sqrt(2.0) / std::sqrt(sumSquares / static_cast<double>(out.size()));
   for (float& x : out) x = static_cast<float>(x * scale);
   return out;
 }
@@ -48,12 +49,14 @@ std::vector<float> SpeechBand(uint32_t rate, double seconds, double amplitude, u
 std::vector<float> Burst(uint32_t rate, double hz, bool speech, double before = 0.5,
                          double length = 1.0, double after = 0.6) {
   const double seconds = before + length + after;
-  std::vector<float> out = speech ? SpeechBand(rate, seconds, kAmplitude, static_cast<uint32_t>(hz * 10))
-                                  : std::vector<float>(static_cast<std::size_t>(seconds * rate));
+  std::vector<float> out =
+      speech ? SpeechBand(rate, seconds, kAmplitude, static_cast<uint32_t>(hz * 10))
+             : std::vector<float>(static_cast<std::size_t>(seconds * rate));
   const auto start = static_cast<std::size_t>(before * rate);
   const auto end = static_cast<std::size_t>((before + length) * rate);
   for (std::size_t i = start; i < end; ++i) {
-    out[i] += static_cast<float>(kAmplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rate));
+    out[i] += static_cast<float>(
+        kAmplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rate));
   }
   return out;
 }
@@ -106,13 +109,13 @@ TEST_P(CtcssStandardTones, EachToneIsItselfWithinAQuarterSecond) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RatesAndAudio, CtcssStandardTones,
-    ::testing::Values(Condition{"Alone8000", 8000, false}, Condition{"Alone11024", 11024, false},
-                      Condition{"Alone44100", 44100, false},
-                      Condition{"WithSpeech11024", 11024, true},
-                      Condition{"WithSpeech48000", 48000, true}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(RatesAndAudio, CtcssStandardTones,
+                         ::testing::Values(Condition{"Alone8000", 8000, false},
+                                           Condition{"Alone11024", 11024, false},
+                                           Condition{"Alone44100", 44100, false},
+                                           Condition{"WithSpeech11024", 11024, true},
+                                           Condition{"WithSpeech48000", 48000, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CtcssStandard, SpeechAloneAndTonesBetweenTheTableGiveNoTone) {
   constexpr uint32_t kRate = 11024;
@@ -136,7 +139,8 @@ TEST(CtcssStandard, DetectorOfTheStandardKindShowsTheTone) {
   const std::array<uint32_t, kBins> noLevels{};
   std::vector<std::string> shown;
   for (std::size_t at = 0; at + kBlockSize <= samples.size(); at += kNewSamples) {
-    if (detector.DetectCtcss(noLevels, std::span<const float, kBlockSize>(samples.data() + at, kBlockSize),
+    if (detector.DetectCtcss(noLevels,
+                             std::span<const float, kBlockSize>(samples.data() + at, kBlockSize),
                              true, 162.2f)) {
       shown.emplace_back(detector.Text());
       EXPECT_EQ(detector.SelectedTonePresent(), !detector.Text().empty());

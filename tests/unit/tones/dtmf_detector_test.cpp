@@ -76,7 +76,9 @@ TEST(DtmfClassic, FastDialingGivesNoFalseDigit) {
       const auto n = static_cast<std::size_t>(ms * rate / 1000);
       for (std::size_t i = 0; i < n; ++i) {
         double x = 0;
-        for (const float f : hz) x += 2000 * std::sin(2 * std::numbers::pi * f * static_cast<double>(stream.size()) / rate);
+        for (const float f : hz)
+          x +=
+              2000 * std::sin(2 * std::numbers::pi * f * static_cast<double>(stream.size()) / rate);
         stream.push_back(static_cast<float>(x));
       }
     };
@@ -89,7 +91,8 @@ TEST(DtmfClassic, FastDialingGivesNoFalseDigit) {
     DtmfDetector detector;
     detector.InitDtmf(rate);
     for (std::size_t at = 0; at + kBlockSize <= stream.size(); at += kNewSamples)
-      (void)detector.DetectDtmf(std::span<const float, kBlockSize>(stream.data() + at, kBlockSize), {});
+      (void)detector.DetectDtmf(std::span<const float, kBlockSize>(stream.data() + at, kBlockSize),
+                                {});
     std::size_t next = 0;
     for (const char c : detector.Line()) {
       if (c == ' ') continue;

@@ -37,7 +37,8 @@ class DtmfStream {
     for (std::size_t i = 0; i < n; ++i) {
       double x = 0;
       const double t = static_cast<double>(samples_.size()) / rate_;
-      for (const auto& [hz, amplitude] : tones) x += amplitude * std::sin(2 * std::numbers::pi * hz * t);
+      for (const auto& [hz, amplitude] : tones)
+        x += amplitude * std::sin(2 * std::numbers::pi * hz * t);
       samples_.push_back(static_cast<float>(x));
     }
     return *this;
@@ -127,18 +128,17 @@ TEST_P(StandardAcceptance, DigitFiveOfHalfASecond) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, StandardAcceptance,
-    ::testing::Values(Acceptance{"OnFrequency", 0, 0, 0, true},
-                      Acceptance{"HighBy1_5PercentAnd2Hz", 0.015, 2, 0, true},
-                      Acceptance{"LowBy1_5PercentAnd2Hz", -0.015, -2, 0, true},
-                      Acceptance{"HighBy3_5Percent", 0.035, 0, 0, false},
-                      Acceptance{"LowBy3_5Percent", -0.035, 0, 0, false},
-                      Acceptance{"HighGroup7DbWeaker", 0, 0, -7, true},
-                      Acceptance{"HighGroup10DbWeaker", 0, 0, -10, false},
-                      Acceptance{"HighGroup3DbLouder", 0, 0, 3, true},
-                      Acceptance{"HighGroup6DbLouder", 0, 0, 6, false}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits, StandardAcceptance,
+                         ::testing::Values(Acceptance{"OnFrequency", 0, 0, 0, true},
+                                           Acceptance{"HighBy1_5PercentAnd2Hz", 0.015, 2, 0, true},
+                                           Acceptance{"LowBy1_5PercentAnd2Hz", -0.015, -2, 0, true},
+                                           Acceptance{"HighBy3_5Percent", 0.035, 0, 0, false},
+                                           Acceptance{"LowBy3_5Percent", -0.035, 0, 0, false},
+                                           Acceptance{"HighGroup7DbWeaker", 0, 0, -7, true},
+                                           Acceptance{"HighGroup10DbWeaker", 0, 0, -10, false},
+                                           Acceptance{"HighGroup3DbLouder", 0, 0, 3, true},
+                                           Acceptance{"HighGroup6DbLouder", 0, 0, 6, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DtmfStandard, RepeatedDigitNeedsItsPauseAndShortBurstsAreNoDigits) {
   constexpr uint32_t kRate = 8000;
@@ -187,10 +187,18 @@ TEST(DtmfStandard, NoDigitFromTenMinutesOfOtherTones) {
     }
     const double ms = length(random);
     switch (tones.size()) {
-      case 0: stream.Pause(ms); break;
-      case 1: stream.Tones({tones[0]}, ms); break;
-      case 2: stream.Tones({tones[0], tones[1]}, ms); break;
-      default: stream.Tones({tones[0], tones[1], tones[2]}, ms); break;
+      case 0:
+        stream.Pause(ms);
+        break;
+      case 1:
+        stream.Tones({tones[0]}, ms);
+        break;
+      case 2:
+        stream.Tones({tones[0], tones[1]}, ms);
+        break;
+      default:
+        stream.Tones({tones[0], tones[1], tones[2]}, ms);
+        break;
     }
   }
   stream.Noise(10);
