@@ -17,6 +17,14 @@ namespace sonarch {
 namespace {
 
 constexpr uint16_t kPcm = 1;
+// WAVE_FORMAT_EXTENSIBLE: what most recorders write for 24-bit and multi-channel
+// audio. Its 40-byte record ends in a sub-format GUID whose first two bytes are
+// the format code; the other fourteen are fixed.
+constexpr uint16_t kExtensible = 0xFFFE;
+constexpr uint32_t kExtensibleRecordBytes = 40;
+constexpr uint16_t kExtensibleExtraBytes = 22;
+constexpr std::array<uint8_t, 14> kSubFormatTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                    0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 constexpr uint16_t kMaxChannels = 4;
 constexpr uint16_t kMaxBlockAlign = 8;
 constexpr uint16_t kMaxBits = 32;
@@ -61,9 +69,17 @@ std::optional<Chunk> FindChunk(int fd, uint64_t pos, uint64_t end, const char (&
   return std::nullopt;
 }
 
-WaveFileFormat DecodeFormat(const std::array<uint8_t, kFormatRecordBytes>& r) {
+WaveFileFormat DecodeFormat(const std::array<uint8_t, kExtensibleRecordBytes>& r) {
   return {Le16(&r[0]),  Le16(&r[2]),  Le32(&r[4]), Le32(&r[8]),
           Le16(&r[12]), Le16(&r[14]), Le16(&r[16])};
+}
+
+// An extensible record whose sub-format is PCM describes a PCM file like any other.
+bool ExtensiblePcm(const std::array<uint8_t, kExtensibleRecordBytes>& r, uint32_t size) {
+  if (size < kExtensibleRecordBytes || Le16(&r[0]) != kExtensible) return false;
+  if (Le16(&r[16]) < kExtensibleExtraBytes) return false;
+  const uint8_t* guid = &r[24];
+  return Le16(guid) == kPcm && std::equal(kSubFormatTail.begin(), kSubFormatTail.end(), guid + 2);
 }
 
 // Besides the stated limits, a frame must hold every channel's sample; a zero
@@ -99,16 +115,19 @@ WaveLayout LocateWaveData(int fd) {
     layout.fault = "Error locating data format in input wave file!";
     return layout;
   }
-  if (fmt->size > kFormatRecordBytes) {
-    layout.fault = "Error in input wave file format header!";
-    return layout;
-  }
-  std::array<uint8_t, kFormatRecordBytes> record{};
-  if (ReadAt(fd, record.data(), fmt->size, fmt->body) != fmt->size) {
+  std::array<uint8_t, kExtensibleRecordBytes> record{};
+  const uint32_t recordBytes = std::min(fmt->size, kExtensibleRecordBytes);
+  if (ReadAt(fd, record.data(), recordBytes, fmt->body) != recordBytes) {
     layout.fault = "Error reading format specifier in input wave file!";
     return layout;
   }
+  const bool extensiblePcm = ExtensiblePcm(record, fmt->size);
+  if (fmt->size > kFormatRecordBytes && !extensiblePcm) {
+    layout.fault = "Error in input wave file format header!";
+    return layout;
+  }
   layout.format = DecodeFormat(record);
+  if (extensiblePcm) layout.format.formatTag = kPcm;
   if (layout.format.formatTag != kPcm) {
     layout.fault = "Input wave file format is not PCM!";
     return layout;

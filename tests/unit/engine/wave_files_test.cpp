@@ -47,15 +47,23 @@ struct FixtureFormat {
   uint16_t bits = 16;
   int blockAlign = -1;  // -1: channels × sample bytes
   uint32_t fmtSize = 16;
+  uint16_t subFormat = 0;  // with tag 0xFFFE and 40 bytes: the sub-format's code
 };
 
-// A "fmt " chunk of fmtSize bytes; beyond 18 the extra bytes are zeros.
+constexpr uint16_t kExtensible = 0xFFFE;
+
+// A "fmt " chunk of fmtSize bytes; beyond 18 the extra bytes are zeros, or
+// the extensible record's valid bits, channel mask and sub-format GUID.
 std::vector<uint8_t> FormatChunk(const FixtureFormat& f) {
   const auto align =
       static_cast<uint16_t>(f.blockAlign >= 0 ? f.blockAlign : f.channels * ((f.bits + 7) / 8));
   Bytes body;
   body.U16(f.tag).U16(f.channels).U32(11025).U32(11025u * align).U16(align).U16(f.bits);
   if (f.fmtSize >= 18) body.U16(static_cast<uint16_t>(f.fmtSize - 18));
+  if (f.tag == kExtensible && f.fmtSize >= 40) {
+    body.U16(f.bits).U32(0x4).U16(f.subFormat);
+    body.Raw({0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+  }
   body.data.resize(f.fmtSize);
   return Bytes{}.Text("fmt ").U32(f.fmtSize).Raw(body.data).data;
 }
@@ -167,7 +175,12 @@ std::vector<RefusedInput> RefusedInputs() {
       {"NotRiff", Chunk("JUNK", samples), "Error locating wave data in input wave file!"},
       {"NoFormatChunk", Riff({Chunk("data", samples)}),
        "Error locating data format in input wave file!"},
-      {"ExtensibleFormat", Wave({.fmtSize = 40}, samples),
+      {"LongFormatRecord", Wave({.fmtSize = 40}, samples),
+       "Error in input wave file format header!"},
+      {"ExtensibleFloat",
+       Wave({.tag = kExtensible, .bits = 32, .fmtSize = 40, .subFormat = 3}, samples),
+       "Error in input wave file format header!"},
+      {"ExtensibleTooShort", Wave({.tag = kExtensible, .fmtSize = 30, .subFormat = 1}, samples),
        "Error in input wave file format header!"},
       {"TruncatedHeader", truncated, "Error reading format specifier in input wave file!"},
       {"FloatSamples", Wave({.tag = 3, .bits = 32}, samples), "Input wave file format is not PCM!"},
@@ -192,6 +205,22 @@ TEST_P(OpenInputRefusal, RecordsTheMessageAndClosesTheFile) {
   EXPECT_EQ(error_.Get().text, GetParam().message);
   EXPECT_FALSE(files_.InputOpen());
   EXPECT_EQ(ReadWaveFile(dir_ / "in.wav").error, GetParam().message);
+}
+
+// What most recorders write for 24-bit and multi-channel audio: an extensible
+// record whose sub-format is PCM is the PCM file it describes.
+TEST_F(WaveFilesTest, ExtensiblePcmReadsAsPcm) {
+  for (const uint16_t bits : {16, 24}) {
+    const std::vector<uint8_t> raw =
+        bits == 16 ? Pcm16({1000, -1000}) : std::vector<uint8_t>{0, 0xE8, 0x03, 0, 0x18, 0xFC};
+    OpenInput(Wave({.tag = kExtensible, .bits = bits, .fmtSize = 40, .subFormat = 1}, raw));
+    EXPECT_EQ(Read16(2, nullptr), (std::vector<int16_t>{1000, -1000})) << bits;
+    const WaveFileData read = ReadWaveFile(dir_ / "in.wav");
+    EXPECT_EQ(read.error, "") << bits;
+    EXPECT_EQ(read.format.formatTag, 1) << bits;
+    EXPECT_EQ(read.samples, (std::vector<int16_t>{1000, -1000})) << bits;
+    (void)files_.CloseWaveFiles();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WaveFiles, OpenInputRefusal, ::testing::ValuesIn(RefusedInputs()),
