@@ -5,7 +5,9 @@
 // every x86-64 has. Elsewhere the kernel is built once for the target.
 // The kernels' results never depend on -ffast-math: every reordering is in
 // their source.
-#if defined(__x86_64__) && defined(__GNUC__)
+// ThreadSanitizer's runtime is not ready when the loader runs the clones'
+// resolver, so its build keeps the one baseline kernel.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(SONARCH_NO_SIMD_CLONES)
 #define SONARCH_SIMD_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define SONARCH_SIMD_CLONES
