@@ -131,7 +131,8 @@ void PrintText(std::string_view text, std::FILE* out) {
 // The strongest profile column over the whole file: where the signal is.
 class ColumnFinder final : public CwReceiver {
  public:
-  void Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height) override {
+  void Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height,
+            int /*blockSamples*/) override {
     for (std::size_t j = 0; j < profile.size(); ++j) strength_[j] += height - profile[j];
   }
   [[nodiscard]] uint16_t Strongest() const {

@@ -186,6 +186,12 @@ void AudioEngine::ReadBlock(WaveBuffer& capture) {
 }
 
 bool AudioEngine::ModeCw(WaveBuffer& capture) {
+  // A live capture buffer brings whole blocks, of which the step reads the
+  // new samples and drops the rest; a file brings only the new samples. The
+  // decoder times its speeds by what the block stood for.
+  const bool fromFile = params_.fileIoActive && params_.fileInputMode;
+  const int blockSamples =
+      fromFile ? kNewSamples : static_cast<int>(captureBytes_ / (settings_.record16 ? 2 : 1));
   ReadBlock(capture);
   adaptive_.CwPreFilterBlock(re_, params_);
   cwBlock_ = re_;
@@ -197,7 +203,8 @@ bool AudioEngine::ModeCw(WaveBuffer& capture) {
     const float fullScale = cwScale_.Follow(re_.data(), outBlock_.data(), params_.displayStartBin);
     Transforms::BuildCwProfile(re_.data(), outBlock_.data(), params_.displayStartBin,
                                params_.cwProfileHeight, results_.cwProfile.data(), fullScale);
-    if (cwReceiver_ != nullptr) cwReceiver_->Tick(results_.cwProfile, params_.cwProfileHeight);
+    if (cwReceiver_ != nullptr)
+      cwReceiver_->Tick(results_.cwProfile, params_.cwProfileHeight, blockSamples);
   }
   return true;
 }

@@ -7,10 +7,11 @@
 namespace sonarch {
 namespace {
 
-// The CW capture always runs at kCwSampleRate. Each block brings kNewSamples
-// new samples and is analysed in four sub-blocks (they overlap the previous
-// block's tail), so one tick stands for a quarter of the new samples.
-constexpr long double kTickMs = 1000.0L * kNewSamples / 4 / kCwSampleRate;
+// The CW capture always runs at kCwSampleRate, and each block is analysed in
+// four sub-blocks, so one tick stands for a quarter of the block's samples.
+long double TickMs(int blockSamples) {
+  return 1000.0L * blockSamples / 4 / kCwSampleRate;
+}
 constexpr long double kMaxSpeed = 75;
 constexpr uint8_t kNoiseTicksNeeded = 4;
 constexpr uint8_t kUnclassifiedLimit = 16;
@@ -275,6 +276,7 @@ void MorseDecoder::GapTimers(bool sending) {
     if (!stopped) {
       Emit(0);
       RefreshStatus();
+      if (shownReceive_ == kLocked) (void)ShowReceiveSpeed();
     }
   }
   inGapTimers_ = false;
@@ -393,21 +395,27 @@ void MorseDecoder::RefreshStatus() {
   }
 }
 
+// What the averages learned so far make of the speed. At lock they rest on
+// the first few elements and gaps; refreshed at every word space, the readout
+// comes to the sender's true speed as the averages settle.
+bool MorseDecoder::ShowReceiveSpeed() {
+  const long double word = statistics_.WordSpeed(TickMs(blockSamples_));
+  const long double letter = statistics_.LetterSpeed(TickMs(blockSamples_));
+  if (!SpeedUsable(word) || !SpeedUsable(letter)) return false;
+  FormatSpeeds(rcvSpeed_, word, letter);
+  return true;
+}
+
 void MorseDecoder::ShowReceiveState(State state) {
   shownReceive_ = state;
   switch (state) {
-    case kLocked: {
-      // The speed is what the decoder locked on; it is not updated while locked.
-      const long double word = statistics_.WordSpeed(kTickMs);
-      const long double letter = statistics_.LetterSpeed(kTickMs);
-      if (!SpeedUsable(word) || !SpeedUsable(letter)) {
+    case kLocked:
+      if (!ShowReceiveSpeed()) {
         Relock();
         return;
       }
       rcvState_.Assign("Locked...    ");
-      FormatSpeeds(rcvSpeed_, word, letter);
       break;
-    }
     case kPausedOrSending:
       rcvState_.Assign("-Paused-    ");
       rcvSpeed_.Clear();

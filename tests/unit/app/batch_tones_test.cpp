@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "engine/wave_file_format.h"
+#include "platform/timer/manual_clock.h"
+#include "station/cw_station.h"
 #include "support/cw_signal.h"
+#include "support/engine_harness.h"
 
 namespace sonarch {
 namespace {
@@ -231,6 +234,70 @@ TEST_F(BatchTonesTest, DetectorChoiceForNeighbouringCtcssTones) {
   const Decoded classic = Decode(DecodeKind::kCtcss, file, DetectorKind::kClassic);
   ASSERT_EQ(classic.result, 0);
   EXPECT_EQ(classic.text, "") << classic.text;
+}
+
+// The word and letter speeds of a readout "Word Speed = W - Letter Speed = L".
+std::pair<int, int> Speeds(std::string_view text) {
+  int word = 0;
+  int letter = 0;
+  const std::size_t at = text.find("Word Speed = ");
+  if (at == std::string_view::npos) return {0, 0};
+  std::sscanf(std::string(text.substr(at)).c_str(), "Word Speed = %d - Letter Speed = %d", &word,
+              &letter);
+  return {word, letter};
+}
+
+// A live capture buffer brings 2048 samples of which a block reads 1759, a
+// file block 1759: the speed the decoder reads must be the keyer's either way.
+TEST_F(BatchTonesTest, TheSpeedReadsTrueFromAFileAndFromLiveCapture) {
+  const fs::path wav = folder_ / "cq20.wav";
+  ASSERT_EQ(SendCw("PARIS PARIS CQ CQ DE TEST TEST PARIS", wav, 20, 20), 0);
+
+  const Decoded fromFile = Decode(DecodeKind::kCw, wav);
+  ASSERT_EQ(fromFile.result, 0);
+  const auto [fileWord, fileLetter] = Speeds(fromFile.text);
+  EXPECT_NEAR(fileWord, 20, 1) << fromFile.text;
+  EXPECT_NEAR(fileLetter, 20, 1) << fromFile.text;
+
+  test_support::EngineHarness h;
+  h.card.SetCollectPlayback(false);
+  const std::vector<int16_t> signal = ReadWaveFile(wav).samples;
+  h.card.SetSource(std::make_unique<RecordingSource>(signal, false));
+  h.Register(Client::CwControl);
+  VirtualSoundCard sidetoneCard(VirtualSoundCard::Pacing::kStepped);
+  sidetoneCard.SetCollectPlayback(false);
+  ManualClock clock;
+  CwStation station(h.engine, h.clients, clock, sidetoneCard, false);
+  station.UsePaddles({});
+  static constexpr std::array<MorseEntry, 11> kCode = {{{" ", ""},
+                                                        {"A", ".-"},
+                                                        {"C", "-.-."},
+                                                        {"D", "-.."},
+                                                        {"E", "."},
+                                                        {"I", ".."},
+                                                        {"P", ".--."},
+                                                        {"Q", "--.-"},
+                                                        {"R", ".-."},
+                                                        {"S", "..."},
+                                                        {"T", "-"}}};
+  ASSERT_TRUE(station.KeyerStart(kCode, CwSpeeds{}));
+  {
+    // The sidetone's 784 Hz in the 512-point analysis at 44100 Hz.
+    auto locked = h.engine.Edit();
+    station.Decoder().Tuning().centre = 9;
+  }
+  for (std::size_t done = 0; done < signal.size() + 40 * kBlockSize; done += kBlockSize)
+    h.Step(kBlockSize);
+  std::string live;
+  {
+    auto locked = h.engine.Edit();
+    live = std::string(station.Decoder().ReceiveSpeedText()) + " / " +
+           std::string(station.Decoder().Display());
+  }
+  station.KeyerStop();
+  const auto [liveWord, liveLetter] = Speeds(live);
+  EXPECT_NEAR(liveWord, 20, 1) << live;
+  EXPECT_NEAR(liveLetter, 20, 1) << live;
 }
 
 TEST_F(BatchTonesTest, RefusalsAreClear) {

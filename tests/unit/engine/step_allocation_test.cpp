@@ -35,7 +35,9 @@ class CountingTarget final : public EventTarget {
 class DecoderFeed final : public CwReceiver, private CwSideEffects {
  public:
   DecoderFeed() { decoder_.FullReset(); }
-  void Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height) override {
+  void Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height,
+            int blockSamples) override {
+    decoder_.SetBlockSamples(blockSamples);
     decoder_.Tick(profile, height, false);
   }
 

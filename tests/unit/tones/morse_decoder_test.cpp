@@ -149,10 +149,11 @@ TEST_P(MorseSpeeds, DecodesWordsAndShowsTrueSpeed) {
   EXPECT_EQ(decoder.ReceiveSpeedText(), speeds);
 }
 
-// The readout is taken when the decoder locks, while the gap averages still
-// hold some longer gaps, so it reads a little slow.
+// Taken at lock, while the gap averages still held some longer gaps, the
+// readout was slow; refreshed at every word space it reads the sender's speed
+// to within one word per minute.
 INSTANTIATE_TEST_SUITE_P(TwoSpeeds, MorseSpeeds,
-                         ::testing::Values(SpeedCase{20, 19, 17}, SpeedCase{12, 11, 10}));
+                         ::testing::Values(SpeedCase{20, 21, 19}, SpeedCase{12, 12, 11}));
 
 class LockedDecoder : public MorseDecoderTest {
  protected:
