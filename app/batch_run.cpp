@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +41,26 @@ class BatchHost final : public EngineHost, public EventTarget {
   bool inputDone = false;
   bool failed = false;
 };
+
+// The steady carrier of the demo recording, heard from 0 to 40 s.
+constexpr double kDemoCarrierHz = 1800;
+
+// The share of a steady tone in the signal between 5 and 30 s, in dB: the
+// tone's power by its least-squares fit against the whole power there.
+double ToneShareDb(std::span<const int16_t> samples, uint32_t rate, double hz) {
+  const std::size_t first = std::min<std::size_t>(samples.size(), 5 * rate);
+  const std::size_t last = std::min<std::size_t>(samples.size(), 30 * rate);
+  double c = 0, s = 0, total = 0;
+  for (std::size_t i = first; i < last; ++i) {
+    const double phase = 2 * std::numbers::pi * hz * static_cast<double>(i) / rate;
+    c += samples[i] * std::cos(phase);
+    s += samples[i] * std::sin(phase);
+    total += static_cast<double>(samples[i]) * samples[i];
+  }
+  const auto n = static_cast<double>(last - first);
+  const double tone = 2 * (c * c + s * s) / n;
+  return 10 * std::log10(std::max(tone, 1e-12) / std::max(total, 1e-12));
+}
 
 int Peak(std::span<const int16_t> samples) {
   int peak = 0;
@@ -179,43 +201,35 @@ int PrintReport(const BatchReport& report) {
 }
 
 int ProcessDemo() {
-  VirtualSoundCard card(VirtualSoundCard::Pacing::kStepped);
+  const std::filesystem::path in = "demo-in.wav";
+  const std::filesystem::path out = "demo-out.wav";
   const std::vector<int16_t> demo = MakeDemoSignal();
-  card.SetSource(std::make_unique<RecordingSource>(demo, false));
-  card.SetCollectPlayback(true);
-  MixerDevices mixers(MixerDevices::Scope::kSimulatedOnly);
-  ClientSlots clients;
-  BatchHost host;
-  clients.Fill(Client::DspControl, &host);
-  AudioEngine engine(card, mixers, clients, host);
-  engine.Edit().Settings().sampleRate = kDemoSampleRate;
-
-  const auto start = std::chrono::steady_clock::now();
-  if (!engine.InitEngine()) {
-    std::fprintf(stderr, "radio-batch: %s\n", engine.Error().Get().text.c_str());
-    engine.ShutdownEngine();
+  std::string error;
+  if (!WriteMonoWaveFile(in, kDemoSampleRate, demo, error)) {
+    std::fprintf(stderr, "radio-batch: %s\n", error.c_str());
     return EXIT_FAILURE;
   }
-  const std::size_t blocks = demo.size() / kNewSamples;
-  for (std::size_t i = 0; i < blocks; ++i) {
-    card.Step(kNewSamples);
-    for (;;) {
-      auto locked = engine.Edit();
-      if (!locked.ProcessStep()) break;
-    }
-  }
-  for (int i = 0; i < engine.PrequeueCount(); ++i) card.Step(kNewSamples);  // play out the queue
-  engine.ShutdownEngine();
-  const double elapsed =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const std::vector<int16_t> played = card.TakePlayback();
-  const double seconds = static_cast<double>(demo.size()) / kDemoSampleRate;
-
-  std::printf("Demo recording: %.1f s of 16-bit mono at %u Hz on the %s\n", seconds,
-              kDemoSampleRate, std::string(VirtualSoundCard::kName).c_str());
-  std::printf("Blocks processed: %zu of %d new samples\n", blocks, kNewSamples);
-  std::printf("Peak level in: %d, out: %d\n", Peak(demo), Peak(played));
-  std::printf("Elapsed: %.3f s (%.0f x real time)\n", elapsed, seconds / elapsed);
+  // A first evening's receive chain: the noise reduction at the stages most
+  // operators settle on, the notch for the carrier, and AGC to even it out.
+  BatchSwitches chain;
+  chain.files = {in.string(), out.string()};
+  chain.rate = kDemoSampleRate;
+  chain.nrStages = 24;
+  chain.notch = true;
+  chain.agc = true;
+  std::printf("Demo: %s, the built-in receiver recording (band noise, a carrier at %.0f Hz,\n"
+              "Morse, DTMF and a CTCSS tone), through noise reduction (24 stages), the\n"
+              "automatic notch and AGC into %s.\n",
+              in.string().c_str(), kDemoCarrierHz, out.string().c_str());
+  const BatchReport report = ProcessRecording(chain);
+  const int result = PrintReport(report);
+  if (result != EXIT_SUCCESS) return result;
+  const std::vector<int16_t> processed = ReadWaveFile(out).samples;
+  const double before = ToneShareDb(demo, kDemoSampleRate, kDemoCarrierHz);
+  const double after = ToneShareDb(processed, kDemoSampleRate, kDemoCarrierHz);
+  std::printf("Carrier at %.0f Hz: %.1f dB of the signal before, %.1f dB after (%.1f dB lower)\n",
+              kDemoCarrierHz, before, after, before - after);
+  std::printf("Listen to both files to hear the difference.\n");
   return EXIT_SUCCESS;
 }
 

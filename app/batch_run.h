@@ -26,7 +26,9 @@ BatchReport ProcessRecording(const BatchSwitches& switches);
 // Prints the report, reading both files for their levels. Returns the exit code.
 int PrintReport(const BatchReport& report);
 
-// Processes the built-in demo recording on the virtual sound card.
+// Writes the built-in demo recording to "demo-in.wav" in the current folder,
+// processes it through a typical receive chain into "demo-out.wav" and reports
+// what the chain did to the carrier it contains.
 int ProcessDemo();
 
 }  // namespace sonarch
