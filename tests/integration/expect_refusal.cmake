@@ -1,8 +1,9 @@
-# Runs radio-batch on a bad input and checks that it fails with MESSAGE and
-# leaves no output file behind.
+# Runs radio-batch on a bad input, or with bad SWITCHES (separated by "|"),
+# and checks that it fails with MESSAGE and leaves no output file behind.
 set(output ${WORK}/refused.wav)
 file(REMOVE ${output})
-execute_process(COMMAND ${PROGRAM} ${INPUT} ${output}
+string(REPLACE "|" ";" switches "${SWITCHES}")
+execute_process(COMMAND ${PROGRAM} ${switches} ${INPUT} ${output}
                 RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET)
 if(result EQUAL 0)
   message(FATAL_ERROR "radio-batch accepted ${INPUT}")

@@ -495,8 +495,16 @@ class DspControlWindowTest : public QObject {
     window_->move(0, 0);
     world_->frame.resize(window_->width() + 40, window_->height() + 40);
     QDir().mkpath(QStringLiteral(SONARCH_SCREENSHOTS));
+    // What the picture must show: the window whole, its switches and entries.
+    QVERIFY(window_->isVisible());
+    for (const char* name : {"LOC:AGC", "PRESET"}) {
+      auto* control = window_->findChild<QWidget*>(name);
+      QVERIFY2(control != nullptr && control->isVisible(), name);
+      const QRect placed(control->mapTo(window_, QPoint(0, 0)), control->size());
+      QVERIFY2(window_->rect().contains(placed), name);
+    }
     const QPixmap picture = window_->grab();
-    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.size(), window_->size() * picture.devicePixelRatio());
     QVERIFY(picture.save(QStringLiteral(SONARCH_SCREENSHOTS "/dsp_control_window.png")));
   }
 };

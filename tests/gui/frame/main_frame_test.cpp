@@ -458,13 +458,23 @@ class MainFrameTest : public QObject {
     FrameRig rig;
     QVERIFY(rig.Open());
     QDir().mkpath(SONARCH_SCREENSHOTS);
+    // Idle: the panel with its buttons sits inside the frame.
+    auto* panel = rig.frame->findChild<QWidget*>("Splash");
+    QVERIFY(panel != nullptr && panel->isVisible() && !panel->isWindow());
+    QVERIFY(rig.frame->rect().contains(panel->geometry()));
     QVERIFY(rig.frame->grab().save(SONARCH_SCREENSHOTS "/frame_idle.png"));
+    // The Reference menu lists every reference window, none of them a stub.
     QMenu* menu = qobject_cast<QMenu*>(rig.Find<QAction>("ILGADATA")->associatedObjects().value(0));
     QVERIFY(menu != nullptr);
+    QVERIFY(menu->actions().size() >= 9);
     menu->adjustSize();
     QVERIFY(menu->grab().save(SONARCH_SCREENSHOTS "/frame_reference_menu.png"));
+    // With the DSP window open it fills the frame's top, the display buttons show.
     OpenDsp(rig);
     QTRY_VERIFY(Shown(rig, "PLUS"));
+    QWidget* dsp = rig.windows.Window(Client::DspControl);
+    QVERIFY(dsp != nullptr && dsp->isVisible() && !dsp->isWindow());
+    QCOMPARE(dsp->y(), 0);
     QVERIFY(rig.frame->grab().save(SONARCH_SCREENSHOTS "/frame_dsp.png"));
   }
 };
