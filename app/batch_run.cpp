@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <numbers>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <system_error>
 
 #include "data/catalogue/data_table.h"
@@ -217,10 +217,11 @@ int ProcessDemo() {
   chain.nrStages = 24;
   chain.notch = true;
   chain.agc = true;
-  std::printf("Demo: %s, the built-in receiver recording (band noise, a carrier at %.0f Hz,\n"
-              "Morse, DTMF and a CTCSS tone), through noise reduction (24 stages), the\n"
-              "automatic notch and AGC into %s.\n",
-              in.string().c_str(), kDemoCarrierHz, out.string().c_str());
+  std::printf(
+      "Demo: %s, the built-in receiver recording (band noise, a carrier at %.0f Hz,\n"
+      "Morse, DTMF and a CTCSS tone), through noise reduction (24 stages), the\n"
+      "automatic notch and AGC into %s.\n",
+      in.string().c_str(), kDemoCarrierHz, out.string().c_str());
   const BatchReport report = ProcessRecording(chain);
   const int result = PrintReport(report);
   if (result != EXIT_SUCCESS) return result;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench/quiet_engine_world.h"
 #include "data/startup/preserved_settings.h"
 #include "engine/audio_engine.h"
 #include "platform/audio/demo_signal.h"
@@ -19,13 +20,7 @@
 namespace sonarch {
 namespace {
 
-class QuietHost final : public EngineHost {
- public:
-  void ShowEngineError(const std::string&) override {}
-  void ShowInputFileDone() override {}
-  void NotifyEngineError() override {}
-  void RefreshDisplay(uint8_t) override {}
-};
+using bench::QuietHost;
 
 class QuietSink final : public MessageSink {
  public:

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/quiet_engine_world.h"
 #include "engine/audio_engine.h"
 #include "platform/audio/signal_source.h"
 #include "platform/audio/virtual_sound_card.h"
@@ -13,16 +14,8 @@
 namespace sonarch {
 namespace {
 
-class QuietHost final : public EngineHost {
-  void ShowEngineError(const std::string&) override {}
-  void ShowInputFileDone() override {}
-  void NotifyEngineError() override {}
-  void RefreshDisplay(uint8_t) override {}
-};
-
-class Ignore final : public EventTarget {
-  void PostEvent(int, uint8_t) override {}
-};
+using bench::IgnoreEvents;
+using bench::QuietHost;
 
 // The live path from capture to playback on the virtual card in real time,
 // its processing thread scheduled as the program's is. A click a second goes
@@ -45,7 +38,7 @@ void BM_LiveLatency(benchmark::State& state) {
     card.SetCollectPlayback(true);
     ClientSlots clients;
     QuietHost host;
-    Ignore window;
+    IgnoreEvents window;
     clients.Fill(Client::DspControl, &window);
     MixerDevices mixers(MixerDevices::Scope::kSimulatedOnly);
     AudioEngine engine(card, mixers, clients, host);

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/quiet_engine_world.h"
 #include "engine/audio_engine.h"
 #include "platform/audio/signal_source.h"
 #include "platform/audio/virtual_sound_card.h"
@@ -8,16 +9,8 @@
 namespace sonarch {
 namespace {
 
-class QuietHost final : public EngineHost {
-  void ShowEngineError(const std::string&) override {}
-  void ShowInputFileDone() override {}
-  void NotifyEngineError() override {}
-  void RefreshDisplay(uint8_t) override {}
-};
-
-class Ignore final : public EventTarget {
-  void PostEvent(int, uint8_t) override {}
-};
+using bench::IgnoreEvents;
+using bench::QuietHost;
 
 // One receive block in mode D, from a completed capture buffer to a queued
 // playback buffer, on the stepped virtual card (its step is included).
@@ -27,7 +20,7 @@ void BM_ProcessStepReceive(benchmark::State& state) {
   card.SetCollectPlayback(false);
   ClientSlots clients;
   QuietHost host;
-  Ignore window;
+  IgnoreEvents window;
   clients.Fill(Client::DspControl, &window);
   MixerDevices mixers(MixerDevices::Scope::kSimulatedOnly);
   AudioEngine engine(card, mixers, clients, host);

@@ -1,14 +1,13 @@
 #include "ui/common/browse_window.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 
 #include "data/catalogue/table_catalogue.h"
 #include "ui/common/control_tip.h"
-#include "ui/common/help_window.h"
+#include "ui/common/window_keys.h"
 #include "ui/common/window_placement.h"
 
 namespace sonarch {
@@ -239,30 +238,13 @@ void BrowseWindow::ShowFailure(const TableStatus& status) {
   (void)context_.messages.Show(kProgramError, {}, status.message);
 }
 
-// F1 is the frame's shortcut for its own help; here it opens this window's.
 bool BrowseWindow::event(QEvent* event) {
-  if (event->type() == QEvent::ShortcutOverride &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-    event->accept();
-    return true;
-  }
-  return QWidget::event(event);
+  return TakeHelpShortcutOverride(*event) || QWidget::event(event);
 }
 
 void BrowseWindow::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (key == Qt::Key_F1) {
-    HelpWindow::ShowTopic(spec_.helpKeyword);
-    return;
-  }
-  if (key >= Qt::Key_F2 && key <= Qt::Key_F10 && event->modifiers().testFlag(Qt::ControlModifier)) {
-    // The programs of Ctrl+F2 ... Ctrl+F10 are started by the frame.
-    if (QWidget* frame = context_.windows.Window(Client::MainFrame)) {
-      QCoreApplication::postEvent(frame, new QKeyEvent(QEvent::KeyPress, key, event->modifiers()));
-    }
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  if (!TakeToolWindowKey(*event, spec_.helpKeyword, context_.windows))
+    QWidget::keyPressEvent(event);
 }
 
 // Without a locator, a character typed into the list moves it to the first

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "ui/common/control_tip.h"
-#include "ui/common/help_window.h"
+#include "ui/common/window_keys.h"
 #include "ui/common/window_placement.h"
 
 namespace sonarch {
@@ -220,29 +220,13 @@ void TextViewer::PrintLines(QPrinter& printer, int first, int last) const {
   }
 }
 
-// F1 is the frame's shortcut for its own help; here it opens this window's.
 bool TextViewer::event(QEvent* event) {
-  if (event->type() == QEvent::ShortcutOverride &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-    event->accept();
-    return true;
-  }
-  return QWidget::event(event);
+  return TakeHelpShortcutOverride(*event) || QWidget::event(event);
 }
 
 void TextViewer::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (key == Qt::Key_F1) {
-    HelpWindow::ShowTopic(spec_.helpKeyword);
-    return;
-  }
-  if (key >= Qt::Key_F2 && key <= Qt::Key_F10 && event->modifiers().testFlag(Qt::ControlModifier)) {
-    if (QWidget* frame = context_.windows.Window(Client::MainFrame)) {
-      QCoreApplication::postEvent(frame, new QKeyEvent(QEvent::KeyPress, key, event->modifiers()));
-    }
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  if (!TakeToolWindowKey(*event, spec_.helpKeyword, context_.windows))
+    QWidget::keyPressEvent(event);
 }
 
 void TextViewer::closeEvent(QCloseEvent* event) {
