@@ -142,11 +142,7 @@ TestResult SharingTests::SharedRead() {
 }
 
 TestResult SharingTests::SharedModify() {
-  if (io_.Open(first_, name_, OpenKind::kModify) != 0 ||
-      io_.Open(second_, name_, OpenKind::kModify) != 0) {
-    io_.Close(first_);
-    return TestResult::kFailed;
-  }
+  if (!OpenModifyPair(first_, second_)) return TestResult::kFailed;
   TestResult result = TestResult::kPassed;
   for (ProbeFile* file : {&first_, &second_}) {
     if (const long length = io_.SeekEnd(*file); length != ProbeIo::kBlock) {
@@ -213,14 +209,19 @@ TestResult SharingTests::Commit() {
   return result;
 }
 
+// Two handles on the test file that share it freely; false, with neither
+// left open, when either open fails.
+bool SharingTests::OpenModifyPair(ProbeFile& a, ProbeFile& b) {
+  if (io_.Open(a, name_, OpenKind::kModify) == 0 && io_.Open(b, name_, OpenKind::kModify) == 0)
+    return true;
+  io_.Close(a);
+  return false;
+}
+
 TestResult SharingTests::RegionLocks() {
   ProbeFile first;
   ProbeFile second;
-  if (io_.Open(first, name_, OpenKind::kModify) != 0 ||
-      io_.Open(second, name_, OpenKind::kModify) != 0) {
-    io_.Close(first);
-    return TestResult::kFailed;
-  }
+  if (!OpenModifyPair(first, second)) return TestResult::kFailed;
   TestResult result = TestResult::kFailed;
   if (io_.Lock128(first) == 0) {
     const int error = io_.Lock128(second, true);
@@ -249,11 +250,7 @@ TestResult SharingTests::RegionLocks() {
 TestResult SharingTests::AdjacentLocks() {
   ProbeFile locker;
   ProbeFile other;
-  if (io_.Open(locker, name_, OpenKind::kModify) != 0 ||
-      io_.Open(other, name_, OpenKind::kModify) != 0) {
-    io_.Close(locker);
-    return TestResult::kFailed;
-  }
+  if (!OpenModifyPair(locker, other)) return TestResult::kFailed;
   TestResult result = TestResult::kFailed;
   if (io_.Lock128(locker) == 0) {
     result = TestResult::kPassed;

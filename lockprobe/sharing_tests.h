@@ -27,6 +27,7 @@ class SharingTests {
   bool CommitRound(CommitMethod method);
   TestResult RegionLocks();
   TestResult AdjacentLocks();
+  [[nodiscard]] bool OpenModifyPair(ProbeFile& a, ProbeFile& b);
 
   ProbeIo& io_;
   Console& console_ = io_.console();
