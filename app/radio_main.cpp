@@ -36,6 +36,7 @@ struct EngineParts {
       : realCards(std::move(diagnostics)), engine(cards, mixers, clients, host) {
     virtualCard.SetSource(std::make_unique<RecordingSource>(MakeDemoSignal(), true));
     virtualCard.SetCollectPlayback(false);
+    virtualCard.SetInputGain(mixers.VirtualCard().CaptureGain());
   }
 
   PortAudioDevices realCards;

@@ -148,6 +148,11 @@ void VirtualSoundCard::SetUnplugged(WaveDirection direction, bool unplugged) {
   unplugged_[static_cast<int>(direction)] = unplugged;
 }
 
+void VirtualSoundCard::SetInputGain(std::shared_ptr<const std::atomic<float>> gain) {
+  std::lock_guard lock(mutex_);
+  inputGain_ = std::move(gain);
+}
+
 void VirtualSoundCard::SetCollectPlayback(bool collect) {
   std::lock_guard lock(mutex_);
   collect_ = collect;
@@ -161,6 +166,12 @@ void VirtualSoundCard::Step(std::size_t frames) {
 void VirtualSoundCard::StepLocked(std::size_t frames) {
   scratch_.resize(frames);
   source_->Read(scratch_);
+  if (inputGain_ != nullptr) {
+    const float gain = inputGain_->load();
+    for (int16_t& sample : scratch_) {
+      sample = static_cast<int16_t>(std::clamp(sample * gain, -32768.0f, 32767.0f));
+    }
+  }
   for (Stream* stream : streams_) {
     const bool capture = stream->Direction() == WaveDirection::kCapture;
     stream->Move(scratch_, bytes_, collect_ && !capture ? &played_ : nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -36,6 +37,9 @@ class VirtualSoundCard final : public WaveDevices {
   // The open and future streams of `direction` behave as on a card that was
   // unplugged: Start and Reset fail with the driver's "no device" error.
   void SetUnplugged(WaveDirection direction, bool unplugged);
+  // The input is heard at this gain, as the card's mixer sets it (see
+  // SimulatedMixer::CaptureGain); without one, as the source plays.
+  void SetInputGain(std::shared_ptr<const std::atomic<float>> gain);
   // Keep the played samples for TakePlayback (off: they are discarded).
   void SetCollectPlayback(bool collect);
 
@@ -51,6 +55,7 @@ class VirtualSoundCard final : public WaveDevices {
 
   mutable std::mutex mutex_;
   std::unique_ptr<SignalSource> source_;
+  std::shared_ptr<const std::atomic<float>> inputGain_;
   std::function<bool(WaveDirection, const WaveFormat&)> accepts_;
   std::vector<Stream*> streams_;
   std::vector<int16_t> played_;

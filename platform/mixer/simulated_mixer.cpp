@@ -17,6 +17,7 @@ struct SimulatedMixer::Card {
   std::vector<bool> selection{false, true, false};
   bool failOpen = false;
   bool failSelection = false;
+  std::shared_ptr<std::atomic<float>> captureGain = std::make_shared<std::atomic<float>>(1.0f);
 
   Card() {
     const auto speakers = static_cast<int>(kSpeakers);
@@ -39,6 +40,18 @@ struct SimulatedMixer::Card {
   [[nodiscard]] bool Has(size_t line, bool MixerLine::*control) const {
     return line < lines.size() && lines[line].*control;
   }
+
+  void UpdateCaptureGain() {
+    constexpr float kUnity = 0x8000;
+    float gain = 0.0f;
+    for (size_t choice = 0; choice < selection.size(); ++choice) {
+      if (!selection[choice]) continue;
+      const ChannelVolume volume = controls[kRecordLineIn + choice].volume;
+      gain = (static_cast<float>(volume.left) + static_cast<float>(volume.right)) / 2 / kUnity;
+      break;
+    }
+    captureGain->store(gain);
+  }
 };
 
 SimulatedMixer::SimulatedMixer() : card_(std::make_shared<Card>()) {}
@@ -53,6 +66,10 @@ void SimulatedMixer::FailRecordingSelection(bool fail) {
   card_->failSelection = fail;
 }
 
+std::shared_ptr<const std::atomic<float>> SimulatedMixer::CaptureGain() const {
+  return card_->captureGain;
+}
+
 const std::vector<MixerLine>& SimulatedMixer::Lines() const {
   return card_->lines;
 }
@@ -65,6 +82,7 @@ std::optional<ChannelVolume> SimulatedMixer::Volume(size_t line) {
 int SimulatedMixer::SetVolume(size_t line, ChannelVolume volume) {
   if (!card_->Has(line, &MixerLine::hasVolume)) return -ENOENT;
   card_->controls[line].volume = volume;
+  card_->UpdateCaptureGain();
   return 0;
 }
 
@@ -104,6 +122,7 @@ int SimulatedMixer::SetRecordingSelection(const std::vector<bool>& selection) {
   if (card_->failSelection) return -EIO;
   if (selection.size() != card_->choices.size()) return -EINVAL;
   card_->selection = selection;
+  card_->UpdateCaptureGain();
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "platform/mixer/mixer_device.h"
@@ -33,6 +34,11 @@ class SimulatedMixer final : public MixerDevice {
   void FailOpen(bool fail);
   [[nodiscard]] bool OpenFails() const;
   void FailRecordingSelection(bool fail);
+
+  // How loud the card's input is heard: the volume of the selected recording
+  // source, 1 at half scale (the card's default), 0 when nothing is selected.
+  // The virtual sound card reads it on its own clock, hence the atomic.
+  [[nodiscard]] std::shared_ptr<const std::atomic<float>> CaptureGain() const;
 
   [[nodiscard]] const std::vector<MixerLine>& Lines() const override;
   [[nodiscard]] std::optional<ChannelVolume> Volume(size_t line) override;

@@ -17,28 +17,6 @@
 namespace sonarch {
 namespace {
 
-// What the input line carries at the mixer's line volume: the receiver's
-// audio scaled by the volume, as a sound card's input gain does. The rig
-// sets the gain from the engine's inputVolume between steps of the card.
-class LineInput final : public SignalSource {
- public:
-  LineInput(std::unique_ptr<SignalSource> audio, double unityVolume)
-      : audio_(std::move(audio)), unityVolume_(unityVolume) {}
-  void SetVolume(uint16_t volume) { gain_ = volume / unityVolume_; }
-  void Read(std::span<int16_t> out) override {
-    audio_->Read(out);
-    const double gain = gain_;
-    for (int16_t& sample : out) {
-      sample = static_cast<int16_t>(std::clamp(sample * gain, -32768.0, 32767.0));
-    }
-  }
-
- private:
-  std::unique_ptr<SignalSource> audio_;
-  double unityVolume_;
-  std::atomic<double> gain_{1.0};
-};
-
 // The main frame's side: the events the wizard posts to it.
 class FrameWindow final : public QWidget {
  public:
@@ -61,6 +39,8 @@ struct WizardRig {
     (void)RegisterPreservedSettings(store);
     (void)store.Load();
     windows.Register(Client::MainFrame, &frame);
+    // As in the program: the card's input follows the line volume the wizard sets.
+    harness.card.SetInputGain(harness.mixers.VirtualCard().CaptureGain());
   }
   ~WizardRig() {
     delete wizard.data();
@@ -75,20 +55,13 @@ struct WizardRig {
     return wizard;
   }
 
-  LineInput& PlayOnLineIn(std::unique_ptr<SignalSource> audio, double unityVolume) {
-    auto input = std::make_unique<LineInput>(std::move(audio), unityVolume);
-    LineInput& line = *input;
-    harness.card.SetSource(std::move(input));
-    return line;
+  void PlayOnLineIn(std::unique_ptr<SignalSource> audio) {
+    harness.card.SetSource(std::move(audio));
   }
 
   // One block through the card and the engine's step, then the posted
   // events; returns the level the block measured.
-  uint32_t Block(LineInput* line) {
-    {
-      auto locked = harness.engine.Edit();
-      line->SetVolume(locked->inputVolume);
-    }
+  uint32_t Block() {
     harness.Step(kBlockSize);
     uint32_t level = 0;
     {
@@ -162,8 +135,7 @@ class AudioWizardTest : public QObject {
 // work to do; it ends in well under the 40 s before the demo falls silent.
 void AudioWizardTest::FullRunWithTheAutomaticLevelOnTheDemoSignal() {
   WizardRig rig;
-  LineInput& line =
-      rig.PlayOnLineIn(std::make_unique<RecordingSource>(MakeDemoSignal(), false), 32768);
+  rig.PlayOnLineIn(std::make_unique<RecordingSource>(MakeDemoSignal(), false));
   rig.harness.engine.Edit()->inputVolume = 2 * kGainStep;
   AudioWizard* wizard = rig.Open();
   QCOMPARE(Control<QComboBox>(wizard, "MIXER")->currentText(), QString("Virtual Sound Card"));
@@ -174,7 +146,7 @@ void AudioWizardTest::FullRunWithTheAutomaticLevelOnTheDemoSignal() {
   Click(wizard, "NEXTBUTTON");
   QCOMPARE(wizard->Page(), WizardPage::kManualLevel);
   QVERIFY(rig.harness.clients.IsFilled(Client::WizardLevel));
-  for (int block = 0; block < 10; ++block) rig.Block(&line);
+  for (int block = 0; block < 10; ++block) rig.Block();
   QVERIFY(Control<QProgressBar>(wizard, "AUDIOLEVEL:2")->value() > 0);
   Screenshot(wizard, "4_manual_level");
 
@@ -187,7 +159,7 @@ void AudioWizardTest::FullRunWithTheAutomaticLevelOnTheDemoSignal() {
   int blocks = 0;
   for (; blocks < 215 && wizard->Page() == WizardPage::kAutoLevel; ++blocks) {
     if (blocks == 3) Screenshot(wizard, "2_automatic_level");
-    lastLevel = rig.Block(&line);
+    lastLevel = rig.Block();
   }
   QCOMPARE(wizard->Page(), WizardPage::kDone);
   QVERIFY2(lastLevel >= 35 && lastLevel <= 65, qPrintable(QString::number(lastLevel)));
@@ -260,7 +232,7 @@ void AudioWizardTest::BufferTimeTypedAsThreeBecomesTwoAndAHalf() {
 
 void AudioWizardTest::TheGainShownIsTheGainApplied() {
   WizardRig rig;
-  rig.PlayOnLineIn(std::make_unique<ToneSource>(700, 100, 11024), 16383);
+  rig.PlayOnLineIn(std::make_unique<ToneSource>(700, 100, 11024));
   rig.harness.engine.Edit()->inputVolume = 16383;
   AudioWizard* wizard = rig.Open();
   Click(wizard, "NEXTBUTTON");
@@ -280,7 +252,7 @@ void AudioWizardTest::RestoringTheFrameRecentresTheWizard() {
 
 void AudioWizardTest::AdvancedFromGainTenStaysAtTen() {
   WizardRig rig;
-  rig.PlayOnLineIn(std::make_unique<ToneSource>(700, 100, 11024), 65520);
+  rig.PlayOnLineIn(std::make_unique<ToneSource>(700, 100, 11024));
   rig.harness.engine.Edit()->inputVolume = 65520;
   AudioWizard* wizard = rig.Open();
   Click(wizard, "NEXTBUTTON");

@@ -65,5 +65,20 @@ TEST(MixerDevices, VirtualCardOffersOnlyTheControlsItsLinesHave) {
   EXPECT_EQ(selection, (std::vector<bool>{true, false, false}));
 }
 
+// The virtual sound card hears its input at the selected source's volume.
+TEST(MixerDevices, VirtualCardCaptureGainFollowsTheSelectedRecordingSource) {
+  SimulatedMixer card;
+  const auto gain = card.CaptureGain();
+  EXPECT_FLOAT_EQ(gain->load(), 1.0f);  // Microphone, half scale
+  ASSERT_EQ(card.SetVolume(SimulatedMixer::kRecordMicrophone, {0x4000, 0x4000}), 0);
+  EXPECT_FLOAT_EQ(gain->load(), 0.5f);
+  ASSERT_EQ(card.SetVolume(SimulatedMixer::kMicrophone, {0, 0}), 0);  // the speakers' mix
+  EXPECT_FLOAT_EQ(gain->load(), 0.5f);
+  ASSERT_EQ(card.SetRecordingSelection({true, false, false}), 0);
+  EXPECT_FLOAT_EQ(gain->load(), 1.0f);  // Line-In, untouched
+  ASSERT_EQ(card.SetRecordingSelection({false, false, false}), 0);
+  EXPECT_FLOAT_EQ(gain->load(), 0.0f);
+}
+
 }  // namespace
 }  // namespace sonarch
