@@ -241,11 +241,16 @@ class DisplaysTest : public QObject {
     QCOMPARE(again->WidthUnits(), 190);
   }
 
+  // Opening picks nothing and leaves no drop text, so the operator's very
+  // first click is a pick like any other.
   void APickedFrequencyDropsOnTheDspEntries() {
     DisplayRig rig;
     auto* bar = rig.Open<BarDisplay>(1);
     bar->resize(300, bar->height());
     bar->Refresh();
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.dsp.Count(kEventFrequencyPicked), 0);
+    QVERIFY(bar->PendingDropText().isEmpty());
     QWidget* column = Child(bar, "POS:75");
     QTest::mouseClick(column, Qt::LeftButton);
     QCOMPARE(bar->PendingDropText(), column->toolTip());
