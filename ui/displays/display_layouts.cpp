@@ -8,7 +8,7 @@ namespace sonarch {
 namespace {
 
 // trunc(level / full * extent), with the level limited to full scale: a
-// stronger bin draws no further than the edge of its half.
+// stronger bin draws no further than its extent.
 int Scaled(double level, double full, int extent) {
   return static_cast<int>(std::clamp(level / full, 0.0, 1.0) * extent);
 }
