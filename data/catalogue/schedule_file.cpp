@@ -52,17 +52,33 @@ std::string_view DbaseFieldName(std::string_view field) {
   return field;
 }
 
-Status ScheduleFile::CreateEmpty(const std::filesystem::path& path) {
-  DbfHandle file(DBFCreate(path.c_str()));
-  if (!file) return Status::Error("Cannot create " + path.string());
-  for (const FieldDef& field : Schedule().fields) {
-    const std::string name(DbaseFieldName(field.name));
-    const bool number = field.type == FieldType::kReal;
-    if (DBFAddField(file.get(), name.c_str(), number ? FTDouble : FTString,
-                    number ? kFrequencyWidth : field.width, number ? kFrequencyDecimals : 0) < 0) {
-      return Status::Error("Cannot add field " + name + " to " + path.string());
+Status ScheduleFile::CreateEmpty(const std::filesystem::path& path, const char* codePage) {
+  const std::string extension = path.extension().string();
+  if (extension.size() != 4 ||
+      !std::equal(extension.begin(), extension.end(), ".dbf", [](char c, char d) {
+        return std::tolower(static_cast<unsigned char>(c)) == d;
+      })) {
+    return Status::Error("A schedule file is named *.dbf, not " + path.filename().string());
+  }
+  {
+    DbfHandle file(DBFCreateEx(path.c_str(), codePage));
+    if (!file) return Status::Error("Cannot create " + path.string());
+    for (const FieldDef& field : Schedule().fields) {
+      const std::string name(DbaseFieldName(field.name));
+      const bool number = field.type == FieldType::kReal;
+      if (DBFAddField(file.get(), name.c_str(), number ? FTDouble : FTString,
+                      number ? kFrequencyWidth : field.width,
+                      number ? kFrequencyDecimals : 0) < 0) {
+        return Status::Error("Cannot add field " + name + " to " + path.string());
+      }
     }
   }
+  // Shapelib always writes "*.dbf"; a name such as "ILGSB25.DBF" is kept.
+  std::filesystem::path written = path;
+  written.replace_extension(".dbf");
+  std::error_code error;
+  if (written != path) std::filesystem::rename(written, path, error);
+  if (error) return Status::Error("Cannot create " + path.string() + ": " + error.message());
   return Status::Ok();
 }
 
@@ -98,22 +114,30 @@ Status ScheduleFile::Open(const std::filesystem::path& path) {
   }
 
   for (const KeyDef& key : def.keys) {
-    std::vector<size_t> order(rows_.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::vector<size_t> columns;
     for (const std::string_view component : key.components) {
       columns.push_back(static_cast<size_t>(def.ColumnIndex(component)));
     }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      for (const size_t column : columns) {
-        if (Before(rows_[a].Value(column), rows_[b].Value(column))) return true;
-        if (Before(rows_[b].Value(column), rows_[a].Value(column))) return false;
-      }
-      return false;
-    });
-    orders_.push_back(std::move(order));
+    orders_.push_back(Sorted(columns));
   }
   return Status::Ok();
+}
+
+std::vector<size_t> ScheduleFile::SortedBy(size_t column) const {
+  return Sorted(std::span(&column, 1));
+}
+
+std::vector<size_t> ScheduleFile::Sorted(std::span<const size_t> columns) const {
+  std::vector<size_t> order(rows_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    for (const size_t column : columns) {
+      if (Before(rows_[a].Value(column), rows_[b].Value(column))) return true;
+      if (Before(rows_[b].Value(column), rows_[a].Value(column))) return false;
+    }
+    return false;
+  });
+  return order;
 }
 
 std::span<const size_t> ScheduleFile::Order(std::string_view key) const {
