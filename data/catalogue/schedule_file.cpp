@@ -29,18 +29,31 @@ const TableDef& Schedule() {
   return CatalogueTable("ILGA");
 }
 
-// Compares text without regard to case or trailing blanks, numbers by value.
-bool Before(const FieldValue& a, const FieldValue& b) {
-  if (const auto* x = std::get_if<double>(&a)) return *x < std::get<double>(b);
-  const std::string& s = std::get<std::string>(a);
-  const std::string& t = std::get<std::string>(b);
-  const size_t sn = s.find_last_not_of(' ') + 1;
-  const size_t tn = t.find_last_not_of(' ') + 1;
-  return std::lexicographical_compare(s.begin(), s.begin() + static_cast<long>(sn), t.begin(),
-                                      t.begin() + static_cast<long>(tn), [](char c, char d) {
-                                        return std::tolower(static_cast<unsigned char>(c)) <
-                                               std::tolower(static_cast<unsigned char>(d));
-                                      });
+// One column's values as a sort compares them: numbers by value, text
+// without regard to case or trailing blanks. Folding once per row keeps the
+// comparisons of a large sort cheap.
+struct SortColumn {
+  bool numeric = false;
+  std::vector<double> numbers;
+  std::vector<std::string> texts;
+};
+
+SortColumn SortValues(const std::vector<Record>& rows, size_t column) {
+  SortColumn values;
+  values.numeric = IsReal(Schedule().columns[column].type);
+  if (values.numeric) {
+    values.numbers.reserve(rows.size());
+    for (const Record& row : rows) values.numbers.push_back(std::get<double>(row.Value(column)));
+    return values;
+  }
+  values.texts.reserve(rows.size());
+  for (const Record& row : rows) {
+    std::string text = std::get<std::string>(row.Value(column));
+    text.erase(text.find_last_not_of(' ') + 1);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    values.texts.push_back(std::move(text));
+  }
+  return values;
 }
 
 }  // namespace
@@ -84,7 +97,6 @@ Status ScheduleFile::CreateEmpty(const std::filesystem::path& path, const char* 
 
 Status ScheduleFile::Open(const std::filesystem::path& path) {
   rows_.clear();
-  orders_.clear();
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     if (Status created = CreateEmpty(path); !created) return created;
@@ -103,7 +115,8 @@ Status ScheduleFile::Open(const std::filesystem::path& path) {
     if (DBFIsRecordDeleted(file.get(), row)) continue;
     Record record(def);
     for (size_t i = 0; i < def.columns.size(); ++i) {
-      if (stored[i] < 0 || DBFIsAttributeNULL(file.get(), row, stored[i])) continue;
+      // A blank field reads as 0 or as empty text, as its type starts.
+      if (stored[i] < 0) continue;
       if (IsReal(def.columns[i].type)) {
         record.SetValue(i, DBFReadDoubleAttribute(file.get(), row, stored[i]));
       } else {
@@ -113,13 +126,6 @@ Status ScheduleFile::Open(const std::filesystem::path& path) {
     rows_.push_back(std::move(record));
   }
 
-  for (const KeyDef& key : def.keys) {
-    std::vector<size_t> columns;
-    for (const std::string_view component : key.components) {
-      columns.push_back(static_cast<size_t>(def.ColumnIndex(component)));
-    }
-    orders_.push_back(Sorted(columns));
-  }
   return Status::Ok();
 }
 
@@ -128,23 +134,31 @@ std::vector<size_t> ScheduleFile::SortedBy(size_t column) const {
 }
 
 std::vector<size_t> ScheduleFile::Sorted(std::span<const size_t> columns) const {
+  std::vector<SortColumn> values;
+  for (const size_t column : columns) values.push_back(SortValues(rows_, column));
   std::vector<size_t> order(rows_.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    for (const size_t column : columns) {
-      if (Before(rows_[a].Value(column), rows_[b].Value(column))) return true;
-      if (Before(rows_[b].Value(column), rows_[a].Value(column))) return false;
+  std::stable_sort(order.begin(), order.end(), [&values](size_t a, size_t b) {
+    for (const SortColumn& column : values) {
+      if (column.numeric) {
+        if (column.numbers[a] != column.numbers[b]) return column.numbers[a] < column.numbers[b];
+      } else if (const int compared = column.texts[a].compare(column.texts[b]); compared != 0) {
+        return compared < 0;
+      }
     }
     return false;
   });
   return order;
 }
 
-std::span<const size_t> ScheduleFile::Order(std::string_view key) const {
-  const TableDef& def = Schedule();
-  const KeyDef* found = def.FindKey(key);
-  if (found == nullptr || orders_.empty()) return {};
-  return orders_[static_cast<size_t>(found - def.keys.data())];
+std::vector<size_t> ScheduleFile::Order(std::string_view key) const {
+  const KeyDef* found = Schedule().FindKey(key);
+  if (found == nullptr) return {};
+  std::vector<size_t> columns;
+  for (const std::string_view component : found->components) {
+    columns.push_back(static_cast<size_t>(Schedule().ColumnIndex(component)));
+  }
+  return Sorted(columns);
 }
 
 }  // namespace sonarch

@@ -5,8 +5,7 @@
 namespace sonarch {
 
 void ScheduleView::Reset() {
-  const std::span<const size_t> byFrequency = file_.Order("KeyFrequency");
-  order_.assign(byFrequency.begin(), byFrequency.end());
+  order_ = file_.Order("KeyFrequency");
   sortColumn_ = 0;
   Refilter();
 }
