@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/catalogue/table_catalogue.h"
+#include "data/catalogue/text_encoding.h"
 
 namespace sonarch {
 namespace {
@@ -120,7 +121,7 @@ Status ScheduleFile::Open(const std::filesystem::path& path) {
       if (IsReal(def.columns[i].type)) {
         record.SetValue(i, DBFReadDoubleAttribute(file.get(), row, stored[i]));
       } else {
-        record.SetValue(i, std::string(DBFReadStringAttribute(file.get(), row, stored[i])));
+        record.SetValue(i, AsUtf8(DBFReadStringAttribute(file.get(), row, stored[i])));
       }
     }
     rows_.push_back(std::move(record));

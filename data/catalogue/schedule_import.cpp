@@ -12,6 +12,7 @@
 
 #include "data/catalogue/schedule_file.h"
 #include "data/catalogue/shipped_data.h"
+#include "data/catalogue/text_encoding.h"
 
 namespace sonarch {
 namespace {
@@ -38,47 +39,6 @@ std::vector<std::string_view> Split(std::string_view line) {
     if (end == std::string_view::npos) return fields;
     line.remove_prefix(end + 1);
   }
-}
-
-bool IsUtf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const size_t length = c < 0x80           ? 1
-                          : (c >> 5) == 0x6  ? 2
-                          : (c >> 4) == 0xE  ? 3
-                          : (c >> 3) == 0x1E ? 4
-                                             : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-// Older lists are in Latin-1; the schedule file keeps UTF-8.
-std::string AsUtf8(std::string_view line) {
-  if (IsUtf8(line)) return std::string(line);
-  std::string text;
-  for (const char c : line) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      text += c;
-    } else {
-      text += static_cast<char>(0xC0 | (byte >> 6));
-      text += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return text;
-}
-
-// At most `width` bytes, never half a character.
-std::string Fit(std::string_view text, size_t width) {
-  if (text.size() <= width) return std::string(text);
-  size_t end = width;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end));
 }
 
 bool IsTimeSpan(std::string_view time) {
@@ -126,7 +86,7 @@ class ScheduleWriter {
     int width = 0;
     (void)DBFGetFieldInfo(file_, index, nullptr, &width, nullptr);
     return DBFWriteStringAttribute(file_, row, index,
-                                   Fit(text, static_cast<size_t>(width)).c_str()) != 0;
+                                   FitUtf8(text, static_cast<size_t>(width)).c_str()) != 0;
   }
   bool Number(int row, double value) {
     return DBFWriteDoubleAttribute(file_, row, DBFGetFieldIndex(file_, "FREQ"), value) != 0;
@@ -163,6 +123,7 @@ Status ImportScheduleText(const std::filesystem::path& source, const std::filesy
 
   std::string raw;
   for (size_t number = 1; std::getline(in, raw); ++number) {
+    // Older lists are in Latin-1; the schedule file keeps UTF-8.
     const std::string line = AsUtf8(raw);
     const std::vector<std::string_view> fields = Split(line);
     const auto skip = [&](const std::string& why) {
