@@ -11,6 +11,7 @@
 
 #include "data/catalogue/data_table.h"
 #include "data/catalogue/preset_record.h"
+#include "data/catalogue/schedule_import.h"
 #include "data/catalogue/shipped_data.h"
 #include "data/catalogue/table_catalogue.h"
 #include "data/startup/data_folder.h"
@@ -231,6 +232,16 @@ int ProcessDemo() {
   std::printf("Carrier at %.0f Hz: %.1f dB of the signal before, %.1f dB after (%.1f dB lower)\n",
               kDemoCarrierHz, before, after, before - after);
   std::printf("Listen to both files to hear the difference.\n");
+  return EXIT_SUCCESS;
+}
+
+int ImportSchedule(const std::filesystem::path& in, const std::filesystem::path& out) {
+  ImportReport report;
+  if (Status imported = ImportScheduleText(in, out, report); !imported) {
+    std::fprintf(stderr, "radio-batch: %s\n", imported.message().c_str());
+    return EXIT_FAILURE;
+  }
+  std::printf("%s\n", report.Summary(out.string(), report.skipped.size()).c_str());
   return EXIT_SUCCESS;
 }
 

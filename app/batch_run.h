@@ -31,4 +31,8 @@ int PrintReport(const BatchReport& report);
 // what the chain did to the carrier it contains.
 int ProcessDemo();
 
+// Converts a semicolon-separated schedule list into a schedule file and
+// reports the entries written and every line left out. Returns the exit code.
+int ImportSchedule(const std::filesystem::path& in, const std::filesystem::path& out);
+
 }  // namespace sonarch

@@ -16,6 +16,8 @@ const std::string_view kBatchUsage =
     "               [--detector classic|standard]  which DTMF or CTCSS detector (classic)\n"
     "       radio-batch --send-cw TEXT OUT.wav         write TEXT as Morse audio\n"
     "       radio-batch --demo                         process the built-in demo recording\n"
+    "       radio-batch --import-schedule IN.csv OUT.dbf\n"
+    "                                      convert a semicolon-separated schedule list\n"
     "\n"
     "Frequencies are in Hz; each switch turns its block on.\n"
     "  --rate HZ                 sample rate of the run, 2000..48000 (default 11024)\n"
@@ -195,6 +197,12 @@ const std::map<std::string_view, Switch>& Switches() {
           s.wordWpm = static_cast<uint8_t>(*wordWpm);
           return true;
         }}},
+      {"--import-schedule",
+       {{},
+        [](auto, S& s) {
+          s.command = S::Command::kImportSchedule;
+          return true;
+        }}},
       {"--demo",
        {{},
         [](auto, S& s) {
@@ -220,6 +228,7 @@ const std::map<std::string_view, Switch>& Switches() {
 std::size_t FilesNeeded(BatchSwitches::Command command) {
   switch (command) {
     case BatchSwitches::Command::kProcess:
+    case BatchSwitches::Command::kImportSchedule:
       return 2;
     case BatchSwitches::Command::kDecode:
     case BatchSwitches::Command::kSendCw:

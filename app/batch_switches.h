@@ -15,7 +15,7 @@ namespace sonarch {
 // What radio-batch was asked to do, as typed. Frequencies stay in Hz until
 // the sample rate is known.
 struct BatchSwitches {
-  enum class Command { kProcess, kDemo, kDecode, kSendCw, kHelp, kVersion };
+  enum class Command { kProcess, kDemo, kDecode, kSendCw, kImportSchedule, kHelp, kVersion };
   struct Band {
     double start = 0;
     double width = 0;

@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
       return sonarch::DecodeFile(
           *sonarch::ParseDecodeKind(parsed.switches.decode), parsed.switches.files[0], stdout,
           parsed.switches.detector.value_or(sonarch::DetectorKind::kClassic));
+    case BatchSwitches::Command::kImportSchedule:
+      return sonarch::ImportSchedule(parsed.switches.files[0], parsed.switches.files[1]);
     case BatchSwitches::Command::kSendCw:
       return sonarch::SendCw(parsed.switches.sendText, parsed.switches.files[0],
                              parsed.switches.charWpm, parsed.switches.wordWpm);

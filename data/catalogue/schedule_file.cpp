@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/catalogue/table_catalogue.h"
+#include "data/catalogue/text_encoding.h"
 
 namespace sonarch {
 namespace {
@@ -29,18 +30,31 @@ const TableDef& Schedule() {
   return CatalogueTable("ILGA");
 }
 
-// Compares text without regard to case or trailing blanks, numbers by value.
-bool Before(const FieldValue& a, const FieldValue& b) {
-  if (const auto* x = std::get_if<double>(&a)) return *x < std::get<double>(b);
-  const std::string& s = std::get<std::string>(a);
-  const std::string& t = std::get<std::string>(b);
-  const size_t sn = s.find_last_not_of(' ') + 1;
-  const size_t tn = t.find_last_not_of(' ') + 1;
-  return std::lexicographical_compare(s.begin(), s.begin() + static_cast<long>(sn), t.begin(),
-                                      t.begin() + static_cast<long>(tn), [](char c, char d) {
-                                        return std::tolower(static_cast<unsigned char>(c)) <
-                                               std::tolower(static_cast<unsigned char>(d));
-                                      });
+// One column's values as a sort compares them: numbers by value, text
+// without regard to case or trailing blanks. Folding once per row keeps the
+// comparisons of a large sort cheap.
+struct SortColumn {
+  bool numeric = false;
+  std::vector<double> numbers;
+  std::vector<std::string> texts;
+};
+
+SortColumn SortValues(const std::vector<Record>& rows, size_t column) {
+  SortColumn values;
+  values.numeric = IsReal(Schedule().columns[column].type);
+  if (values.numeric) {
+    values.numbers.reserve(rows.size());
+    for (const Record& row : rows) values.numbers.push_back(std::get<double>(row.Value(column)));
+    return values;
+  }
+  values.texts.reserve(rows.size());
+  for (const Record& row : rows) {
+    std::string text = std::get<std::string>(row.Value(column));
+    text.erase(text.find_last_not_of(' ') + 1);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    values.texts.push_back(std::move(text));
+  }
+  return values;
 }
 
 }  // namespace
@@ -52,23 +66,38 @@ std::string_view DbaseFieldName(std::string_view field) {
   return field;
 }
 
-Status ScheduleFile::CreateEmpty(const std::filesystem::path& path) {
-  DbfHandle file(DBFCreate(path.c_str()));
-  if (!file) return Status::Error("Cannot create " + path.string());
-  for (const FieldDef& field : Schedule().fields) {
-    const std::string name(DbaseFieldName(field.name));
-    const bool number = field.type == FieldType::kReal;
-    if (DBFAddField(file.get(), name.c_str(), number ? FTDouble : FTString,
-                    number ? kFrequencyWidth : field.width, number ? kFrequencyDecimals : 0) < 0) {
-      return Status::Error("Cannot add field " + name + " to " + path.string());
+Status ScheduleFile::CreateEmpty(const std::filesystem::path& path, const char* codePage) {
+  const std::string extension = path.extension().string();
+  if (extension.size() != 4 ||
+      !std::equal(extension.begin(), extension.end(), ".dbf", [](char c, char d) {
+        return std::tolower(static_cast<unsigned char>(c)) == d;
+      })) {
+    return Status::Error("A schedule file is named *.dbf, not " + path.filename().string());
+  }
+  {
+    DbfHandle file(DBFCreateEx(path.c_str(), codePage));
+    if (!file) return Status::Error("Cannot create " + path.string());
+    for (const FieldDef& field : Schedule().fields) {
+      const std::string name(DbaseFieldName(field.name));
+      const bool number = field.type == FieldType::kReal;
+      if (DBFAddField(file.get(), name.c_str(), number ? FTDouble : FTString,
+                      number ? kFrequencyWidth : field.width,
+                      number ? kFrequencyDecimals : 0) < 0) {
+        return Status::Error("Cannot add field " + name + " to " + path.string());
+      }
     }
   }
+  // Shapelib always writes "*.dbf"; a name such as "ILGSB25.DBF" is kept.
+  std::filesystem::path written = path;
+  written.replace_extension(".dbf");
+  std::error_code error;
+  if (written != path) std::filesystem::rename(written, path, error);
+  if (error) return Status::Error("Cannot create " + path.string() + ": " + error.message());
   return Status::Ok();
 }
 
 Status ScheduleFile::Open(const std::filesystem::path& path) {
   rows_.clear();
-  orders_.clear();
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     if (Status created = CreateEmpty(path); !created) return created;
@@ -87,40 +116,50 @@ Status ScheduleFile::Open(const std::filesystem::path& path) {
     if (DBFIsRecordDeleted(file.get(), row)) continue;
     Record record(def);
     for (size_t i = 0; i < def.columns.size(); ++i) {
-      if (stored[i] < 0 || DBFIsAttributeNULL(file.get(), row, stored[i])) continue;
+      // A blank field reads as 0 or as empty text, as its type starts.
+      if (stored[i] < 0) continue;
       if (IsReal(def.columns[i].type)) {
         record.SetValue(i, DBFReadDoubleAttribute(file.get(), row, stored[i]));
       } else {
-        record.SetValue(i, std::string(DBFReadStringAttribute(file.get(), row, stored[i])));
+        record.SetValue(i, AsUtf8(DBFReadStringAttribute(file.get(), row, stored[i])));
       }
     }
     rows_.push_back(std::move(record));
   }
 
-  for (const KeyDef& key : def.keys) {
-    std::vector<size_t> order(rows_.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::vector<size_t> columns;
-    for (const std::string_view component : key.components) {
-      columns.push_back(static_cast<size_t>(def.ColumnIndex(component)));
-    }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      for (const size_t column : columns) {
-        if (Before(rows_[a].Value(column), rows_[b].Value(column))) return true;
-        if (Before(rows_[b].Value(column), rows_[a].Value(column))) return false;
-      }
-      return false;
-    });
-    orders_.push_back(std::move(order));
-  }
   return Status::Ok();
 }
 
-std::span<const size_t> ScheduleFile::Order(std::string_view key) const {
-  const TableDef& def = Schedule();
-  const KeyDef* found = def.FindKey(key);
-  if (found == nullptr || orders_.empty()) return {};
-  return orders_[static_cast<size_t>(found - def.keys.data())];
+std::vector<size_t> ScheduleFile::SortedBy(size_t column) const {
+  return Sorted(std::span(&column, 1));
+}
+
+std::vector<size_t> ScheduleFile::Sorted(std::span<const size_t> columns) const {
+  std::vector<SortColumn> values;
+  for (const size_t column : columns) values.push_back(SortValues(rows_, column));
+  std::vector<size_t> order(rows_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&values](size_t a, size_t b) {
+    for (const SortColumn& column : values) {
+      if (column.numeric) {
+        if (column.numbers[a] != column.numbers[b]) return column.numbers[a] < column.numbers[b];
+      } else if (const int compared = column.texts[a].compare(column.texts[b]); compared != 0) {
+        return compared < 0;
+      }
+    }
+    return false;
+  });
+  return order;
+}
+
+std::vector<size_t> ScheduleFile::Order(std::string_view key) const {
+  const KeyDef* found = Schedule().FindKey(key);
+  if (found == nullptr) return {};
+  std::vector<size_t> columns;
+  for (const std::string_view component : found->components) {
+    columns.push_back(static_cast<size_t>(Schedule().ColumnIndex(component)));
+  }
+  return Sorted(columns);
 }
 
 }  // namespace sonarch

@@ -163,6 +163,19 @@ Answer ErrorCatalogue::Confirm(uint16_t number) {
   return sink_.Confirm(entry->title, entry->text);
 }
 
+Answer ErrorCatalogue::AbortRetry(uint16_t number, std::string_view file) {
+  const ErrorEntry* entry = Find(number);
+  if (entry == nullptr) {
+    (void)Show(number);
+    return Answer::kAbort;
+  }
+  const std::string text = Fill(entry->text, file, {});
+  if (log_ != nullptr) {
+    log_->WriteShown(false, std::to_string(number) + " " + std::string(entry->title) + ": " + text);
+  }
+  return sink_.AbortRetry(entry->title, text);
+}
+
 Answer ErrorCatalogue::ShowText(Severity severity, std::string_view title, std::string_view text) {
   return Deliver(severity, title, text);
 }

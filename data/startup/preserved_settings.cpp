@@ -64,6 +64,7 @@ std::vector<SettingSpec> Build() {
   specs.push_back(Text("LogbookFile", 256, "Default Logbook.ral"));
   specs.push_back(Text("BandPlanFile", 256));
   specs.push_back(Text("ILGDataFile", 256, "ilgsdEmpty.dbf"));
+  specs.push_back(Text("ILGWebPage", 256));
   return specs;
 }
 

@@ -1,8 +1,10 @@
 #include "ui/common/browse_model.h"
 
+#include <QHeaderView>
+
 namespace sonarch {
 
-BrowseModel::BrowseModel(const TableBrowser& browser, std::vector<BrowseColumn> columns,
+BrowseModel::BrowseModel(const BrowseRows& browser, std::vector<BrowseColumn> columns,
                          QObject* parent)
     : QAbstractTableModel(parent), browser_(browser), columns_(std::move(columns)) {}
 
@@ -15,10 +17,16 @@ int BrowseModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant BrowseModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+  if (!index.isValid()) return {};
   const BrowseColumn& column = columns_[static_cast<size_t>(index.column())];
-  const QString text =
-      QString::fromStdString(browser_.Row(static_cast<size_t>(index.row())).Text(column.field));
+  if (role == Qt::TextAlignmentRole && column.decimals >= 0) {
+    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  const Record& row = browser_.Row(static_cast<size_t>(index.row()));
+  const QString text = column.decimals >= 0
+                           ? QString::number(row.Real(column.field), 'f', column.decimals)
+                           : QString::fromStdString(row.Text(column.field));
   // A list column shows as many characters as its width; the tip shows all.
   return role == Qt::DisplayRole ? text.left(column.characters) : text;
 }
@@ -26,6 +34,28 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const {
 QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
   return QString::fromUtf8(columns_.at(static_cast<size_t>(section)).heading);
+}
+
+int FitColumns(QTableView& list, const std::vector<BrowseColumn>& columns) {
+  const QFontMetrics metrics = list.fontMetrics();
+  const int charWidth = metrics.averageCharWidth();
+  // Styles draw the headings of a selected row in bold.
+  QFont headingFont = list.horizontalHeader()->font();
+  headingFont.setBold(true);
+  const QFontMetrics headingMetrics(headingFont);
+  list.verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
+  int listWidth = 0;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    // Short columns hold codes in capitals, wider than the average character.
+    const int characters = columns[i].characters;
+    const int text = std::max(charWidth * characters,
+                              metrics.horizontalAdvance(QString(std::min(characters, 12), 'W')));
+    const int heading = headingMetrics.horizontalAdvance(QString::fromUtf8(columns[i].heading));
+    const int width = std::max(text, heading) + 2 * charWidth;
+    list.horizontalHeader()->resizeSection(static_cast<int>(i), width);
+    listWidth += width;
+  }
+  return listWidth;
 }
 
 }  // namespace sonarch

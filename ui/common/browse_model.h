@@ -1,28 +1,31 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QTableView>
 #include <string_view>
 #include <vector>
 
-#include "ui/common/table_browser.h"
+#include "ui/common/browse_rows.h"
 
 namespace sonarch {
 
 // A column of a browse list: its heading, the field it shows and its width
-// in characters.
+// in characters. A number with `decimals` set is shown right-aligned with
+// that many decimals.
 struct BrowseColumn {
   const char* heading;
   std::string_view field;
   int characters;
+  int decimals = -1;
 };
 
-// The rows of a TableBrowser as a Qt table model. Whoever changes the
+// Browse rows (a TableBrowser's, say) as a Qt table model. Whoever changes the
 // browser's rows does it inside Change, so the views learn of it.
 class BrowseModel final : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  BrowseModel(const TableBrowser& browser, std::vector<BrowseColumn> columns,
+  BrowseModel(const BrowseRows& browser, std::vector<BrowseColumn> columns,
               QObject* parent = nullptr);
 
   template <typename Change>
@@ -41,8 +44,12 @@ class BrowseModel final : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  const TableBrowser& browser_;
+  const BrowseRows& browser_;
   std::vector<BrowseColumn> columns_;
 };
+
+// Gives each column of `list` room for its width in characters and for its
+// heading, and sets the row height; returns the width of all columns.
+int FitColumns(QTableView& list, const std::vector<BrowseColumn>& columns);
 
 }  // namespace sonarch

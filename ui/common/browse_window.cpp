@@ -74,20 +74,8 @@ BrowseWindow::BrowseWindow(UiContext& context, const BrowseSpec& spec, QWidget* 
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->verticalHeader()->hide();
   list_->setWordWrap(false);
-  const QFontMetrics metrics = list_->fontMetrics();
-  const int charWidth = metrics.averageCharWidth();
-  list_->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
-  int listWidth = 0;
-  for (size_t i = 0; i < spec.columns.size(); ++i) {
-    // Short columns hold codes in capitals, wider than the average character.
-    const int characters = spec.columns[i].characters;
-    const int text = std::max(charWidth * characters,
-                              metrics.horizontalAdvance(QString(std::min(characters, 12), 'W')));
-    const int heading = metrics.horizontalAdvance(QString::fromUtf8(spec.columns[i].heading));
-    const int width = std::max(text, heading) + 2 * charWidth;
-    list_->horizontalHeader()->resizeSection(static_cast<int>(i), width);
-    listWidth += width;
-  }
+  const int charWidth = list_->fontMetrics().averageCharWidth();
+  const int listWidth = FitColumns(*list_, spec.columns);
   list_->horizontalHeader()->setStretchLastSection(true);
   list_->installEventFilter(this);
   layout->addWidget(list_, 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/catalogue/data_table.h"
+#include "ui/common/browse_rows.h"
 
 namespace sonarch {
 
@@ -24,7 +25,7 @@ struct BrowseOrder {
 // and the writes, after each of which the rows are read again. Rows
 // delivered with the program (USERRECORD 0) can be viewed but not changed
 // or deleted.
-class TableBrowser {
+class TableBrowser final : public BrowseRows {
  public:
   TableBrowser(const TableDef& def, std::vector<BrowseOrder> orders, ErrorCatalogue& messages);
 
@@ -36,8 +37,8 @@ class TableBrowser {
   [[nodiscard]] size_t CurrentOrder() const { return order_; }
   TableStatus SelectOrder(size_t order);
 
-  [[nodiscard]] size_t RowCount() const { return rows_.size(); }
-  [[nodiscard]] const Record& Row(size_t row) const { return rows_.at(row); }
+  [[nodiscard]] size_t RowCount() const override { return rows_.size(); }
+  [[nodiscard]] const Record& Row(size_t row) const override { return rows_.at(row); }
   [[nodiscard]] std::optional<size_t> RowOf(int64_t id) const;
 
   // The first row whose locate field is equal to or after `text`, compared

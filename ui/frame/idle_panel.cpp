@@ -9,6 +9,7 @@
 #include "data/startup/startup_sequence.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/help_window.h"
+#include "ui/common/web_address.h"
 #include "ui/frame/main_frame.h"
 
 namespace sonarch {
@@ -80,11 +81,7 @@ IdlePanel::IdlePanel(QWidget* parent, const QString& webSite)
 }
 
 void IdlePanel::VisitWebSite(const QString& webSite) {
-  // Only a web address opens: the setting must not start a local program.
-  const QUrl url = QUrl::fromUserInput(webSite);
-  if (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) {
-    QDesktopServices::openUrl(url);
-  }
+  if (const QUrl url = WebAddress(webSite); !url.isEmpty()) QDesktopServices::openUrl(url);
 }
 
 void IdlePanel::AfterButton() {

@@ -152,7 +152,7 @@ void MainFrame::ConnectCommands() {
     connect(actions_[command], &QAction::triggered, this, handler);
   };
   for (Command later :
-       {Command::HardwareInterface, Command::DspFilenames, Command::IlgaData, Command::BandPlan,
+       {Command::HardwareInterface, Command::DspFilenames, Command::BandPlan,
         Command::UtilitiesCalculator, Command::UtilitiesCdPlayer, Command::ExternalPrograms,
         Command::EmailProgramAuthor, Command::Diagnostics, Command::WebUpdates, Command::LogBook}) {
     on(later, [this, later] { NotAvailableYet(later); });
@@ -164,7 +164,8 @@ void MainFrame::ConnectCommands() {
         {Command::CwAbbreviations, ReferenceWindow::kCwAbbreviations},
         {Command::CallsignPrefixes, ReferenceWindow::kCallsignPrefixes},
         {Command::Rst, ReferenceWindow::kRst},
-        {Command::MorseCodeTable, ReferenceWindow::kMorseCode}}) {
+        {Command::MorseCodeTable, ReferenceWindow::kMorseCode},
+        {Command::IlgaData, ReferenceWindow::kSchedule}}) {
     on(command, [this, window] { (void)OpenReferenceWindow(window, context_, this); });
   }
   for (Command audio :

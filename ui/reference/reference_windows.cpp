@@ -3,6 +3,7 @@
 #include "data/reference/reference_text.h"
 #include "ui/common/browse_window.h"
 #include "ui/reference/callsign_prefix_window.h"
+#include "ui/reference/schedule_window.h"
 #include "ui/reference/text_viewer.h"
 
 namespace sonarch {
@@ -100,6 +101,8 @@ std::string_view Procedure(ReferenceWindow window) {
       return Rst().procedure;
     case ReferenceWindow::kMorseCode:
       return MorseCode().procedure;
+    case ReferenceWindow::kSchedule:
+      return ScheduleWindow::kProcedure;
   }
   return {};
 }
@@ -126,6 +129,8 @@ QWidget* Create(ReferenceWindow window, UiContext& context, QWidget* parent) {
       return TextViewer::Open(Rst(), context, parent);
     case ReferenceWindow::kMorseCode:
       return Opened(new BrowseWindow(context, MorseCode(), parent));
+    case ReferenceWindow::kSchedule:
+      return ScheduleWindow::Open(context, parent);
   }
   return nullptr;
 }
@@ -134,7 +139,7 @@ constexpr ReferenceWindow kAll[] = {
     ReferenceWindow::kQSignals,         ReferenceWindow::kQnSignals,
     ReferenceWindow::kProsigns,         ReferenceWindow::kCwAbbreviations,
     ReferenceWindow::kCallsignPrefixes, ReferenceWindow::kRst,
-    ReferenceWindow::kMorseCode};
+    ReferenceWindow::kMorseCode,        ReferenceWindow::kSchedule};
 
 QWidget* FindOpen(ReferenceWindow window, QWidget& parent) {
   const std::string_view name = Procedure(window);

@@ -15,6 +15,7 @@ enum class ReferenceWindow {
   kCallsignPrefixes,
   kRst,
   kMorseCode,
+  kSchedule,
 };
 
 // Opens the window as a child window of `parent`, or brings it forward when

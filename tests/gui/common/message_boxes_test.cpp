@@ -51,6 +51,11 @@ class MessageBoxesTest : public QObject {
                                                << int(QMessageBox::Cancel) << int(Answer::kCancel);
     QTest::newRow("repair warning, accepted")
         << 1054 << okCancel << int(QMessageBox::Cancel) << int(QMessageBox::Ok) << int(Answer::kOk);
+    const int abortRetry = QMessageBox::Abort | QMessageBox::Retry;
+    QTest::newRow("schedule file, aborted") << 1047 << abortRetry << int(QMessageBox::Abort)
+                                            << int(QMessageBox::Abort) << int(Answer::kAbort);
+    QTest::newRow("schedule file, retried") << 1047 << abortRetry << int(QMessageBox::Abort)
+                                            << int(QMessageBox::Retry) << int(Answer::kRetry);
   }
 
   void EachSeverityShowsItsButtons() {
@@ -64,8 +69,9 @@ class MessageBoxesTest : public QObject {
     const auto button = static_cast<QMessageBox::StandardButton>(press);
     SeenBox seen;
     AnswerNextBox(button, seen);
-    const Answer answered =
-        number == 1054 ? catalogue.Confirm(1054) : catalogue.Show(static_cast<uint16_t>(number));
+    const Answer answered = number == 1054   ? catalogue.Confirm(1054)
+                            : number == 1047 ? catalogue.AbortRetry(1047, "ilgsB25.dbf")
+                                             : catalogue.Show(static_cast<uint16_t>(number));
     QCOMPARE(int(seen.buttons), buttons);
     QCOMPARE(int(seen.preselected), preselected);
     QCOMPARE(seen.title.toStdString(), std::string(ErrorCatalogue::Find(number)->title));

@@ -73,6 +73,14 @@ TEST(BatchSwitches, MorseSpeeds) {
   EXPECT_EQ(one.switches.wordWpm, 35);
 }
 
+TEST(BatchSwitches, ImportScheduleTakesAListAndAScheduleFile) {
+  const ParsedSwitches parsed = Parse({"--import-schedule", "sked.csv", "ilgssked.dbf"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.switches.command, BatchSwitches::Command::kImportSchedule);
+  EXPECT_EQ(parsed.switches.files, (std::vector<std::string>{"sked.csv", "ilgssked.dbf"}));
+  EXPECT_EQ(Parse({"--import-schedule", "sked.csv"}).error, "wrong number of files");
+}
+
 TEST(BatchSwitches, DetectorChoosesTheToneDetector) {
   EXPECT_FALSE(Parse({"--decode", "dtmf", "a.wav"}).switches.detector.has_value());
   const ParsedSwitches parsed = Parse({"--decode", "ctcss", "--detector", "Standard", "a.wav"});

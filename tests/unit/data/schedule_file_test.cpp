@@ -79,5 +79,34 @@ TEST(ScheduleFileTest, ListsRowsInKeyOrders) {
   EXPECT_EQ(field(schedule.Order("KeyLanguage")[2], "LANGUAGE"), "German");
 }
 
+TEST(ScheduleFileTest, TextIsReadAsUtf8AndLatin1IsConverted) {
+  TempFolder folder;
+  const auto path = folder.path() / "ILGSTEXT.DBF";
+  ASSERT_TRUE(ScheduleFile::CreateEmpty(path).ok());
+  EXPECT_TRUE(std::filesystem::exists(path));  // as named, not "ILGSTEXT.dbf"
+  {
+    DBFHandle file = DBFOpen(path.c_str(), "rb+");
+    ASSERT_NE(file, nullptr);
+    const int station = DBFGetFieldIndex(file, "STATION");
+    ASSERT_TRUE(DBFWriteStringAttribute(file, 0, station,
+                                        "R\xE1"
+                                        "dio Nacional"));
+    ASSERT_TRUE(DBFWriteStringAttribute(file, 1, station,
+                                        "R\xC3\xA1"
+                                        "dio Moz"));
+    DBFClose(file);
+  }
+  ScheduleFile schedule;
+  ASSERT_TRUE(schedule.Open(path).ok());
+  ASSERT_EQ(schedule.Count(), 2u);
+  EXPECT_EQ(schedule.Row(0).Text("STATIONNAME"),
+            "R\xC3\xA1"
+            "dio Nacional");
+  EXPECT_EQ(schedule.Row(1).Text("STATIONNAME"),
+            "R\xC3\xA1"
+            "dio Moz");
+  EXPECT_FALSE(ScheduleFile::CreateEmpty(folder.path() / "ilgsnone.txt").ok());
+}
+
 }  // namespace
 }  // namespace sonarch
