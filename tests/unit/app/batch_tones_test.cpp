@@ -148,9 +148,10 @@ TEST_P(CwCopy, DecodesWithFewErrors) {
 INSTANTIATE_TEST_SUITE_P(
     LevelsNoiseAndHands, CwCopy,
     ::testing::Values(CopyCase{-40, 20, 20, 0, 0.0}, CopyCase{-3, 20, 20, 0, 0.0},
-                      CopyCase{-6, 20, 40, 0.15, 0.02}, CopyCase{-20, 10, 12, 0.15, 0.02},
-                      CopyCase{-40, 5, 30, 0, 0.05}, CopyCase{-20, 5, 20, 0.15, 0.05},
-                      CopyCase{-6, 0, 20, 0, 0.15}));
+                      CopyCase{-6, 20, 40, 0.15, 0.0}, CopyCase{-20, 10, 12, 0.15, 0.0},
+                      CopyCase{-40, 5, 30, 0, 0.02}, CopyCase{-20, 5, 20, 0.15, 0.02},
+                      CopyCase{-20, 5, 40, 0, 0.02}, CopyCase{-6, 0, 20, 0, 0.05},
+                      CopyCase{-20, 0, 12, 0, 0.08}));
 
 std::vector<int16_t> Tones(uint32_t rate, std::initializer_list<double> hz, double seconds,
                            double amplitude) {
