@@ -12,7 +12,11 @@ namespace sonarch {
 
 // Auto-peak and auto-notch give the shared state the same shape.
 inline constexpr LmsMember kNotchPeakMember{24, 8, 0.001f * 2.0f / 25.0f, 0.9925f, 0.0075f};
-inline constexpr LmsMember kCwPreFilterMember{18, 6, 0.001f * 2.0f / 19.0f, 0.95f, 0.05f};
+// The CW pre-filter averages its power over about a thousand samples. Over
+// twenty, as the notch's family does, the step swings with every burst of
+// the noise, and keyed signals in noise decode worse: more often the decoder
+// learns a wrong timing and copies nothing for a while.
+inline constexpr LmsMember kCwPreFilterMember{18, 6, 0.001f * 2.0f / 19.0f, 0.999f, 0.001f};
 
 // lmsTaps is the number of stages (3..75 from the window); any byte is safe.
 LmsMember NoiseReductionMember(uint8_t lmsTaps, uint8_t lmsDelay);

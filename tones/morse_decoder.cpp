@@ -23,6 +23,7 @@ constexpr uint8_t kLetterSeedSamples = 4;
 constexpr uint8_t kLettersUnmeasuredLimit = 8;
 // No hand stretches a mark to twice the longest one learned.
 constexpr long double kMarkBeyondLongest = 2;
+constexpr long double kElementGapBeyondDot = 2;
 
 constexpr std::string_view kEscape("\x1b", 1);
 
@@ -88,6 +89,11 @@ void MorseDecoder::DetectEdges(std::span<const float, kCwProfileColumns> profile
   const auto threshold = static_cast<float>(tuning_.threshold);
   const bool noiseKnown = noiseLevel_.Count() >= kNoiseTicksNeeded;
   if (level < threshold) toneOffSince_ = 0;
+  // The tone's level is that of every tick it holds, not of its first: a
+  // tone rises over its first ticks, and its first tick alone put the
+  // threshold so near the noise that a slow sender's long gaps filled with
+  // false dots.
+  if (detector_ == Detector::kTonePresent && level < threshold) signalLevel_.Add(level);
   if (detector_ == Detector::kToneAbsent && level < threshold && noiseKnown) {
     // A tone must hold for two ticks: a single tick below the threshold is
     // a noise spike, which would enter the timing as a dot and split the gap
@@ -100,7 +106,6 @@ void MorseDecoder::DetectEdges(std::span<const float, kCwProfileColumns> profile
       detector_ = Detector::kTonePresent;
     } else {
       detector_ = ToneOn(toneOnSince_);
-      signalLevel_.Add(level);
     }
     toneOnSince_ = 0;
   } else if (detector_ == Detector::kTonePresent && level >= threshold && noiseKnown) {
@@ -235,15 +240,22 @@ MorseDecoder::Detector MorseDecoder::ToneOff(uint32_t at) {
     // The extremes came from pieces of marks cut up while the threshold was
     // still settling: every real mark would read as a dash, and the spaces
     // between those pieces are no better. Learn again.
-    Relock();
-    s.spaceMin = 0;
-    s.spaceMax = 0;
+    RelearnTiming();
     return Detector::kToneAbsent;
   } else {
     bool averaged = false;
     const int type = s.ClassifyMark(d, averaged);
     if (averaged) (type == 0 ? s.dot : s.dash).Add(d);
     character_.Classify(type, s.ElementsKnown());
+    // A dot and the gap inside a character are one unit each. An element
+    // gap averaged at twice the dot or more was learned from letter gaps,
+    // because the shortest space came from the noise before the signal:
+    // characters would run together for good.
+    if (s.dot.Count() >= kTrusted && s.elementGap.Count() >= kTrusted &&
+        s.elementGap.Average() > kElementGapBeyondDot * s.dot.Average()) {
+      RelearnTiming();
+      return Detector::kToneAbsent;
+    }
   }
   if (character_.Next() && !s.letterGap.Empty()) Relock();
   toneOn_ = false;
@@ -305,6 +317,12 @@ void MorseDecoder::Relock() {
   rcvChar_.Clear();
   skipFirstEdge_ = true;
   ForceReceiveStatus();
+}
+
+void MorseDecoder::RelearnTiming() {
+  Relock();
+  statistics_.spaceMin = 0;
+  statistics_.spaceMax = 0;
 }
 
 void MorseDecoder::RestartReceiving() {

@@ -104,6 +104,8 @@ class MorseDecoder {
   void MeasureLetterGap(long double g, bool considered);
   void Emit(uint32_t code);
   void ClearCharacter();
+  // Relock, and the space extremes are learned again too.
+  void RelearnTiming();
   // The receive side as after a reset: no character, no timing, no levels.
   void RestartReceiving();
   // Rewrites the receive texts even when the state is the one shown.

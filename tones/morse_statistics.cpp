@@ -5,7 +5,10 @@
 namespace sonarch {
 
 int MorseStatistics::ClassifyMark(long double d, bool& averaged) const {
-  const bool useAverages = MarksTrusted();
+  // The longest mark learned may be two elements run together, whose
+  // midpoint with the shortest lies beyond a hand-sent dash: every dash would
+  // then read as a dot, and the dash average would never grow.
+  const bool useAverages = !dot.Empty() && !dash.Empty();
   const long double dotRef = useAverages ? dot.Average() : markMin;
   const long double dashRef = useAverages ? dash.Average() : markMax;
   averaged = true;

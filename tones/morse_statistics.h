@@ -44,12 +44,13 @@ struct MorseStatistics {
     if (d > markMax) markMax = d;
   }
 
-  // Ten of each are averaged: marks are classified by the averages, no longer
-  // by the extremes.
+  // Ten of each are averaged: the averages rest on more than the first
+  // marks, which may have been cut up while the threshold settled.
   [[nodiscard]] bool MarksTrusted() const { return dot.Count() >= 10 && dash.Count() >= 10; }
 
-  // 0 for a dot, 1 for a dash. Until ten of each are averaged the extremes
-  // are the references. Whether the mark joins an average is the caller's.
+  // 0 for a dot, 1 for a dash. Until a dot and a dash are averaged the
+  // extremes are the references. Whether the mark joins an average is the
+  // caller's.
   [[nodiscard]] int ClassifyMark(long double d, bool& averaged) const;
 
   // Words per minute from the averages; unit is the length of one time unit in ms.

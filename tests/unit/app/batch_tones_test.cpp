@@ -148,9 +148,10 @@ TEST_P(CwCopy, DecodesWithFewErrors) {
 INSTANTIATE_TEST_SUITE_P(
     LevelsNoiseAndHands, CwCopy,
     ::testing::Values(CopyCase{-40, 20, 20, 0, 0.0}, CopyCase{-3, 20, 20, 0, 0.0},
-                      CopyCase{-6, 20, 40, 0.15, 0.02}, CopyCase{-20, 10, 12, 0.15, 0.02},
-                      CopyCase{-40, 5, 30, 0, 0.05}, CopyCase{-20, 5, 20, 0.15, 0.05},
-                      CopyCase{-6, 0, 20, 0, 0.15}));
+                      CopyCase{-6, 20, 40, 0.15, 0.0}, CopyCase{-20, 10, 12, 0.15, 0.0},
+                      CopyCase{-40, 5, 30, 0, 0.02}, CopyCase{-20, 5, 20, 0.15, 0.02},
+                      CopyCase{-20, 5, 40, 0, 0.02}, CopyCase{-6, 0, 20, 0, 0.05},
+                      CopyCase{-20, 0, 12, 0, 0.08}));
 
 std::vector<int16_t> Tones(uint32_t rate, std::initializer_list<double> hz, double seconds,
                            double amplitude) {
@@ -249,6 +250,9 @@ std::pair<int, int> Speeds(std::string_view text) {
 
 // A live capture buffer brings 2048 samples of which a block reads 1759, a
 // file block 1759: the speed the decoder reads must be the keyer's either way.
+// Timed by the wrong count it would read 17 or 23. The readout is truncated
+// from averages the ticks measure to about a tick, so it may read up to two
+// words per minute low.
 TEST_F(BatchTonesTest, TheSpeedReadsTrueFromAFileAndFromLiveCapture) {
   const fs::path wav = folder_ / "cq20.wav";
   ASSERT_EQ(SendCw("PARIS PARIS CQ CQ DE TEST TEST PARIS", wav, 20, 20), 0);
@@ -256,7 +260,7 @@ TEST_F(BatchTonesTest, TheSpeedReadsTrueFromAFileAndFromLiveCapture) {
   const Decoded fromFile = Decode(DecodeKind::kCw, wav);
   ASSERT_EQ(fromFile.result, 0);
   const auto [fileWord, fileLetter] = Speeds(fromFile.text);
-  EXPECT_NEAR(fileWord, 20, 1) << fromFile.text;
+  EXPECT_NEAR(fileWord, 20, 2) << fromFile.text;
   EXPECT_NEAR(fileLetter, 20, 1) << fromFile.text;
 
   test_support::EngineHarness h;
@@ -296,7 +300,7 @@ TEST_F(BatchTonesTest, TheSpeedReadsTrueFromAFileAndFromLiveCapture) {
   }
   station.KeyerStop();
   const auto [liveWord, liveLetter] = Speeds(live);
-  EXPECT_NEAR(liveWord, 20, 1) << live;
+  EXPECT_NEAR(liveWord, 20, 2) << live;
   EXPECT_NEAR(liveLetter, 20, 1) << live;
 }
 

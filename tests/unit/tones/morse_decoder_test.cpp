@@ -342,6 +342,21 @@ TEST_F(MorseDecoderTest, AutoLevelMovesTheThresholdBetweenToneAndNoise) {
   EXPECT_EQ(decoder.Tuning().threshold, 45);
 }
 
+// A received tone rises over its first ticks. Its level is that of the whole
+// tone: taken from its rise, the threshold would sit near the noise.
+TEST_F(MorseDecoderTest, ThresholdGoesHalfwayToTheToneNotToItsRise) {
+  Silence(10);
+  int held = 0;  // ticks the key has been down
+  for (const bool down : Keying(kLearn, 20)) {
+    held = down ? held + 1 : 0;
+    std::array<float, kCwProfileColumns> profile;
+    profile.fill(static_cast<float>(kHeight));
+    if (down) profile[decoder.Tuning().centre] = held == 1 ? 45.0f : held == 2 ? 40.0f : 10.0f;
+    decoder.Tick(profile, kHeight, false);
+  }
+  EXPECT_EQ(decoder.Tuning().threshold, 55);  // 100 - (100 - 10) / 2
+}
+
 // A tone far above the display's full scale draws far below zero, where no
 // threshold can go: the threshold goes to the top of the scale instead, and
 // the gaps between elements, shorter than four ticks at 35 words per minute,
@@ -412,6 +427,46 @@ TEST_F(MorseDecoderTest, MarksCutUpWhileSettlingAreLearnedAgain) {
     Feed(std::vector<bool>(static_cast<std::size_t>(length), true));
     Silence(6);
   }
+  Feed(Keying(kLearn, 20));
+  Feed(Keying(kLearn, 20));
+  Feed(Keying("MORSE TEST ", 20));
+  EXPECT_TRUE(decoder.Display().ends_with("MORSE TEST ")) << decoder.Display();
+}
+
+// Marks and gaps in ticks, key down first; at 20 words per minute a unit is
+// six ticks.
+std::vector<bool> Alternating(std::initializer_list<int> ticks) {
+  std::vector<bool> keyed;
+  bool down = true;
+  for (const int length : ticks) {
+    keyed.insert(keyed.end(), static_cast<std::size_t>(length), down);
+    down = !down;
+  }
+  return keyed;
+}
+
+// Two elements run together make the longest mark learned: a dash lies
+// nearer the shortest mark than that one, and would read as a dot until ten
+// dashes were averaged, which then never happens.
+TEST_F(MorseDecoderTest, DashesAreNotMeasuredAgainstTwoMarksRunTogether) {
+  Silence(10);
+  // The first two marks are not timed; then a dot, a dash and a dot run
+  // together, and one long dash.
+  Feed(Alternating({6, 18, 6, 18, 6, 18, 32, 18, 22, 18}));
+  Feed(Keying(kLearn, 20));
+  Feed(Keying("MORSE TEST ", 20));
+  EXPECT_TRUE(decoder.Display().ends_with("MORSE TEST ")) << decoder.Display();
+}
+
+// Noise before the signal can leave a shortest space longer than the gaps
+// inside characters. Those are then never averaged, the element gap is
+// learned from letter gaps, and characters run together: the timing is
+// learned again once the element gap averages twice the dot.
+TEST_F(MorseDecoderTest, ElementGapLearnedFromLetterGapsIsLearnedAgain) {
+  Silence(10);
+  // Dots in the noise, the first two not timed, with spaces of 43 and 13
+  // ticks: the shortest space learned is longer than two element gaps.
+  Feed(Alternating({6, 30, 6, 43, 6, 13}));
   Feed(Keying(kLearn, 20));
   Feed(Keying(kLearn, 20));
   Feed(Keying("MORSE TEST ", 20));
