@@ -15,7 +15,7 @@ constexpr std::string_view kCouldNotOpen = "%File could not be opened!";
 
 // Numbers 5, 9, 13, 22 and 35 stand in for the standard record-handling
 // messages. 1035 appears twice with the same texts; lookups find the first.
-constexpr std::array<ErrorEntry, 44> kEntries{{
+constexpr std::array<ErrorEntry, 47> kEntries{{
     {5, kTell, "Add New ?",
      "Valid selections must appear in the drop down list. Do you wish to create a new item in "
      "this list ?"},
@@ -91,6 +91,9 @@ constexpr std::array<ErrorEntry, 44> kEntries{{
     {1063, kTell, "Cannot open device",
      "The radio <-> computer hardware interface cannot be opened. (See help topic \"Hardware "
      "Interface\".)"},
+    {1080, kTell, "Export failed", "%File could not be written: %Message"},
+    {1081, kTell, "ADIF import failed", "%File could not be imported: %Message"},
+    {1082, kTell, "ADIF import", "%Message"},
 }};
 
 }  // namespace
@@ -161,6 +164,19 @@ Answer ErrorCatalogue::Confirm(uint16_t number) {
                                 std::string(entry->text));
   }
   return sink_.Confirm(entry->title, entry->text);
+}
+
+Answer ErrorCatalogue::AbortOrRetry(uint16_t number, std::string_view file) {
+  const ErrorEntry* entry = Find(number);
+  if (entry == nullptr) {
+    (void)Show(number);
+    return Answer::kAbort;
+  }
+  const std::string text = Fill(entry->text, file, {});
+  if (log_ != nullptr) {
+    log_->WriteShown(false, std::to_string(number) + " " + std::string(entry->title) + ": " + text);
+  }
+  return sink_.AbortOrRetry(entry->title, text);
 }
 
 Answer ErrorCatalogue::ShowText(Severity severity, std::string_view title, std::string_view text) {

@@ -12,7 +12,7 @@ enum class Severity : uint8_t {
   kNotice = 5,    // an OK button
 };
 
-enum class Answer : uint8_t { kOk, kYes, kNo, kCancel };
+enum class Answer : uint8_t { kOk, kYes, kNo, kCancel, kAbort, kRetry };
 
 // Where operator messages go. The frame shows them in message boxes; without
 // a window they are written to stderr; tests record them.
@@ -25,6 +25,13 @@ class MessageSink {
   // a question, Yes standing for OK.
   virtual Answer Confirm(std::string_view title, std::string_view text) {
     return Show(Severity::kQuestion, title, text) == Answer::kYes ? Answer::kOk : Answer::kCancel;
+  }
+  // A failure the operator may try again after putting it right: Abort or
+  // Retry. Where no such box exists it is told as a notice and aborted, so
+  // nothing retries unattended.
+  virtual Answer AbortOrRetry(std::string_view title, std::string_view text) {
+    (void)Show(Severity::kNotice, title, text);
+    return Answer::kAbort;
   }
 };
 
