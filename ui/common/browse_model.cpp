@@ -17,8 +17,9 @@ int BrowseModel::columnCount(const QModelIndex& parent) const {
 QVariant BrowseModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
   const BrowseColumn& column = columns_[static_cast<size_t>(index.column())];
+  const Record& row = browser_.Row(static_cast<size_t>(index.row()));
   const QString text =
-      QString::fromStdString(browser_.Row(static_cast<size_t>(index.row())).Text(column.field));
+      column.show != nullptr ? column.show(row) : QString::fromStdString(row.Text(column.field));
   // A list column shows as many characters as its width; the tip shows all.
   return role == Qt::DisplayRole ? text.left(column.characters) : text;
 }

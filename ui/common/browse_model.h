@@ -9,11 +9,12 @@
 namespace sonarch {
 
 // A column of a browse list: its heading, the field it shows and its width
-// in characters.
+// in characters, and how it shows its row when not as the field's text.
 struct BrowseColumn {
   const char* heading;
   std::string_view field;
   int characters;
+  QString (*show)(const Record& row) = nullptr;
 };
 
 // The rows of a TableBrowser as a Qt table model. Whoever changes the
