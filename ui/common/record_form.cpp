@@ -177,6 +177,7 @@ QWidget* RecordForm::Editor(const FormField& field) {
       for (const char* choice : {"Yes", "No"}) {
         auto* button = new QRadioButton(QStringLiteral(" ") + QString::fromUtf8(choice));
         button->setObjectName(QString::fromUtf8(choice).toUpper());
+        SetTip(*button, Tip(field) + ": " + QString::fromUtf8(choice));
         button->setChecked(value == QString::fromUtf8(choice));
         row->addWidget(button);
       }

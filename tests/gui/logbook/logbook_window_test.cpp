@@ -309,6 +309,12 @@ class LogbookWindowTest : public QObject {
             Control<QRadioButton>(Control<QWidget>(&form, "LOG:QSLREQUESTED"), "NO")->isChecked());
         QCOMPARE(Control<QWidget>(&form, "LOG:MODE")->accessibleName(),
                  QStringLiteral("Transmission Mode used for Contact, SSB,CW, etc"));
+        for (auto* control : form.findChildren<QWidget*>()) {
+          if (control->objectName().startsWith(QStringLiteral("LOG:")) ||
+              qobject_cast<QRadioButton*>(control) != nullptr) {
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+          }
+        }
         QCOMPARE(Control<QPushButton>(&form, "OK")->toolTip(),
                  QStringLiteral("Accept / Save the current contact information"));
         Control<QLineEdit>(&form, "LOG:CALLSIGN")->setText(QStringLiteral("VS1ABC"));
