@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "data/catalogue/data_table.h"
 #include "data/catalogue/table_catalogue.h"
+#include "data/logbook/adif_contacts.h"
 #include "data/startup/error_catalogue.h"
 
 namespace sonarch {
@@ -31,6 +33,7 @@ class LogBook {
   }
 
   DataTable& Table() { return table_; }
+  const std::filesystem::path& Folder() const { return folder_; }
 
   void Fill() {
     (void)table_.Create();
@@ -88,6 +91,55 @@ void BM_ReadLogInOrder(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
 BENCHMARK(BM_ReadLogInOrder)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
+// The whole log in call-sign order written as an .adi file.
+std::string ExportAdif(DataTable& log, const std::filesystem::path& file) {
+  std::string text = AdifHeader("20240301 120000");
+  (void)log.SetOrder("KeyCallSign");
+  log.Restart();
+  while (log.Next().ok()) AppendAdifContact(log.Buffer(), text);
+  std::ofstream(file, std::ios::binary)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
+  return text;
+}
+
+void BM_ExportAdif(benchmark::State& state) {
+  static LogBook book;
+  static const bool filled = (book.Fill(), true);
+  (void)filled;
+  size_t bytes = 0;
+  for (auto _ : state) bytes = ExportAdif(book.Table(), book.Folder() / "Export.adi").size();
+  state.SetItemsProcessed(state.iterations() * kEntries);
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_ExportAdif)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reading the .adi file and adding every contact to an empty log book.
+void BM_ImportAdif(benchmark::State& state) {
+  LogBook source;
+  source.Fill();
+  const std::filesystem::path file = source.Folder() / "Export.adi";
+  (void)ExportAdif(source.Table(), file);
+  StderrSink sink;
+  ErrorCatalogue messages(sink);
+  size_t added = 0;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DataTable log(CatalogueTable("LOG"), messages);
+    log.SetFileName((source.Folder() / ("Import" + std::to_string(round++) + ".ral")).string());
+    (void)log.Open();
+    state.ResumeTiming();
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    AdifDocument document;
+    (void)ReadAdif(text, document);
+    added = ImportAdifContacts(log, document, nullptr, [](size_t, size_t) { return true; }).added;
+  }
+  state.SetItemsProcessed(state.iterations() * kEntries);
+  state.counters["added"] = static_cast<double>(added);
+}
+BENCHMARK(BM_ImportAdif)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace sonarch

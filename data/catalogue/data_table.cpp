@@ -238,6 +238,7 @@ TableStatus DataTable::OpenFile(bool create) {
 
 void DataTable::Close() {
   cursor_.reset();
+  insert_.reset();
   if (db_ != nullptr) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -484,11 +485,19 @@ TableStatus DataTable::Insert() {
   if (db_ == nullptr) return {TableError::kNotOpen, "Table not open"};
   std::vector<FieldValue> values;
   if (TableStatus valid = Validate(values); !valid) return valid;
-  std::string sql = "INSERT INTO " + QuoteName(table_) + " (" + ColumnList(def_) + ") VALUES (";
-  for (size_t i = 0; i < values.size(); ++i) sql += i == 0 ? "?" : ", ?";
-  SqliteStatement insert(db_, sql + ")");
-  for (const FieldValue& value : values) insert.Bind(value);
-  if (insert.Step() != SQLITE_DONE) return WriteFailure("Cannot add to");
+  if (insert_ == nullptr) {
+    std::string sql = "INSERT INTO " + QuoteName(table_) + " (" + ColumnList(def_) + ") VALUES (";
+    for (size_t i = 0; i < values.size(); ++i) sql += i == 0 ? "?" : ", ?";
+    insert_ = std::make_unique<SqliteStatement>(db_, sql + ")");
+  }
+  insert_->Reset();
+  for (const FieldValue& value : values) insert_->Bind(value);
+  if (insert_->Step() != SQLITE_DONE) {
+    TableStatus failed = WriteFailure("Cannot add to");
+    insert_->Reset();
+    return failed;
+  }
+  insert_->Reset();
   buffer_.values_ = std::move(values);
   buffer_.id_ = sqlite3_last_insert_rowid(db_);
   return {};
@@ -599,6 +608,9 @@ TableStatus DataTable::Empty() {
 
 TableStatus DataTable::Begin() {
   if (db_ == nullptr) return {TableError::kNotOpen, "Table not open"};
+  // Many writes touch every key's index; with them all in memory the writes
+  // no longer wait on reading the same pages again.
+  (void)ExecSql(db_, "PRAGMA cache_size = -65536");
   return ExecSql(db_, "BEGIN IMMEDIATE") ? TableStatus{}
                                          : Failure(TableError::kStorage, "Cannot begin");
 }

@@ -138,6 +138,7 @@ class DataTable {
   const KeyDef* order_ = nullptr;
   std::optional<Position> position_;
   std::unique_ptr<SqliteStatement> cursor_;  // the read in progress, if any
+  std::unique_ptr<SqliteStatement> insert_;  // kept: imports insert many records
   bool cursorForward_ = true;
 };
 

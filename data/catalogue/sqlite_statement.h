@@ -22,6 +22,13 @@ class SqliteStatement {
   [[nodiscard]] bool prepared() const { return stmt_ != nullptr; }
   // Binds to the next parameter.
   void Bind(const FieldValue& value);
+  // Ready to run again with new values.
+  void Reset() {
+    if (stmt_ == nullptr) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    next_ = 1;
+  }
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step() { return stmt_ == nullptr ? prepareCode_ : sqlite3_step(stmt_); }
   [[nodiscard]] FieldValue Read(int column, FieldType type) const;

@@ -26,10 +26,12 @@ class MessageSink {
   virtual Answer Confirm(std::string_view title, std::string_view text) {
     return Show(Severity::kQuestion, title, text) == Answer::kYes ? Answer::kOk : Answer::kCancel;
   }
-  // A failure the operator may try again: Abort or Retry, Abort preselected.
-  // Where no such box exists it is asked as a question, Yes standing for Retry.
+  // A failure the operator may try again after putting it right: Abort or
+  // Retry, Abort preselected. Where no such box exists it is told as a
+  // notice and aborted, so nothing retries unattended.
   virtual Answer AbortRetry(std::string_view title, std::string_view text) {
-    return Show(Severity::kQuestion, title, text) == Answer::kYes ? Answer::kRetry : Answer::kAbort;
+    (void)Show(Severity::kNotice, title, text);
+    return Answer::kAbort;
   }
 };
 

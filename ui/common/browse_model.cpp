@@ -24,9 +24,14 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const {
   }
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   const Record& row = browser_.Row(static_cast<size_t>(index.row()));
-  const QString text = column.decimals >= 0
-                           ? QString::number(row.Real(column.field), 'f', column.decimals)
-                           : QString::fromStdString(row.Text(column.field));
+  QString text;
+  if (column.show != nullptr) {
+    text = column.show(row);
+  } else if (column.decimals >= 0) {
+    text = QString::number(row.Real(column.field), 'f', column.decimals);
+  } else {
+    text = QString::fromStdString(row.Text(column.field));
+  }
   // A list column shows as many characters as its width; the tip shows all.
   return role == Qt::DisplayRole ? text.left(column.characters) : text;
 }

@@ -10,12 +10,13 @@
 namespace sonarch {
 
 // A column of a browse list: its heading, the field it shows and its width
-// in characters. A number with `decimals` set is shown right-aligned with
-// that many decimals.
+// in characters; how it shows its row when not as the field's text; and, for
+// a number shown right-aligned with a fixed count of decimals, that count.
 struct BrowseColumn {
   const char* heading;
   std::string_view field;
   int characters;
+  QString (*show)(const Record& row) = nullptr;
   int decimals = -1;
 };
 

@@ -4,9 +4,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include "data/catalogue/table_catalogue.h"
 #include "ui/common/control_tip.h"
+#include "ui/common/help_window.h"
 #include "ui/common/window_keys.h"
 #include "ui/common/window_placement.h"
 
@@ -30,6 +32,10 @@ QPushButton* Button(const char* text, const char* name, const QString& tip) {
   return button;
 }
 
+QPushButton* Button(const ButtonText& text, const char* name, const QString& usualTip) {
+  return Button(text.text, name, text.tip != nullptr ? QString::fromUtf8(text.tip) : usualTip);
+}
+
 }  // namespace
 
 BrowseWindow::BrowseWindow(UiContext& context, const BrowseSpec& spec, QWidget* parent)
@@ -40,7 +46,8 @@ BrowseWindow::BrowseWindow(UiContext& context, const BrowseSpec& spec, QWidget* 
       model_(browser_, spec.columns, this),
       tabs_(new QTabBar),
       list_(new QTableView),
-      extra_(new QVBoxLayout) {
+      extra_(new QVBoxLayout),
+      buttons_(new QHBoxLayout) {
   setObjectName(QString::fromUtf8(spec.procedure.data(), spec.procedure.size()));
   setWindowTitle(QString::fromUtf8(spec.title));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -77,21 +84,30 @@ BrowseWindow::BrowseWindow(UiContext& context, const BrowseSpec& spec, QWidget* 
   const int charWidth = list_->fontMetrics().averageCharWidth();
   const int listWidth = FitColumns(*list_, spec.columns);
   list_->horizontalHeader()->setStretchLastSection(true);
+  list_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(list_->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
+          &BrowseWindow::ChooseColumns);
   list_->installEventFilter(this);
   layout->addWidget(list_, 1);
   layout->addLayout(extra_);
 
-  auto* buttons = new QHBoxLayout;
+  QHBoxLayout* buttons = buttons_;
   if (spec.viewButton) {
     QPushButton* view = Button("&View", "VIEW", tr("Read the whole highlighted entry"));
     connect(view, &QPushButton::clicked, this, &BrowseWindow::ViewRow);
     buttons->addWidget(view);
   }
-  insert_ = Button("&Insert", "INSERT", tr("Add an entry of your own"));
-  change_ = Button("&Change", "CHANGE", tr("Change the highlighted entry (only your own)"));
-  delete_ = Button("&Delete", "DELETE", tr("Delete the highlighted entry (only your own)"));
+  insert_ = Button(spec.insertButton, "INSERT", tr("Add an entry of your own"));
+  change_ = Button(spec.changeButton, "CHANGE", tr("Change the highlighted entry (only your own)"));
+  delete_ = Button(spec.deleteButton, "DELETE", tr("Delete the highlighted entry (only your own)"));
   QPushButton* close = Button(spec.closeButton, "CLOSE", tr("Close this window"));
   for (QPushButton* button : {insert_, change_, delete_, close}) buttons->addWidget(button);
+  if (spec.helpButton) {
+    QPushButton* help = Button("&Help", "HELP", tr("Help on this window"));
+    connect(help, &QPushButton::clicked, this,
+            [&spec] { HelpWindow::ShowTopic(spec.helpKeyword); });
+    buttons->addWidget(help);
+  }
   layout->addLayout(buttons);
   connect(insert_, &QPushButton::clicked, this, &BrowseWindow::InsertRow);
   connect(change_, &QPushButton::clicked, this, &BrowseWindow::ChangeRow);
@@ -111,7 +127,7 @@ BrowseWindow::~BrowseWindow() = default;
 bool BrowseWindow::Open() {
   const std::string file =
       (context_.dataFolder / std::string(CatalogueTable(spec_.table).defaultFile)).string();
-  const TableStatus opened = model_.Changing([&] { return browser_.Open(file); });
+  const TableStatus opened = OpenTable(file);
   if (!opened) {
     if (opened.error == TableError::kNoFile) {
       (void)context_.messages.Show(spec_.openFailureMessage, file);
@@ -120,12 +136,22 @@ bool BrowseWindow::Open() {
     }
     return false;
   }
+  RestorePlacement();
+  return true;
+}
+
+TableStatus BrowseWindow::OpenTable(const std::string& fileName) {
+  const TableStatus opened = model_.Changing([&] { return browser_.Open(fileName); });
+  if (!opened) return opened;
   open_ = true;
-  (void)WindowPlacement(IniFile(context_.dataFolder / kWindowPositionsFile))
-      .Restore(*this, spec_.procedure);
   RowsChanged();
   SelectRow(browser_.RowCount() > 0 ? std::optional<size_t>(0) : std::nullopt);
-  return true;
+  return {};
+}
+
+void BrowseWindow::RestorePlacement() {
+  (void)WindowPlacement(IniFile(context_.dataFolder / kWindowPositionsFile))
+      .Restore(*this, spec_.procedure);
 }
 
 std::optional<size_t> BrowseWindow::CurrentRow() const {
@@ -141,6 +167,23 @@ void BrowseWindow::SelectRow(std::optional<size_t> row) {
     list_->scrollTo(index, QAbstractItemView::PositionAtCenter);
   }
   UpdateButtons();
+}
+
+// The headings' menu shows and hides the columns; one always stays.
+void BrowseWindow::ChooseColumns(const QPoint& at) {
+  QHeaderView& header = *list_->horizontalHeader();
+  QMenu menu(this);
+  for (int column = 0; column < model_.columnCount(); ++column) {
+    QAction* shown =
+        menu.addAction(model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    shown->setCheckable(true);
+    shown->setChecked(!header.isSectionHidden(column));
+    shown->setEnabled(header.isSectionHidden(column) ||
+                      header.hiddenSectionCount() < model_.columnCount() - 1);
+    connect(shown, &QAction::toggled, this,
+            [this, column](bool on) { list_->setColumnHidden(column, !on); });
+  }
+  menu.exec(header.mapToGlobal(at));
 }
 
 void BrowseWindow::UpdateButtons() {
@@ -167,7 +210,7 @@ void BrowseWindow::SelectTab(int tab) {
 
 void BrowseWindow::Locate() {
   if (locator_ == nullptr) return;
-  SelectRow(browser_.Locate(locator_->text().toStdString()));
+  SelectRow(browser_.Locate(LocatorValue(locator_->text())));
   list_->setFocus();
 }
 
@@ -200,6 +243,7 @@ void BrowseWindow::OpenForm(RecordForm::Mode mode) {
   const std::optional<size_t> row = CurrentRow();
   if (mode != RecordForm::Mode::kAdd && !row) return;
   Record record = mode == RecordForm::Mode::kAdd ? browser_.NewRecord() : browser_.Row(*row);
+  if (mode == RecordForm::Mode::kAdd) PrimeNewRecord(record);
   RecordForm form(
       spec_.form, mode, std::move(record),
       [this, mode](const Record& values) { return Save(mode, values); }, this);

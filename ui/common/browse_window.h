@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -25,6 +26,12 @@ struct BrowseTab {
   int locatorCharacters = 0;
 };
 
+// A button's text, and its tip where the window gives its own.
+struct ButtonText {
+  const char* text;
+  const char* tip = nullptr;
+};
+
 // Everything that makes one browse window what it is.
 struct BrowseSpec {
   std::string_view procedure;  // the window's name, also its section in "RADIO.INI"
@@ -39,6 +46,10 @@ struct BrowseSpec {
   std::string_view helpKeyword;
   // Shown with the file name when the table cannot be opened.
   uint16_t openFailureMessage = 1058;
+  ButtonText insertButton{"&Insert"};
+  ButtonText changeButton{"&Change"};
+  ButtonText deleteButton{"&Delete"};
+  bool helpButton = false;
 };
 
 // A window listing the rows of one keyed table in the key order of its
@@ -55,7 +66,7 @@ class BrowseWindow : public QWidget {
 
   // Opens the table and restores the window's placement; false (after
   // telling the operator) when the table cannot be opened.
-  [[nodiscard]] bool Open();
+  [[nodiscard]] virtual bool Open();
 
   [[nodiscard]] TableBrowser& browser() { return browser_; }
   [[nodiscard]] BrowseModel& model() { return model_; }
@@ -72,8 +83,23 @@ class BrowseWindow : public QWidget {
  protected:
   // Called after the rows were read again.
   virtual void RowsChanged() {}
+  // Gives a new record the values it starts with in this window.
+  virtual void PrimeNewRecord(Record& /*record*/) {}
+  // The locator's text as the order's locate field compares it.
+  [[nodiscard]] virtual std::string LocatorValue(const QString& typed) const {
+    return typed.toStdString();
+  }
+  // Opens (or opens again) the table file and lists its rows.
+  TableStatus OpenTable(const std::string& fileName);
+  void RestorePlacement();
+  [[nodiscard]] UiContext& context() { return context_; }
+  [[nodiscard]] const UiContext& context() const { return context_; }
   // Where a window adds controls of its own, between the list and the buttons.
   [[nodiscard]] QVBoxLayout& extraArea() { return *extra_; }
+  [[nodiscard]] QHBoxLayout& buttonRow() { return *buttons_; }
+  [[nodiscard]] QTableView& list() { return *list_; }
+  [[nodiscard]] QTabBar& tabs() { return *tabs_; }
+  [[nodiscard]] QLineEdit* locator() { return locator_; }
 
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -82,6 +108,7 @@ class BrowseWindow : public QWidget {
 
  private:
   void SelectTab(int tab);
+  void ChooseColumns(const QPoint& at);
   void UpdateButtons();
   void OpenForm(RecordForm::Mode mode);
   TableStatus Save(RecordForm::Mode mode, const Record& record);
@@ -95,6 +122,7 @@ class BrowseWindow : public QWidget {
   QLineEdit* locator_ = nullptr;
   QTableView* list_;
   QVBoxLayout* extra_;
+  QHBoxLayout* buttons_;
   QPushButton* insert_;
   QPushButton* change_;
   QPushButton* delete_;

@@ -11,6 +11,11 @@
 
 namespace sonarch {
 
+// How a field is edited: a line of text, a number in a spin box, a date (a
+// day count), a time of day in hours and minutes (hundredths after midnight
+// plus one), or the choice between " Yes" and " No".
+enum class FieldEditor : uint8_t { kText, kNumber, kDate, kTime, kYesNo };
+
 // A field of an edit form: its label, the record field, the width in
 // characters, and what may be typed into it.
 struct FormField {
@@ -19,17 +24,30 @@ struct FormField {
   int characters;
   bool multiLine = false;
   const char* allowed = nullptr;  // a regular expression the whole text must match
+  FieldEditor editor = FieldEditor::kText;
+  int decimals = 0;   // of a number
+  double step = 1;    // of a number's spin box
+  double lowest = 0;  // a number's range; both 0: what the field can hold
+  double highest = 0;
+  const char* tip = nullptr;  // none: the label without its colon
+  const char* tab = nullptr;  // none: the form's tab
 };
 
 // The texts and fields of a browse window's edit form. The status line
 // names the request in one of three ways.
 struct FormSpec {
   const char* title;
-  const char* tab = nullptr;  // the one tab holding the fields, if any
+  const char* tab = nullptr;  // the tab holding the fields that name none, if any
   std::vector<FormField> fields;
   const char* viewing;
   const char* adding;
   const char* changing;
+  // When given, the title ends in "  (New)" for a new record and in this
+  // field's value in brackets otherwise.
+  std::string_view titleField{};
+  const char* okTip = nullptr;
+  const char* cancelTip = nullptr;
+  std::string_view helpKeyword{};  // when given, the form has a help button
 };
 
 // The edit form of a browse window, working on a copy of one record. OK
@@ -49,6 +67,7 @@ class RecordForm final : public QDialog {
   void Submit();
 
  private:
+  [[nodiscard]] QWidget* Editor(const FormField& field);
   [[nodiscard]] Record FromFields() const;
 
   const FormSpec& spec_;

@@ -1,8 +1,20 @@
 #include "ui/common/table_browser.h"
 
 #include <algorithm>
+#include <charconv>
+#include <variant>
 
 namespace sonarch {
+namespace {
+
+double AsNumber(const Record& row, std::string_view field) {
+  const FieldValue& value = row.Value(static_cast<size_t>(row.def().ColumnIndex(field)));
+  if (const auto* integer = std::get_if<int64_t>(&value)) return static_cast<double>(*integer);
+  if (const auto* real = std::get_if<double>(&value)) return *real;
+  return 0;
+}
+
+}  // namespace
 
 std::string FoldCase(std::string_view text) {
   std::string folded(text);
@@ -31,6 +43,7 @@ TableStatus TableBrowser::SelectOrder(size_t order) {
 TableStatus TableBrowser::Reload() {
   rows_.clear();
   locateTexts_.clear();
+  locateNumbers_.clear();
   const BrowseOrder& order = orders_[order_];
   table_.Restart();
   for (;;) {
@@ -43,7 +56,11 @@ TableStatus TableBrowser::Reload() {
       continue;
     }
     rows_.push_back(row);
-    locateTexts_.push_back(FoldCase(row.Text(order.locateField)));
+    if (order.numeric) {
+      locateNumbers_.push_back(AsNumber(row, order.locateField));
+    } else {
+      locateTexts_.push_back(FoldCase(row.Text(order.locateField)));
+    }
   }
 }
 
@@ -56,6 +73,14 @@ std::optional<size_t> TableBrowser::RowOf(int64_t id) const {
 
 std::optional<size_t> TableBrowser::Locate(std::string_view text) const {
   if (rows_.empty()) return std::nullopt;
+  if (orders_[order_].numeric) {
+    double wanted = 0;
+    (void)std::from_chars(text.data(), text.data() + text.size(), wanted);
+    const auto found = std::partition_point(locateNumbers_.begin(), locateNumbers_.end(),
+                                            [wanted](double n) { return n < wanted; });
+    if (found == locateNumbers_.end()) return rows_.size() - 1;
+    return static_cast<size_t>(found - locateNumbers_.begin());
+  }
   const std::string wanted = FoldCase(text);
   const auto found = std::partition_point(locateTexts_.begin(), locateTexts_.end(),
                                           [&wanted](const std::string& t) { return t < wanted; });
@@ -64,6 +89,7 @@ std::optional<size_t> TableBrowser::Locate(std::string_view text) const {
 }
 
 std::optional<size_t> TableBrowser::FirstStartingWith(std::string_view text) const {
+  if (orders_[order_].numeric) return std::nullopt;
   const std::string wanted = FoldCase(text);
   for (size_t i = 0; i < rows_.size(); ++i) {
     if (LocateText(i).starts_with(wanted)) return i;
@@ -72,7 +98,8 @@ std::optional<size_t> TableBrowser::FirstStartingWith(std::string_view text) con
 }
 
 bool TableBrowser::CanChange(size_t row) const {
-  return row < rows_.size() && rows_[row].Integer("USERRECORD") == 1;
+  if (row >= rows_.size()) return false;
+  return table_.def().ColumnIndex("USERRECORD") < 0 || rows_[row].Integer("USERRECORD") == 1;
 }
 
 Record TableBrowser::NewRecord() {

@@ -13,11 +13,13 @@ namespace sonarch {
 
 // One sort order a browse window offers (a tab): the key, the field its
 // locator compares with, and, when given, a field that must not be blank
-// for a row to be listed in that order.
+// for a row to be listed in that order. A numeric locate field is compared
+// as a number.
 struct BrowseOrder {
   std::string_view key;
   std::string_view locateField;
   std::string_view listedWhenSet{};
+  bool numeric = false;
 };
 
 // The rules of a browse window over one keyed table, without widgets: the
@@ -42,7 +44,8 @@ class TableBrowser final : public BrowseRows {
   [[nodiscard]] std::optional<size_t> RowOf(int64_t id) const;
 
   // The first row whose locate field is equal to or after `text`, compared
-  // without regard to case; the last row when every row is before it.
+  // without regard to case (or as numbers); the last row when every row is
+  // before it.
   [[nodiscard]] std::optional<size_t> Locate(std::string_view text) const;
   // The first row whose locate field starts with `text`, without regard to case.
   [[nodiscard]] std::optional<size_t> FirstStartingWith(std::string_view text) const;
@@ -57,8 +60,12 @@ class TableBrowser final : public BrowseRows {
   TableStatus Change(const Record& values, std::optional<size_t>& row);
   TableStatus Delete(size_t row);
 
- private:
+  // For writes of many records at once (an import); Reload reads the rows
+  // again afterwards.
+  [[nodiscard]] DataTable& table() { return table_; }
   TableStatus Reload();
+
+ private:
   [[nodiscard]] const std::string& LocateText(size_t row) const { return locateTexts_[row]; }
 
   DataTable table_;
@@ -66,6 +73,7 @@ class TableBrowser final : public BrowseRows {
   size_t order_ = 0;
   std::vector<Record> rows_;
   std::vector<std::string> locateTexts_;  // the locate field of each row, in lower case
+  std::vector<double> locateNumbers_;     // the same of a numeric order
 };
 
 // Compares as the tables' case-insensitive keys do: ASCII letters folded.

@@ -22,6 +22,7 @@
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/frame/idle_panel.h"
+#include "ui/logbook/logbook_window.h"
 #include "ui/reference/reference_windows.h"
 
 namespace sonarch {
@@ -154,7 +155,7 @@ void MainFrame::ConnectCommands() {
   for (Command later :
        {Command::HardwareInterface, Command::DspFilenames, Command::BandPlan,
         Command::UtilitiesCalculator, Command::UtilitiesCdPlayer, Command::ExternalPrograms,
-        Command::EmailProgramAuthor, Command::Diagnostics, Command::WebUpdates, Command::LogBook}) {
+        Command::EmailProgramAuthor, Command::Diagnostics, Command::WebUpdates}) {
     on(later, [this, later] { NotAvailableYet(later); });
   }
   for (const auto& [command, window] :
@@ -168,6 +169,7 @@ void MainFrame::ConnectCommands() {
         {Command::IlgaData, ReferenceWindow::kSchedule}}) {
     on(command, [this, window] { (void)OpenReferenceWindow(window, context_, this); });
   }
+  on(Command::LogBook, [this] { (void)OpenLogbookWindow(context_, this); });
   for (Command audio :
        {Command::DspCtrl, Command::RecordCtrl, Command::CwCtrl, Command::Dvk, Command::DtmfSend}) {
     on(audio, [this, audio] { OpenAudioWindow(audio); });

@@ -39,7 +39,7 @@ constexpr size_t kSkipsReported = 20;
 
 const std::vector<BrowseColumn>& Columns() {
   static const std::vector<BrowseColumn> columns{
-      {"Frequency", "FREQUENCY", 10, 2},
+      {"Frequency", "FREQUENCY", 10, nullptr, 2},
       {"Station Name", "STATIONNAME", 22},
       {"Language", "LANGUAGE", 17},
       {"Station Callsign", "STATIONCALLSIGN", 5},

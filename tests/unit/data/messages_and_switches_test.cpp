@@ -8,9 +8,9 @@
 namespace sonarch {
 namespace {
 
-TEST(ErrorCatalogueTest, HoldsAll44Entries) {
+TEST(ErrorCatalogueTest, HoldsAll47Entries) {
   const auto entries = ErrorCatalogue::Entries();
-  ASSERT_EQ(entries.size(), 44u);
+  ASSERT_EQ(entries.size(), 47u);  // 44, and the log book's export and import messages
   int questions = 0;
   int fatal = 0;
   int logbook = 0;

@@ -1,0 +1,109 @@
+#include "data/logbook/adif_text.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace sonarch {
+namespace {
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
+  return upper;
+}
+
+size_t FindTag(std::string_view text, std::string_view tag, size_t from = 0) {
+  const auto found =
+      std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), tag.begin(),
+                  tag.end(), [](char a, char b) { return Upper(a) == Upper(b); });
+  return found == text.end() ? std::string_view::npos : static_cast<size_t>(found - text.begin());
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadAdif(std::string_view text, AdifDocument& document) {
+  document = {};
+  size_t at = 0;
+  const size_t header = FindTag(text, "<EOH>");
+  const bool hasHeader = header != std::string_view::npos;
+  if (hasHeader) at = header + 5;
+
+  AdifRecord record;
+  std::string problem;  // why the record being read is broken, if it is
+  bool sawEnd = false;
+  const auto broken = [&document](const std::string& why) {
+    if (document.broken++ == 0) document.firstProblem = why;
+  };
+  for (;;) {
+    const size_t open = text.find('<', at);
+    const size_t close = open == std::string_view::npos ? open : text.find('>', open);
+    if (close == std::string_view::npos) {
+      if (!record.empty() || !problem.empty()) broken("the last record is cut short");
+      break;
+    }
+    const std::string_view tag = text.substr(open + 1, close - open - 1);
+    at = close + 1;
+    const size_t colon = tag.find(':');
+    const std::string name = UpperCase(Trimmed(tag.substr(0, colon)));
+    if (colon == std::string_view::npos) {
+      if (name != "EOR") continue;  // no field: passed over like text between fields
+      sawEnd = true;
+      if (!problem.empty()) {
+        broken(problem);
+      } else if (!record.empty()) {
+        document.records.push_back(std::move(record));
+      }
+      record.clear();
+      problem.clear();
+      continue;
+    }
+    std::string_view length = tag.substr(colon + 1);
+    length = Trimmed(length.substr(0, length.find(':')));
+    size_t bytes = 0;
+    const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), bytes);
+    if (error != std::errc{} || end != length.data() + length.size()) {
+      if (problem.empty()) problem = "the field " + name + " has no valid length";
+      continue;
+    }
+    if (bytes > text.size() - at) {
+      broken("the last record is cut short");
+      record.clear();
+      problem.clear();
+      break;
+    }
+    record.push_back({name, std::string(text.substr(at, bytes))});
+    at += bytes;
+  }
+  if (!hasHeader && !sawEnd) return "it holds no ADIF header and no record";
+  return std::nullopt;
+}
+
+void AppendAdifField(std::string& out, std::string_view name, std::string_view value) {
+  if (value.empty()) return;
+  out += '<';
+  out += name;
+  out += ':';
+  out += std::to_string(value.size());
+  out += '>';
+  out += value;
+  out += ' ';
+}
+
+std::string_view AdifValue(const AdifRecord& record, std::string_view name) {
+  for (const AdifField& field : record) {
+    if (field.name == name) return field.value;
+  }
+  return {};
+}
+
+}  // namespace sonarch

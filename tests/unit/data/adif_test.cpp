@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "data/catalogue/table_catalogue.h"
+#include "data/logbook/adif_contacts.h"
+#include "data/logbook/log_dates.h"
+#include "data_test_support.h"
+
+namespace sonarch {
+namespace {
+
+class AdifTest : public ::testing::Test {
+ protected:
+  // A log book file in the test's folder, open.
+  std::unique_ptr<DataTable> Log(const std::string& name) {
+    auto log = std::make_unique<DataTable>(CatalogueTable("LOG"), messages_);
+    log->SetFileName(folder_.File(name));
+    EXPECT_TRUE(log->Open().ok());
+    return log;
+  }
+
+  static std::vector<Record> Rows(DataTable& log) {
+    std::vector<Record> rows;
+    EXPECT_TRUE(log.SetOrder("KeyCallSign").ok());
+    while (log.Next().ok()) rows.push_back(log.Buffer());
+    return rows;
+  }
+
+  static std::string Exported(DataTable& log) {
+    std::string text = AdifHeader("20240301 120000");
+    for (const Record& row : Rows(log)) AppendAdifContact(row, text);
+    return text;
+  }
+
+  static AdifImport Import(DataTable& log, std::string_view text,
+                           const CallsignLookup* lookup = nullptr) {
+    AdifDocument document;
+    EXPECT_FALSE(ReadAdif(text, document).has_value());
+    return ImportAdifContacts(log, document, lookup, [](size_t, size_t) { return true; });
+  }
+
+  TempFolder folder_;
+  RecordingSink sink_;
+  ErrorCatalogue messages_{sink_};
+};
+
+void Add(DataTable& log, const std::function<void(Record&)>& fill) {
+  log.Prime();
+  fill(log.Buffer());
+  ASSERT_TRUE(log.Insert().ok());
+}
+
+TEST(AdifBandTest, FrequenciesFallInTheirBands) {
+  const std::pair<double, std::string_view> cases[] = {
+      {0.136, "2190m"}, {1.8, "160m"}, {3.573, "80m"}, {7.0, "40m"},  {7.3, "40m"},
+      {14.074, "20m"},  {28.5, "10m"}, {50.313, "6m"}, {145.5, "2m"}, {432.1, "70cm"},
+      {10368, "3cm"},   {7.35, ""},    {0.0, ""},      {11.0, ""}};
+  for (const auto& [mhz, band] : cases) EXPECT_EQ(AdifBand(mhz), band) << mhz;
+}
+
+TEST(LogDatesTest, DayCountsAndTimesOfDay) {
+  EXPECT_EQ(LogDate({1801, 1, 1}), 4);
+  EXPECT_EQ(LogDate({1800, 12, 31}), std::nullopt);
+  EXPECT_EQ(LogDate({2023, 2, 29}), std::nullopt);
+  const int64_t day = *LogDate({2024, 2, 29});
+  EXPECT_EQ(CivilOf(day).year, 2024);
+  EXPECT_EQ(CivilOf(day).month, 2);
+  EXPECT_EQ(CivilOf(day).day, 29);
+  EXPECT_EQ(LogTime(0, 0, 0), 1);  // midnight is a time, not "none"
+  EXPECT_EQ(SecondsOf(*LogTime(23, 59, 59)), 86399);
+  EXPECT_EQ(LogTime(24, 0, 0), std::nullopt);
+}
+
+TEST_F(AdifTest, ExportedLogImportsAsTheSameContacts) {
+  auto log = Log("Source.ral");
+  Add(*log, [](Record& r) {
+    r.Set("CALLSIGN", std::string("DL1ABC"));
+    r.Set("NAME", std::string("Jürgen \"Jo\" Groß"));
+    r.Set("CITY", std::string("Köln"));
+    r.Set("STATEPROVINCE", std::string("NRW"));
+    r.Set("COUNTRY", std::string("Germany"));
+    r.Set("FREQUENCY", 14.0745);
+    r.Set("MODE", std::string("FT8"));
+    r.Set("RSTSENT", std::string("-10"));
+    r.Set("RSTRECEIVED", std::string("-05"));
+    r.Set("LATITUDE", 50.9375);
+    r.Set("LONGITUDE", -6.9603);
+    r.Set("POWER", int64_t{100});
+    r.Set("DATE", *LogDate({2024, 3, 1}));
+    r.Set("TIMEON", *LogTime(14, 12, 30));
+    r.Set("TIMEOFF", *LogTime(14, 20, 0));
+    r.Set("QSLREQUESTED", std::string("Yes"));
+    r.Set("QSLSENT", std::string("No"));
+    r.Set("STREET", std::string("Domkloster 4"));
+    r.Set("ZIPCODE", std::string("50667"));
+    r.Set("INFO", std::string("Two lines <EOR> here\nand a second"));
+  });
+  Add(*log, [](Record& r) {
+    r.Set("CALLSIGN", std::string("W1AW"));
+    r.Set("QSLSENT", std::string("Yes"));
+    r.Set("INFO", std::string("one line"));
+  });
+  // Same call, date and time: both are kept.
+  for (int i = 0; i < 2; ++i) {
+    Add(*log, [](Record& r) {
+      r.Set("CALLSIGN", std::string("VK2XYZ"));
+      r.Set("DATE", *LogDate({2024, 3, 2}));
+      r.Set("TIMEON", *LogTime(0, 0, 0));
+    });
+  }
+  const std::string text = Exported(*log);
+  EXPECT_NE(text.find("<BAND:3>20m"), std::string::npos);
+  EXPECT_NE(text.find("<LON:11>W006 57.618"), std::string::npos);
+  EXPECT_NE(text.find("<NAME:18>Jürgen"), std::string::npos);  // bytes, not characters
+
+  auto copy = Log("Copy.ral");
+  const AdifImport result = Import(*copy, text);
+  EXPECT_EQ(result.added, 4u);
+  EXPECT_EQ(result.skipped, 0u);
+  const std::vector<Record> before = Rows(*log);
+  const std::vector<Record> after = Rows(*copy);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    for (const Column& column : CatalogueTable("LOG").columns) {
+      if (IsReal(column.type)) {
+        EXPECT_NEAR(after[i].Real(column.name), before[i].Real(column.name), 2e-5) << column.name;
+      } else if (IsText(column.type)) {
+        EXPECT_EQ(after[i].Text(column.name), before[i].Text(column.name)) << column.name;
+      } else {
+        EXPECT_EQ(after[i].Integer(column.name), before[i].Integer(column.name)) << column.name;
+      }
+    }
+  }
+}
+
+TEST_F(AdifTest, OtherProgramsFileImportsItsGoodRecordsAndCountsTheBad) {
+  std::ifstream file(SONARCH_FIXTURES "/adif/mixed_records.adi", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), {});
+  auto log = Log("Log.ral");
+  Add(*log, [](Record& r) { r.Set("CALLSIGN", std::string("VS1OLD")); });
+
+  CallsignLookup lookup({{"DAA", "DRZ", "Germany", false}, {"WAA", "WZZ", "United States", false}});
+  const AdifImport result = Import(*log, text, &lookup);
+  EXPECT_EQ(result.added, 2u);
+  EXPECT_EQ(result.skipped, 2u);  // the record without CALL and the cut one
+  EXPECT_FALSE(result.firstReason.empty());
+
+  const std::vector<Record> rows = Rows(*log);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].Text("CALLSIGN"), "DL1ABC");
+  EXPECT_EQ(rows[0].Text("MODE"), "FT8");
+  EXPECT_EQ(rows[0].Text("COUNTRY"), "Germany");
+  EXPECT_DOUBLE_EQ(rows[0].Real("FREQUENCY"), 14.074);
+  EXPECT_EQ(rows[0].Integer("TIMEON"), *LogTime(14, 12, 0));
+  EXPECT_EQ(rows[1].Text("CALLSIGN"), "VS1OLD");  // the operator's row is untouched
+  EXPECT_EQ(rows[2].Text("CALLSIGN"), "W1AW");
+  EXPECT_EQ(rows[2].Text("QSLSENT"), "Yes");
+  EXPECT_EQ(rows[2].Integer("DATE"), *LogDate({2024, 3, 3}));
+}
+
+TEST_F(AdifTest, RecordsThatCannotBeContactsAreSkippedWithTheirReason) {
+  auto log = Log("Log.ral");
+  const AdifImport result =
+      Import(*log,
+             "<EOH><CALL:4>K1AB<QSO_DATE:8>20241332<EOR>"
+             "<CALL:4>K1AB<NAME:30>A name longer than the field!!<EOR>"
+             "<CALL:4>K1AB<FREQ:4>fast<EOR><CALL:4>K1AB<LAT:11>N091 00.000<EOR><CALL:4>K1AB<EOR>");
+  EXPECT_EQ(result.added, 1u);
+  EXPECT_EQ(result.skipped, 4u);
+  EXPECT_EQ(result.firstReason, "QSO_DATE is not a date");
+}
+
+TEST_F(AdifTest, TextWithoutAdifIsRefusedAndACancelledImportAddsNothing) {
+  AdifDocument document;
+  EXPECT_TRUE(ReadAdif("CALL,NAME\nDL1ABC,Jo\n", document).has_value());
+
+  auto log = Log("Log.ral");
+  Add(*log, [](Record& r) { r.Set("CALLSIGN", std::string("VS1OLD")); });
+  std::string text = "<EOH>";
+  for (int i = 0; i < 1000; ++i) text += "<CALL:4>K1AB<EOR>";
+  ASSERT_FALSE(ReadAdif(text, document).has_value());
+  const AdifImport result =
+      ImportAdifContacts(*log, document, nullptr, [](size_t done, size_t) { return done < 500; });
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(result.added, 0u);
+  ASSERT_EQ(Rows(*log).size(), 1u);
+  EXPECT_EQ(Rows(*log)[0].Text("CALLSIGN"), "VS1OLD");
+}
+
+}  // namespace
+}  // namespace sonarch
