@@ -8,9 +8,9 @@
 namespace sonarch {
 namespace {
 
-TEST(ErrorCatalogueTest, HoldsAll44Entries) {
+TEST(ErrorCatalogueTest, HoldsAll45Entries) {
   const auto entries = ErrorCatalogue::Entries();
-  ASSERT_EQ(entries.size(), 44u);
+  ASSERT_EQ(entries.size(), 45u);  // 1070, the transmit time-out, is the last
   int questions = 0;
   int fatal = 0;
   int logbook = 0;
