@@ -78,6 +78,7 @@ TEST_F(PushToTalkTest, RtsFollowsTransmitModeOnlyOnceTheMarkedAudioHasPlayed) {
       ++blocks;
     }
     EXPECT_EQ(Rts(), on);
+    RecordProperty(on ? "blocks_until_keyed" : "blocks_until_released", blocks);
     EXPECT_GE(blocks, queued - 1) << "keyed before the queued audio had played";
     EXPECT_LE(blocks, queued + 2);
   }
