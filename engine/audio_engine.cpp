@@ -67,7 +67,17 @@ void AudioEngine::RecordError(ErrorKind kind, std::string_view text, const WaveS
 }
 
 void AudioEngine::PostEngineError() {
+  DropKey();
   host_.NotifyEngineError();
+}
+
+void AudioEngine::ApplyPlayedKey() {
+  if (markerDone_.exchange(false) && keying_)
+    keying_(params_.txMode != 0 && params_.suspendState == SuspendState::kRunning);
+}
+
+void AudioEngine::DropKey() {
+  if (keying_) keying_(false);
 }
 
 void AudioEngine::SizeBuffers() {
@@ -371,6 +381,7 @@ void AudioEngine::SetSuspend(SuspendState state) {
   }
   if (state != SuspendState::kRunning) {
     params_.suspendState = state;
+    DropKey();  // no audio goes out while suspended
     captureStream_->Reset();
     if (playbackStream_) playbackStream_->Reset();
   } else {
@@ -433,6 +444,7 @@ void AudioEngine::ShutdownEngine() {
       mixer_.RestoreMixer();
       CloseCapture();
       ClosePlayback();
+      DropKey();
     }
     StopThread();
   }
@@ -570,6 +582,17 @@ void AudioEngine::MarkLastPlayback() {
   std::lock_guard lock(lock_);
   markerDone_ = false;
   markerHeader_ = &playback_[playbackIndex_];
+}
+
+void AudioEngine::SetTransmitMode(bool on) {
+  {
+    std::lock_guard lock(lock_);
+    ApplyPlayedKey();
+    params_.txMode = on ? 1 : 0;
+    MarkLastPlayback();
+  }
+  for (Client client : {Client::DspControl, Client::SpeechControl})
+    clients_.Post(client, on ? kEventTxOn : kEventTxOff);
 }
 
 }  // namespace sonarch

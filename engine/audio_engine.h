@@ -108,6 +108,11 @@ class AudioEngine {
   [[nodiscard]] std::size_t PlaybackBufferBytes() const { return playbackBytes_; }
   // Marks the playback buffer queued last; the keying line switches when it has played.
   void MarkLastPlayback();
+  // Switches transmit mode, the keying line following once the audio queued
+  // so far has played: a change whose marked buffer has played but that no
+  // step has applied yet is applied first. Posts 1162 or 1163 to the DSP and
+  // speech windows.
+  void SetTransmitMode(bool on);
 
   // The wave files. Each takes EngineLock.
   void ResetDspFiles();
@@ -139,6 +144,10 @@ class AudioEngine {
   uint32_t DeviceRate() const;
   void RecordError(ErrorKind kind, std::string_view text, const WaveStatus& status = {});
   void PostEngineError();
+  // The key the marked buffer asked for, once it has played.
+  void ApplyPlayedKey();
+  // Unkeys the transmitter when the audio stops or fails.
+  void DropKey();
 
   WaveStatus OpenDevice(WaveDirection direction, const WaveFormat& format,
                         const BufferQueue::DoneHandler& onDone,

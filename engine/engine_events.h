@@ -5,6 +5,9 @@ namespace sonarch {
 // Numbered events that the engine posts to its clients. The numbers are the
 // ones every window of the program understands.
 enum EngineEvent : int {
+  // To the DSP and speech windows: transmit mode on, and off.
+  kEventTxOn = 1162,
+  kEventTxOff = 1163,
   kEventEngineError = 1126,    // to the main frame: an engine error is recorded
   kEventLevel = 1135,          // parameter 0: new results; 1: overrun, streams suspended
   kEventFileState = 1136,      // wave file names or recording state changed

@@ -212,8 +212,7 @@ bool AudioEngine::ModeCw(WaveBuffer& capture) {
 bool AudioEngine::ModeDsp(WaveBuffer& capture) {
   const bool transmit = params_.txMode != 0;
   const uint32_t rate = settings_.sampleRate;
-  if (markerDone_.exchange(false) && keying_)
-    keying_(transmit && params_.suspendState == SuspendState::kRunning);
+  ApplyPlayedKey();
   ReadBlock(capture);
   std::ranges::copy(re_, results_.inputSnapshot.begin());
 

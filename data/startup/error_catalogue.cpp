@@ -15,7 +15,7 @@ constexpr std::string_view kCouldNotOpen = "%File could not be opened!";
 
 // Numbers 5, 9, 13, 22 and 35 stand in for the standard record-handling
 // messages. 1035 appears twice with the same texts; lookups find the first.
-constexpr std::array<ErrorEntry, 44> kEntries{{
+constexpr std::array<ErrorEntry, 45> kEntries{{
     {5, kTell, "Add New ?",
      "Valid selections must appear in the drop down list. Do you wish to create a new item in "
      "this list ?"},
@@ -91,6 +91,10 @@ constexpr std::array<ErrorEntry, 44> kEntries{{
     {1063, kTell, "Cannot open device",
      "The radio <-> computer hardware interface cannot be opened. (See help topic \"Hardware "
      "Interface\".)"},
+    {1070, kTell, "Transmit Time-out",
+     "The transmitter was keyed for %Message seconds, the longest the transmit time-out allows: "
+     "push-to-talk has been released and transmit mode ended. (See help topic \"Hardware "
+     "Interface\".)"},
 }};
 
 }  // namespace
@@ -106,6 +110,10 @@ std::string ReplaceAll(std::string_view text, std::string_view placeholder,
   }
   out.append(text.substr(from));
   return out;
+}
+
+void ErrorCatalogue::Log(std::string_view line) const {
+  if (log_ != nullptr) (void)log_->Write(LogKind::kMessages, line);
 }
 
 std::span<const ErrorEntry> ErrorCatalogue::Entries() {

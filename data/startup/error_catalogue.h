@@ -44,6 +44,9 @@ class ErrorCatalogue {
   // value errors); they still reach the operator through the same sink.
   Answer ShowText(Severity severity, std::string_view title, std::string_view text);
 
+  // A failure the operator is not shown in a box, for the messages log.
+  void Log(std::string_view line) const;
+
   // All entries in the order they are handed to the error manager.
   static std::span<const ErrorEntry> Entries();
   // The first entry with this number, or nullptr.

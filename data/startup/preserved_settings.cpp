@@ -60,7 +60,9 @@ std::vector<SettingSpec> Build() {
   specs.push_back(Text("CtcssDetector", 8, "Classic"));
   specs.push_back(Real("BufferTime", 1.5f));
   specs.push_back(Int("BypassVolumeFactor", T::kShort, 3));
-  specs.push_back(Text("ComPort", 19));
+  // A device path: the stable names under /dev/serial/by-id run long.
+  specs.push_back(Text("ComPort", 256));
+  specs.push_back(Int("TxTimeout", T::kUShort, 600));  // seconds keyed at most; 0: no limit
   specs.push_back(Text("LogbookFile", 256, "Default Logbook.ral"));
   specs.push_back(Text("BandPlanFile", 256));
   specs.push_back(Text("ILGDataFile", 256, "ilgsdEmpty.dbf"));

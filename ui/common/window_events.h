@@ -29,8 +29,6 @@ enum WindowEvent : int {
   kEventWizardOpened = 1155,
   kEventWizardClosed = 1156,  // parameter 1: the set-up was completed
   kEventSwitchOrientation = 1160,
-  kEventTxOn = 1162,
-  kEventTxOff = 1163,
 };
 
 // The key code of F2 in an alert-key event; F3 ... F10 follow it.

@@ -86,6 +86,7 @@ void MainFrame::OpenAudioWindow(Command command) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   auto* window = new DspControlWindow(context_, centralWidget());
   window->setAttribute(Qt::WA_DeleteOnClose);
+  window->SetTransmitControl(&transmit_);
   connect(window, &DspControlWindow::helpRequested, this,
           [](const QString& keyword) { HelpWindow::ShowTopic(keyword.toStdString()); });
   window->show();

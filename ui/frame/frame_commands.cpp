@@ -2,7 +2,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/serial/serial_port_names.h"
 #include "ui/frame/main_frame.h"
+#include "ui/transmit/hardware_interface_window.h"
+#include "ui/transmit/program_keys_window.h"
 
 namespace sonarch {
 
@@ -24,6 +27,29 @@ void MainFrame::PrintSetup() {
   QPrinter printer;
   QPrintDialog dialog(&printer, this);
   dialog.exec();
+}
+
+SerialPorts& MainFrame::Ports() {
+  return options_.serialPorts != nullptr ? *options_.serialPorts : systemPorts_;
+}
+
+// Each of the two set-up windows opens once; asked again, it comes forward.
+void MainFrame::OpenHardwareInterface() {
+  if (QWidget* open = context_.windows.Window(WindowSlot::HardwareInterface)) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  (new HardwareInterfaceWindow(context_, Ports(), ListSerialPorts(), this))->show();
+}
+
+void MainFrame::OpenProgramKeys() {
+  if (QWidget* open = context_.windows.Window(WindowSlot::ProgramKeys)) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  (new ProgramKeysWindow(context_, transmit_, this))->show();
 }
 
 // The clipboard commands act on the control that has the focus.

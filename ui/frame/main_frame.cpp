@@ -7,10 +7,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QProcess>
 #include <QStatusBar>
 #include <QToolButton>
-#include <filesystem>
 
 #include "data/catalogue/table_catalogue.h"
 #include "data/startup/preserved_settings.h"
@@ -27,6 +25,9 @@
 
 namespace sonarch {
 namespace {
+
+// How long a failure noted on the status bar stays there, in milliseconds.
+constexpr int kStatusNoteTime = 15000;
 
 // The frame's font: its size in dialog units is measured in it.
 QFont FrameFont() {
@@ -86,7 +87,9 @@ MainFrame::MainFrame(UiContext& context, FrameOptions options, QWidget* parent)
       placement_(options_.windowPositions),
       actions_(*this),
       status_(*statusBar(), FrameFont()),
-      idle_(context.engine, context.windows.clients(), this) {
+      idle_(context.engine, context.windows.clients(), this),
+      transmit_(context, Ports(), this,
+                [this](const QString& text) { statusBar()->showMessage(text, kStatusNoteTime); }) {
   setObjectName(QString::fromUtf8(kProcedure.data(), kProcedure.size()));
   setWindowTitle(QString::fromUtf8(StartupSequence::kProductName.data(),
                                    StartupSequence::kProductName.size()));
@@ -121,6 +124,7 @@ bool MainFrame::Open() {
     return false;
   }
   (void)settings.Load();  // a locked file has been reported; the defaults stand
+  transmit_.ForgetUnusablePort();
   if (options_.prepareDataFiles && !options_.prepareDataFiles()) return false;
   EnsurePresets();
   CopySettingsToEngine();
@@ -153,9 +157,9 @@ void MainFrame::ConnectCommands() {
     connect(actions_[command], &QAction::triggered, this, handler);
   };
   for (Command later :
-       {Command::HardwareInterface, Command::DspFilenames, Command::BandPlan,
-        Command::UtilitiesCalculator, Command::UtilitiesCdPlayer, Command::ExternalPrograms,
-        Command::EmailProgramAuthor, Command::Diagnostics, Command::WebUpdates}) {
+       {Command::DspFilenames, Command::BandPlan, Command::UtilitiesCalculator,
+        Command::UtilitiesCdPlayer, Command::EmailProgramAuthor, Command::Diagnostics,
+        Command::WebUpdates}) {
     on(later, [this, later] { NotAvailableYet(later); });
   }
   for (const auto& [command, window] :
@@ -174,6 +178,8 @@ void MainFrame::ConnectCommands() {
        {Command::DspCtrl, Command::RecordCtrl, Command::CwCtrl, Command::Dvk, Command::DtmfSend}) {
     on(audio, [this, audio] { OpenAudioWindow(audio); });
   }
+  on(Command::HardwareInterface, &MainFrame::OpenHardwareInterface);
+  on(Command::ExternalPrograms, &MainFrame::OpenProgramKeys);
   on(Command::FilePrintSetup, &MainFrame::PrintSetup);
   on(Command::FileRepair, &MainFrame::RepairFiles);
   on(Command::Exit, &QWidget::close);
@@ -412,12 +418,7 @@ void MainFrame::NotAvailableYet(Command command) {
 // Ctrl+F2..F10 start the program of that key; F2..F10 go to the DSP window.
 void MainFrame::OnFunctionKey(int code) {
   if (code >= kFirstFunctionKey + kCtrlKeyOffset && code <= kLastFunctionKey + kCtrlKeyOffset) {
-    const int key = code - kCtrlKeyOffset - kFirstFunctionKey + 2;
-    const std::filesystem::path program = context_.settings.Text("F" + std::to_string(key) + "Prg");
-    if (!program.empty()) {
-      QProcess::startDetached(QString::fromStdString(program.string()), {},
-                              QString::fromStdString(program.parent_path().string()));
-    }
+    transmit_.RunFunctionKeyProgram(code);
     return;
   }
   if (code >= kFirstFunctionKey && code <= kLastFunctionKey) {
@@ -478,6 +479,7 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     (void)context_.messages.ShowText(Severity::kNotice, IniFile::kLockErrorTitle, saved.message());
   }
   if (idlePanel_ != nullptr) idlePanel_->close();
+  transmit_.ClosePttPort();
   opened_ = false;
   options_.engineHost.SetFrame(nullptr);
   context_.windows.Unregister(Client::MainFrame);

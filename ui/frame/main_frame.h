@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/startup/ini_file.h"
+#include "platform/serial/termios_serial.h"
 #include "ui/common/frame_engine_host.h"
 #include "ui/common/ui_context.h"
 #include "ui/common/window_placement.h"
@@ -15,6 +16,7 @@
 #include "ui/frame/frame_rules.h"
 #include "ui/frame/frame_status_bar.h"
 #include "ui/frame/idle_callback.h"
+#include "ui/transmit/frame_transmit.h"
 
 namespace sonarch {
 
@@ -31,6 +33,8 @@ struct FrameOptions {
   std::function<void()> opened;
   // Empty while the program has no displays: the display buttons open none.
   DisplayOpener openDisplay;
+  // The serial ports push-to-talk may use; null: the machine's own.
+  SerialPorts* serialPorts = nullptr;
 };
 
 // The application frame (procedure Main): menus, toolbar, status zones and
@@ -72,6 +76,8 @@ class MainFrame final : public QMainWindow {
   [[nodiscard]] QWidget* idlePanel() const { return idlePanel_; }
   [[nodiscard]] QWidget* workspace() const { return centralWidget(); }
   [[nodiscard]] const FrameStatusBar& statusZones() const { return status_; }
+  // Push-to-talk, transmit mode and the program keys, for the windows that transmit.
+  [[nodiscard]] FrameTransmit& transmit() { return transmit_; }
 
  protected:
   void customEvent(QEvent* event) override;
@@ -98,6 +104,9 @@ class MainFrame final : public QMainWindow {
   void OnFunctionKey(int code);
   void ForwardWindowState(int number);
   void CentreChildren();
+  [[nodiscard]] SerialPorts& Ports();
+  void OpenHardwareInterface();
+  void OpenProgramKeys();
 
   // frame_commands.cpp: the menu and toolbar commands.
   void RepairFiles();
@@ -137,6 +146,8 @@ class MainFrame final : public QMainWindow {
   FrameStatusBar status_;
   CommandStates states_;
   IdleCallback idle_;
+  TermiosSerialPorts systemPorts_;
+  FrameTransmit transmit_;
   QPointer<QWidget> idlePanel_;
   DisplayCode openDisplayCode_ = kNoDisplay;
   bool audioSetupDone_ = false;

@@ -14,6 +14,7 @@
 #include "platform/audio/demo_signal.h"
 #include "platform/audio/virtual_sound_card.h"
 #include "platform/mixer/mixer_devices.h"
+#include "platform/serial/simulated_serial.h"
 #include "ui/common/frame_engine_host.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_slots.h"
@@ -110,7 +111,8 @@ struct FrameRig {
                                 display->setObjectName(QStringLiteral("DISPLAY%1").arg(code));
                                 display->HoldDisplay();
                                 return display;
-                              }});
+                              },
+                              .serialPorts = &serialPorts});
     if (!frame->Open()) return false;
     (void)settings.Set("NoDSPInfoMsg", int64_t{1});
     frame->show();
@@ -134,6 +136,7 @@ struct FrameRig {
   std::filesystem::path folder;
   VirtualSoundCard card{VirtualSoundCard::Pacing::kRealTime};
   MixerDevices mixers{MixerDevices::Scope::kSimulatedOnly};
+  SimulatedSerialPorts serialPorts{{"/dev/ttyUSB0"}};  // one adapter, plugged in
   ClientSlots clients;
   RecordingSink sink;
   ErrorCatalogue messages{sink};

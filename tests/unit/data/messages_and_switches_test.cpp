@@ -8,9 +8,10 @@
 namespace sonarch {
 namespace {
 
-TEST(ErrorCatalogueTest, HoldsAll47Entries) {
+TEST(ErrorCatalogueTest, HoldsAll48Entries) {
   const auto entries = ErrorCatalogue::Entries();
-  ASSERT_EQ(entries.size(), 47u);  // 44, and the log book's export and import messages
+  // 44, the transmit time-out (1070), and the log book's export and import messages
+  ASSERT_EQ(entries.size(), 48u);
   int questions = 0;
   int fatal = 0;
   int logbook = 0;

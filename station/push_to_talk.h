@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/audio_engine.h"
+#include "platform/serial/serial_line.h"
+
+namespace sonarch {
+
+enum class PttOpen : uint8_t { kOpened, kNoInterface, kCannotOpen };
+
+// Push-to-talk: the serial port whose RTS line keys the transmitter, kept in
+// step with the engine's transmit mode. The engine keys it once the audio
+// queued before a transmit-mode change has played; the voice keyer keys it
+// for its clips. RTS goes high only while "Allow transmit" is on and a port
+// is open, and DTR is never raised.
+//
+// Safety beyond the operator's switches: a key held longer than the
+// transmit time-out is dropped and transmit mode ends; the engine drops the
+// key when its audio stops or fails; closing, and destroying this, leave RTS
+// low.
+//
+// The port and the key are guarded by EngineLock, so the processing step
+// keys without any other lock. Open and Close belong to the GUI thread.
+class PushToTalk {
+ public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  // How often the monitor looks at the lines and the time-out.
+  static constexpr std::chrono::milliseconds kMonitorSlice{50};
+
+  PushToTalk(AudioEngine& engine, SerialPorts& ports, Clock clock = std::chrono::steady_clock::now);
+  ~PushToTalk();
+  PushToTalk(const PushToTalk&) = delete;
+  PushToTalk& operator=(const PushToTalk&) = delete;
+
+  // Closes any open port, then opens `device` with RTS and DTR low and starts
+  // its monitor. `error` receives the port's reason for a failure.
+  PttOpen Open(const std::string& device, std::string* error = nullptr);
+  // Ends the monitor, drops RTS and lets the port go.
+  void Close();
+  [[nodiscard]] bool IsOpen();
+
+  void PttOn();
+  void PttOff();
+  // Transmit mode; the key follows once the audio queued so far has played.
+  void SetTransmitMode(bool on);
+
+  // Longest time keyed; zero: no limit.
+  void SetTimeout(std::chrono::seconds limit) { timeout_ = limit; }
+  // Told, on the monitor's thread, when the time-out has dropped the key.
+  void OnTimeout(std::function<void()> told) { timedOut_ = std::move(told); }
+
+ private:
+  void Key(bool on);
+  void Monitor(bool transmitAtOpen);
+  [[nodiscard]] bool TimeUp();
+
+  AudioEngine& engine_;
+  SerialPorts& ports_;
+  Clock clock_;
+  std::atomic<std::chrono::seconds> timeout_{std::chrono::seconds(600)};
+  std::function<void()> timedOut_;
+
+  // Under EngineLock.
+  std::unique_ptr<SerialLine> line_;
+  bool rtsHigh_ = false;
+  std::chrono::steady_clock::time_point keyedAt_;
+
+  std::atomic<bool> stop_{false};
+  std::thread monitor_;
+};
+
+}  // namespace sonarch
