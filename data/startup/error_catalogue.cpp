@@ -14,9 +14,10 @@ constexpr Severity kTell = Severity::kNotice;
 constexpr std::string_view kCouldNotOpen = "%File could not be opened!";
 
 // Numbers 5, 9, 13, 22 and 35 stand in for the standard record-handling
-// messages. 1035 appears twice with the same texts; lookups find the first.
+// messages; 5 is asked Yes or No, since its Yes adds the item. 1035 appears
+// twice with the same texts; lookups find the first.
 constexpr std::array<ErrorEntry, 44> kEntries{{
-    {5, kTell, "Add New ?",
+    {5, kAsk, "Add New ?",
      "Valid selections must appear in the drop down list. Do you wish to create a new item in "
      "this list ?"},
     {13, kTell, "Entry already exists",
@@ -161,6 +162,16 @@ Answer ErrorCatalogue::Confirm(uint16_t number) {
                                 std::string(entry->text));
   }
   return sink_.Confirm(entry->title, entry->text);
+}
+
+Answer ErrorCatalogue::AbortOrRetry(uint16_t number, std::string_view file) {
+  const ErrorEntry* entry = Find(number);
+  if (entry == nullptr) return Show(number);
+  const std::string text = Fill(entry->text, file, {});
+  if (log_ != nullptr) {
+    log_->WriteShown(false, std::to_string(number) + " " + std::string(entry->title) + ": " + text);
+  }
+  return sink_.AbortOrRetry(entry->title, text);
 }
 
 Answer ErrorCatalogue::ShowText(Severity severity, std::string_view title, std::string_view text) {

@@ -36,6 +36,10 @@ class ErrorCatalogue {
   // preselected.
   Answer Confirm(uint16_t number);
 
+  // Shows message `number` as a failure answered Abort or Retry, Abort
+  // preselected.
+  Answer AbortOrRetry(uint16_t number, std::string_view file = {});
+
   // For the few messages that carry their own title and text (file access,
   // value errors); they still reach the operator through the same sink.
   Answer ShowText(Severity severity, std::string_view title, std::string_view text);

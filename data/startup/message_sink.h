@@ -12,7 +12,7 @@ enum class Severity : uint8_t {
   kNotice = 5,    // an OK button
 };
 
-enum class Answer : uint8_t { kOk, kYes, kNo, kCancel };
+enum class Answer : uint8_t { kOk, kYes, kNo, kCancel, kAbort, kRetry };
 
 // Where operator messages go. The frame shows them in message boxes; without
 // a window they are written to stderr; tests record them.
@@ -25,6 +25,12 @@ class MessageSink {
   // a question, Yes standing for OK.
   virtual Answer Confirm(std::string_view title, std::string_view text) {
     return Show(Severity::kQuestion, title, text) == Answer::kYes ? Answer::kOk : Answer::kCancel;
+  }
+  // A failure the operator may try again: Abort or Retry, Abort preselected.
+  // Where no such box exists it is asked as a question, Yes standing for
+  // Retry.
+  virtual Answer AbortOrRetry(std::string_view title, std::string_view text) {
+    return Show(Severity::kQuestion, title, text) == Answer::kYes ? Answer::kRetry : Answer::kAbort;
   }
 };
 

@@ -15,10 +15,21 @@ int BrowseModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant BrowseModel::data(const QModelIndex& index, int role) const {
+  if (index.isValid() && role == Qt::TextAlignmentRole) {
+    const TableDef& def = browser_.def();
+    const std::string_view field = columns_[static_cast<size_t>(index.column())].field;
+    if (IsReal(def.columns[static_cast<size_t>(def.ColumnIndex(field))].type))
+      return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+  }
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
   const BrowseColumn& column = columns_[static_cast<size_t>(index.column())];
-  const QString text =
-      QString::fromStdString(browser_.Row(static_cast<size_t>(index.row())).Text(column.field));
+  const Record& row = browser_.Row(static_cast<size_t>(index.row()));
+  if (IsReal(row.def().columns[static_cast<size_t>(row.def().ColumnIndex(column.field))].type)) {
+    const double number = row.Real(column.field);
+    return number == 0 ? QString() : QString::number(number, 'f', column.decimals);
+  }
+  const QString text = QString::fromStdString(row.Text(column.field));
   // A list column shows as many characters as its width; the tip shows all.
   return role == Qt::DisplayRole ? text.left(column.characters) : text;
 }

@@ -9,11 +9,13 @@
 namespace sonarch {
 
 // A column of a browse list: its heading, the field it shows and its width
-// in characters.
+// in characters. A number is shown with `decimals` places, and blank when
+// it is zero.
 struct BrowseColumn {
   const char* heading;
   std::string_view field;
   int characters;
+  int decimals = 3;
 };
 
 // The rows of a TableBrowser as a Qt table model. Whoever changes the

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +37,7 @@ struct BrowseSpec {
   std::vector<BrowseColumn> columns;
   const char* locateButton = nullptr;  // none: typing in the list moves it instead
   bool viewButton = false;
+  const char* changeButton = "&Change";
   const char* closeButton = "&Close";
   FormSpec form;
   std::string_view helpKeyword;
@@ -53,9 +57,11 @@ class BrowseWindow : public QWidget {
   BrowseWindow(UiContext& context, const BrowseSpec& spec, QWidget* parent);
   ~BrowseWindow() override;
 
-  // Opens the table and restores the window's placement; false (after
-  // telling the operator) when the table cannot be opened.
+  // Opens the table in its file of the data folder (or in `file`) and
+  // restores the window's placement; false (after telling the operator)
+  // when the table cannot be opened.
   [[nodiscard]] bool Open();
+  [[nodiscard]] bool Open(const std::string& file);
 
   [[nodiscard]] TableBrowser& browser() { return browser_; }
   [[nodiscard]] BrowseModel& model() { return model_; }
@@ -72,8 +78,20 @@ class BrowseWindow : public QWidget {
  protected:
   // Called after the rows were read again.
   virtual void RowsChanged() {}
-  // Where a window adds controls of its own, between the list and the buttons.
+  // Called when the window closes, while the table is still open.
+  virtual void Closing() {}
+  // The lists of the edit form's drop-list fields, if it has any.
+  [[nodiscard]] virtual FormChoices* Choices() { return nullptr; }
+  // Runs `change` (a new filter, another file) and shows the rows anew,
+  // the highlighted one still highlighted where it is still listed.
+  TableStatus ReadRows(const std::function<TableStatus()>& change);
+  // Where a window adds controls of its own: above the tabs, between the
+  // tabs and the list, between the list and the buttons, and in the row of
+  // buttons.
+  [[nodiscard]] QHBoxLayout& topArea() { return *top_; }
+  [[nodiscard]] QHBoxLayout& filterArea() { return *filter_; }
   [[nodiscard]] QVBoxLayout& extraArea() { return *extra_; }
+  [[nodiscard]] QHBoxLayout& buttonArea() { return *buttons_; }
 
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -94,7 +112,10 @@ class BrowseWindow : public QWidget {
   QTabBar* tabs_;
   QLineEdit* locator_ = nullptr;
   QTableView* list_;
+  QHBoxLayout* top_;
+  QHBoxLayout* filter_;
   QVBoxLayout* extra_;
+  QHBoxLayout* buttons_;
   QPushButton* insert_;
   QPushButton* change_;
   QPushButton* delete_;

@@ -37,4 +37,12 @@ Answer MessageBoxes::Confirm(std::string_view title, std::string_view text) {
              : Answer::kCancel;
 }
 
+Answer MessageBoxes::AbortOrRetry(std::string_view title, std::string_view text) {
+  return QMessageBox::critical(owner_, Text(title), Text(text),
+                               QMessageBox::Abort | QMessageBox::Retry,
+                               QMessageBox::Abort) == QMessageBox::Retry
+             ? Answer::kRetry
+             : Answer::kAbort;
+}
+
 }  // namespace sonarch

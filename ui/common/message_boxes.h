@@ -15,6 +15,7 @@ class MessageBoxes final : public MessageSink {
   // A question asks Yes or No, a fatal message and a notice show OK.
   Answer Show(Severity severity, std::string_view title, std::string_view text) override;
   Answer Confirm(std::string_view title, std::string_view text) override;
+  Answer AbortOrRetry(std::string_view title, std::string_view text) override;
 
  private:
   QPointer<QWidget> owner_;

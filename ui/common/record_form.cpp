@@ -1,5 +1,6 @@
 #include "ui/common/record_form.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -13,8 +14,22 @@
 
 namespace sonarch {
 
-RecordForm::RecordForm(const FormSpec& spec, Mode mode, Record record, Save save, QWidget* parent)
-    : QDialog(parent), spec_(spec), record_(std::move(record)), save_(std::move(save)) {
+namespace {
+
+bool IsNumber(const Record& record, std::string_view field) {
+  const TableDef& def = record.def();
+  return IsReal(def.columns[static_cast<size_t>(def.ColumnIndex(field))].type);
+}
+
+}  // namespace
+
+RecordForm::RecordForm(const FormSpec& spec, Mode mode, Record record, Save save, QWidget* parent,
+                       FormChoices* choices)
+    : QDialog(parent),
+      spec_(spec),
+      record_(std::move(record)),
+      save_(std::move(save)),
+      choices_(choices) {
   setObjectName("UpdateForm");
   setWindowTitle(QString::fromUtf8(spec.title));
   const bool viewing = mode == Mode::kView;
@@ -24,9 +39,21 @@ RecordForm::RecordForm(const FormSpec& spec, Mode mode, Record record, Save save
   auto* form = new QFormLayout(fields);
   for (const FormField& field : spec.fields) {
     const std::string name = std::string(record_.def().prefix) + ":" + std::string(field.field);
-    const QString text = QString::fromStdString(record_.Text(field.field));
+    const QString text = IsNumber(record_, field.field)
+                             ? QString::number(record_.Real(field.field), 'f', field.decimals)
+                             : QString::fromStdString(record_.Text(field.field));
     QWidget* editor = nullptr;
-    if (field.multiLine) {
+    if (field.choice && choices_ != nullptr) {
+      auto* box = new QComboBox;
+      box->setEditable(true);
+      box->setInsertPolicy(QComboBox::NoInsert);
+      for (const std::string& entry : choices_->Choices(field.field))
+        box->addItem(QString::fromStdString(entry));
+      box->setCurrentText(text);
+      box->lineEdit()->setMaxLength(field.characters);
+      box->setMinimumWidth(charWidth * (std::min(field.characters, 60) + 4));
+      editor = box;
+    } else if (field.multiLine) {
       auto* box = new QPlainTextEdit(text);
       box->setMinimumSize(charWidth * 50, fontMetrics().height() * 6);
       editor = box;
@@ -87,19 +114,41 @@ Record RecordForm::FromFields() const {
     QString text;
     if (auto* line = qobject_cast<QLineEdit*>(editors_[i])) {
       text = line->text();
+    } else if (auto* combo = qobject_cast<QComboBox*>(editors_[i])) {
+      text = combo->currentText();
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(editors_[i])) {
       text = box->toPlainText();
     }
     // Blanks around a value are dropped, but a value of blanks alone is kept
     // (the word space of the Morse code table is a blank character).
     if (!text.trimmed().isEmpty()) text = text.trimmed();
-    record.Set(spec_.fields[i].field, text.toStdString());
+    if (IsNumber(record, spec_.fields[i].field))
+      record.Set(spec_.fields[i].field, text.toDouble());
+    else
+      record.Set(spec_.fields[i].field, text.toStdString());
   }
   return record;
 }
 
+bool RecordForm::ChoicesListed() {
+  for (size_t i = 0; i < spec_.fields.size(); ++i) {
+    auto* box = qobject_cast<QComboBox*>(editors_[i]);
+    if (box == nullptr) continue;
+    const QString text = box->currentText().trimmed();
+    if (box->findText(text, Qt::MatchFixedString) >= 0) continue;
+    if (!choices_->Add(spec_.fields[i].field, text.toStdString())) {
+      box->setFocus();
+      box->lineEdit()->selectAll();
+      return false;
+    }
+    box->addItem(text);
+  }
+  return true;
+}
+
 void RecordForm::Submit() {
   if (!editors_.empty() && !editors_.front()->isEnabled()) return;  // viewing saves nothing
+  if (!ChoicesListed()) return;
   if (save_(FromFields()).ok()) accept();
 }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,13 +13,26 @@
 namespace sonarch {
 
 // A field of an edit form: its label, the record field, the width in
-// characters, and what may be typed into it.
+// characters, and what may be typed into it. A number is shown with
+// `decimals` places.
 struct FormField {
   const char* label;
   std::string_view field;
   int characters;
   bool multiLine = false;
   const char* allowed = nullptr;  // a regular expression the whole text must match
+  bool choice = false;            // a drop list over FormChoices, also open to typing
+  int decimals = 3;
+};
+
+// The lists the drop-list fields of a form offer, and what becomes of a
+// value typed that is not listed: Add asks the operator and adds it to its
+// list, or returns false, and the field is left for correction.
+class FormChoices {
+ public:
+  virtual ~FormChoices() = default;
+  [[nodiscard]] virtual std::vector<std::string> Choices(std::string_view field) = 0;
+  [[nodiscard]] virtual bool Add(std::string_view field, const std::string& value) = 0;
 };
 
 // The texts and fields of a browse window's edit form. The status line
@@ -43,17 +57,21 @@ class RecordForm final : public QDialog {
   enum class Mode { kView, kAdd, kChange };
   using Save = std::function<TableStatus(const Record&)>;
 
-  RecordForm(const FormSpec& spec, Mode mode, Record record, Save save, QWidget* parent);
+  RecordForm(const FormSpec& spec, Mode mode, Record record, Save save, QWidget* parent,
+             FormChoices* choices = nullptr);
 
   // OK: the record from the fields, saved.
   void Submit();
 
  private:
   [[nodiscard]] Record FromFields() const;
+  // Every drop-list value is listed, or has just been added to its list.
+  [[nodiscard]] bool ChoicesListed();
 
   const FormSpec& spec_;
   Record record_;
   Save save_;
+  FormChoices* choices_;
   std::vector<QWidget*> editors_;
 };
 

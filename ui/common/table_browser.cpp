@@ -28,6 +28,11 @@ TableStatus TableBrowser::SelectOrder(size_t order) {
   return Reload();
 }
 
+TableStatus TableBrowser::SetFilter(std::function<bool(const Record&)> listed) {
+  listed_ = std::move(listed);
+  return Reload();
+}
+
 TableStatus TableBrowser::Reload() {
   rows_.clear();
   locateTexts_.clear();
@@ -42,6 +47,7 @@ TableStatus TableBrowser::Reload() {
         row.Text(order.listedWhenSet).find_first_not_of(' ') == std::string::npos) {
       continue;
     }
+    if (listed_ && !listed_(row)) continue;
     rows_.push_back(row);
     locateTexts_.push_back(FoldCase(row.Text(order.locateField)));
   }

@@ -17,6 +17,7 @@
 #include "data/startup/startup_sequence.h"
 #include "engine/engine_events.h"
 #include "settings/preset_book.h"
+#include "ui/bandplan/band_plan_window.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
@@ -152,7 +153,7 @@ void MainFrame::ConnectCommands() {
     connect(actions_[command], &QAction::triggered, this, handler);
   };
   for (Command later :
-       {Command::HardwareInterface, Command::DspFilenames, Command::IlgaData, Command::BandPlan,
+       {Command::HardwareInterface, Command::DspFilenames, Command::IlgaData,
         Command::UtilitiesCalculator, Command::UtilitiesCdPlayer, Command::ExternalPrograms,
         Command::EmailProgramAuthor, Command::Diagnostics, Command::WebUpdates, Command::LogBook}) {
     on(later, [this, later] { NotAvailableYet(later); });
@@ -167,6 +168,7 @@ void MainFrame::ConnectCommands() {
         {Command::MorseCodeTable, ReferenceWindow::kMorseCode}}) {
     on(command, [this, window] { (void)OpenReferenceWindow(window, context_, this); });
   }
+  on(Command::BandPlan, [this] { (void)OpenBandPlanWindow(context_, this); });
   for (Command audio :
        {Command::DspCtrl, Command::RecordCtrl, Command::CwCtrl, Command::Dvk, Command::DtmfSend}) {
     on(audio, [this, audio] { OpenAudioWindow(audio); });
@@ -503,6 +505,7 @@ void MainFrame::CloseOtherWindows() {
   closeSlot(WindowSlot::ProgramKeys);
   closeSlot(WindowSlot::LogBook);
   CloseReferenceWindows(*this);
+  CloseBandPlanWindow(*this);
 }
 
 }  // namespace sonarch
