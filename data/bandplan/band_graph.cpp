@@ -25,8 +25,8 @@ constexpr std::array<Rgb, kPaletteSize> kPalette{{{0, 0, 128},
                                                   {255, 255, 0}}};
 
 // Scales the segments [first, last) of one band and appends their rows.
-void AddBand(std::vector<Segment>::const_iterator first, std::vector<Segment>::const_iterator last,
-             std::vector<GraphRow>& rows) {
+void AddBand(std::vector<BandSegment>::const_iterator first,
+             std::vector<BandSegment>::const_iterator last, std::vector<GraphRow>& rows) {
   double lowest = std::numeric_limits<double>::max();
   double highest = 0.0;
   for (auto segment = first; segment != last; ++segment) {
@@ -48,14 +48,17 @@ void AddBand(std::vector<Segment>::const_iterator first, std::vector<Segment>::c
 
 }  // namespace
 
-std::vector<GraphRow> GraphRows(const std::vector<Segment>& ordered, const BandPlanFilter& filter) {
+std::vector<GraphRow> GraphRows(const std::vector<BandSegment>& ordered,
+                                const BandPlanFilter& filter) {
   std::vector<GraphRow> rows;
   const std::string* previousBand = nullptr;
   for (auto kept = ordered.begin(); kept != ordered.end(); ++kept) {
     if (!filter.Passes(kept->band, kept->opMode)) continue;
     if (previousBand != nullptr && EqualsNoCase(*previousBand, kept->band)) continue;
     previousBand = &kept->band;
-    const auto sameBand = [&kept](const Segment& s) { return EqualsNoCase(s.band, kept->band); };
+    const auto sameBand = [&kept](const BandSegment& s) {
+      return EqualsNoCase(s.band, kept->band);
+    };
     const auto first = std::find_if(ordered.begin(), kept + 1, sameBand);
     const auto last = std::find_if_not(kept, ordered.end(), sameBand);
     AddBand(first, last, rows);
@@ -77,7 +80,7 @@ GraphRun WriteBandGraph(const std::string& planPath, const std::filesystem::path
   if (TableStatus opened = plan.Open(); !opened) return {opened};
   if (TableStatus ordered = plan.SetOrder("KeyBandOpMode"); !ordered) return {ordered};
   const size_t total = static_cast<size_t>(plan.Count().value_or(0));
-  std::vector<Segment> segments;
+  std::vector<BandSegment> segments;
   TableStatus read;
   while ((read = plan.Next())) {
     const Record& row = plan.Buffer();

@@ -13,7 +13,7 @@ namespace sonarch {
 
 inline constexpr std::string_view kGraphFile = "Graph.tmp";
 
-struct Segment {
+struct BandSegment {
   std::string band;
   double startFreq = 0;
   double stopFreq = 0;
@@ -23,7 +23,7 @@ struct Segment {
 // A row of the printed band plan: a segment with its colour number and the
 // place of its box across the band, in percent of the band's width.
 struct GraphRow {
-  Segment segment;
+  BandSegment segment;
   int boxColor = 0;
   double startPercent = 0;
   double stopPercent = 0;
@@ -35,7 +35,7 @@ struct GraphRow {
 // highest stop over all its segments, whatever their mode, and its boxes
 // are numbered in that order from 1. A band whose segments all sit on one
 // frequency draws each box across the whole band.
-[[nodiscard]] std::vector<GraphRow> GraphRows(const std::vector<Segment>& ordered,
+[[nodiscard]] std::vector<GraphRow> GraphRows(const std::vector<BandSegment>& ordered,
                                               const BandPlanFilter& filter);
 
 // Colour numbers past the palette wrap round to its start; the stored number

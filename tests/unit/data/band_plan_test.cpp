@@ -39,7 +39,7 @@ TEST(BandPlanFilterTest, AllLetsEveryBandOrModeThroughWithoutRegardToCase) {
 
 // Two bands and three modes, in band, mode, start order. In 40 m the second
 // CW segment lies above the digital one: boxes are numbered by mode first.
-std::vector<Segment> Fixture() {
+std::vector<BandSegment> Fixture() {
   return {{"20 m", 14.000, 14.070, "CW"},  {"20 m", 14.070, 14.100, "Digi"},
           {"20 m", 14.100, 14.350, "SSB"}, {"40 m", 7.000, 7.040, "CW"},
           {"40 m", 7.175, 7.200, "CW"},    {"40 m", 7.040, 7.060, "Digi"},
@@ -91,7 +91,7 @@ TEST(BandGraphTest, ABandOnOneFrequencyDrawsAcrossAndColoursWrapRound) {
   ExpectRows(GraphRows({{"60 m", 5.3515, 5.3515, "CW"}, {"60 m", 5.3515, 5.3515, "USB"}}, {}),
              {{"60 m", 5.3515, 1, 0.0, 100.0}, {"60 m", 5.3515, 2, 0.0, 100.0}});
 
-  std::vector<Segment> many;
+  std::vector<BandSegment> many;
   for (int i = 0; i < kMostBoxColor + 2; ++i) many.push_back({"2 m", 144.0 + i, 145.0 + i, "FM"});
   const std::vector<GraphRow> rows = GraphRows(many, {});
   EXPECT_EQ(rows[kPaletteSize].boxColor, kPaletteSize + 1);
@@ -149,11 +149,11 @@ class BandPlanFileTest : public ::testing::Test {
   void SetUp() override { std::filesystem::current_path(folder_.path()); }
   void TearDown() override { std::filesystem::current_path(previous_); }
 
-  void AddSegments(const std::string& path, const std::vector<Segment>& segments) {
+  void AddSegments(const std::string& path, const std::vector<BandSegment>& segments) {
     DataTable plan(CatalogueTable("BANDPLAN"), messages_);
     plan.SetFileName(path);
     ASSERT_TRUE(plan.Open().ok());
-    for (const Segment& segment : segments) {
+    for (const BandSegment& segment : segments) {
       plan.Prime();
       plan.Buffer().Set("BAND", segment.band);
       plan.Buffer().Set("STARTFREQ", segment.startFreq);
@@ -258,12 +258,12 @@ TEST_F(BandPlanFileTest, TheGraphFileHoldsTheRowsInDisplayOrder) {
 // The delivered plans, read as the browser reads them.
 class ShippedPlansTest : public BandPlanFileTest {
  protected:
-  std::vector<Segment> Band(const char* file, const char* band) {
+  std::vector<BandSegment> Band(const char* file, const char* band) {
     DataTable plan(CatalogueTable("BANDPLAN"), messages_);
     plan.SetFileName(file);
     EXPECT_TRUE(plan.Open().ok());
     EXPECT_TRUE(plan.SetOrder("KeyBandFreq").ok());
-    std::vector<Segment> segments;
+    std::vector<BandSegment> segments;
     while (plan.Next().ok()) {
       const Record& row = plan.Buffer();
       EXPECT_EQ(row.Integer("USERRECORD"), 0);
@@ -293,20 +293,20 @@ TEST_F(ShippedPlansTest, EachRegionCoversTheBandsFrom160MTo70Cm) {
 
 TEST_F(ShippedPlansTest, Region1On20MAndRegion2On40M) {
   ASSERT_TRUE(InstallMissingShippedTables(messages_).ok());
-  const std::vector<Segment> twenty = Band("IARU Region 1.rab", "20 m");
+  const std::vector<BandSegment> twenty = Band("IARU Region 1.rab", "20 m");
   ASSERT_FALSE(twenty.empty());
   EXPECT_EQ(twenty.front().opMode, "CW");
   EXPECT_DOUBLE_EQ(twenty.front().startFreq, 14.000);
   EXPECT_DOUBLE_EQ(twenty.front().stopFreq, 14.070);
   EXPECT_DOUBLE_EQ(twenty.back().stopFreq, 14.350);
 
-  const std::vector<Segment> forty = Band("IARU Region 2.rab", "40 m");
+  const std::vector<BandSegment> forty = Band("IARU Region 2.rab", "40 m");
   ASSERT_FALSE(forty.empty());
   double top = 0;
-  for (const Segment& segment : forty) top = std::max(top, segment.stopFreq);
+  for (const BandSegment& segment : forty) top = std::max(top, segment.stopFreq);
   EXPECT_DOUBLE_EQ(top, 7.300);
   double regionOneTop = 0;
-  for (const Segment& segment : Band("IARU Region 1.rab", "40 m"))
+  for (const BandSegment& segment : Band("IARU Region 1.rab", "40 m"))
     regionOneTop = std::max(regionOneTop, segment.stopFreq);
   EXPECT_DOUBLE_EQ(regionOneTop, 7.200);
 }
