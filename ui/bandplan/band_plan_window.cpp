@@ -248,6 +248,10 @@ BandGraphWindow* BandPlanWindow::Graph() {
   progress.setWindowTitle(tr("Progress..."));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
+  auto* cancel = new QPushButton(tr("Cancel"));
+  cancel->setObjectName("CANCEL");
+  SetTip(*cancel, tr("Stop computing the graph"));
+  progress.setCancelButton(cancel);
   const GraphRun run = WriteBandGraph(
       plan_.Path(), file, filter_, context_.messages, [&progress](size_t done, size_t total) {
         const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
