@@ -23,6 +23,9 @@ constexpr ShippedTable kShippedTables[] = {
     {"CALLPRE", "callsign_prefixes.tsv", "Callsign Prefixes.rai"},
     {"CWABV", "cw_abbreviations.tsv", "CW Abbreviations.rai"},
     {"QSIG", "q_signals.tsv", "CW Q Signals.rai"},
+    {"BANDPLAN", "band_plan_iaru_region_1.tsv", "IARU Region 1.rab"},
+    {"BANDPLAN", "band_plan_iaru_region_2.tsv", "IARU Region 2.rab"},
+    {"BANDPLAN", "band_plan_iaru_region_3.tsv", "IARU Region 3.rab"},
 };
 
 // The texts the reference viewers show, written under the names they are
@@ -110,24 +113,31 @@ TableStatus LoadTableText(const TableDef& def, std::string_view text, const std:
   return table.Commit();
 }
 
-TableStatus InstallShippedTable(std::string_view prefix, const std::filesystem::path& file,
-                                ErrorCatalogue& messages) {
+namespace {
+
+TableStatus Install(const ShippedTable& shipped, const std::filesystem::path& file,
+                    ErrorCatalogue& messages) {
   std::error_code error;
   if (std::filesystem::exists(file, error)) return {};
+  TableStatus loaded = LoadTableText(CatalogueTable(shipped.prefix), ShippedText(shipped.text),
+                                     file.string(), messages);
+  if (!loaded) (void)DataTable::RemoveFile(file.string());
+  return loaded;
+}
+
+}  // namespace
+
+TableStatus InstallShippedTable(std::string_view prefix, const std::filesystem::path& file,
+                                ErrorCatalogue& messages) {
   for (const ShippedTable& shipped : kShippedTables) {
-    if (shipped.prefix != prefix) continue;
-    TableStatus loaded =
-        LoadTableText(CatalogueTable(prefix), ShippedText(shipped.text), file.string(), messages);
-    if (!loaded) (void)DataTable::RemoveFile(file.string());
-    return loaded;
+    if (shipped.prefix == prefix) return Install(shipped, file, messages);
   }
   return {TableError::kNoFile, "No table " + std::string(prefix) + " is delivered"};
 }
 
 TableStatus InstallMissingShippedTables(ErrorCatalogue& messages) {
   for (const ShippedTable& shipped : kShippedTables) {
-    if (TableStatus installed = InstallShippedTable(shipped.prefix, shipped.file, messages);
-        !installed) {
+    if (TableStatus installed = Install(shipped, shipped.file, messages); !installed) {
       return installed;
     }
   }

@@ -23,10 +23,10 @@ TableStatus LoadTableText(const TableDef& def, std::string_view text, const std:
 TableStatus InstallShippedTable(std::string_view prefix, const std::filesystem::path& file,
                                 ErrorCatalogue& messages);
 
-// Writes each delivered table file (the Morse code table, the presets and
-// the reference lists) and each delivered text that is missing from the
-// current folder. Files that exist are left alone: they may hold the
-// operator's own rows.
+// Writes each delivered table file (the Morse code table, the presets, the
+// reference lists and the band plans of the three IARU regions) and each delivered text that is
+// missing from the current folder. Files that exist are left alone: they may hold the operator's
+// own rows.
 TableStatus InstallMissingShippedTables(ErrorCatalogue& messages);
 
 }  // namespace sonarch

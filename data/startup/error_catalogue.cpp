@@ -14,9 +14,10 @@ constexpr Severity kTell = Severity::kNotice;
 constexpr std::string_view kCouldNotOpen = "%File could not be opened!";
 
 // Numbers 5, 9, 13, 22 and 35 stand in for the standard record-handling
-// messages. 1035 appears twice with the same texts; lookups find the first.
-constexpr std::array<ErrorEntry, 45> kEntries{{
-    {5, kTell, "Add New ?",
+// messages; 5 is asked Yes or No, since its Yes adds the item. 1035 appears
+// twice with the same texts; lookups find the first.
+constexpr std::array<ErrorEntry, 48> kEntries{{
+    {5, kAsk, "Add New ?",
      "Valid selections must appear in the drop down list. Do you wish to create a new item in "
      "this list ?"},
     {13, kTell, "Entry already exists",
@@ -95,6 +96,9 @@ constexpr std::array<ErrorEntry, 45> kEntries{{
      "The transmitter was keyed for %Message seconds, the longest the transmit time-out allows: "
      "push-to-talk has been released and transmit mode ended. (See help topic \"Hardware "
      "Interface\".)"},
+    {1080, kTell, "Export failed", "%File could not be written: %Message"},
+    {1081, kTell, "ADIF import failed", "%File could not be imported: %Message"},
+    {1082, kTell, "ADIF import", "%Message"},
 }};
 
 }  // namespace

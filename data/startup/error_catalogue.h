@@ -38,7 +38,7 @@ class ErrorCatalogue {
 
   // Shows message `number` with "%File" filled in, answered Abort or Retry,
   // Abort preselected.
-  Answer AbortRetry(uint16_t number, std::string_view file);
+  Answer AbortRetry(uint16_t number, std::string_view file = {});
 
   // For the few messages that carry their own title and text (file access,
   // value errors); they still reach the operator through the same sink.

@@ -28,7 +28,8 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const {
   if (column.show != nullptr) {
     text = column.show(row);
   } else if (column.decimals >= 0) {
-    text = QString::number(row.Real(column.field), 'f', column.decimals);
+    const double number = row.Real(column.field);
+    if (number != 0) text = QString::number(number, 'f', column.decimals);
   } else {
     text = QString::fromStdString(row.Text(column.field));
   }

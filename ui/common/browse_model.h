@@ -11,7 +11,8 @@ namespace sonarch {
 
 // A column of a browse list: its heading, the field it shows and its width
 // in characters; how it shows its row when not as the field's text; and, for
-// a number shown right-aligned with a fixed count of decimals, that count.
+// a number shown right-aligned with a fixed count of decimals (blank when it
+// is zero), that count.
 struct BrowseColumn {
   const char* heading;
   std::string_view field;

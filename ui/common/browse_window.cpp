@@ -46,6 +46,8 @@ BrowseWindow::BrowseWindow(UiContext& context, const BrowseSpec& spec, QWidget* 
       model_(browser_, spec.columns, this),
       tabs_(new QTabBar),
       list_(new QTableView),
+      top_(new QHBoxLayout),
+      filter_(new QHBoxLayout),
       extra_(new QVBoxLayout),
       buttons_(new QHBoxLayout) {
   setObjectName(QString::fromUtf8(spec.procedure.data(), spec.procedure.size()));
@@ -57,6 +59,7 @@ BrowseWindow::BrowseWindow(UiContext& context, const BrowseSpec& spec, QWidget* 
   for (const BrowseTab& tab : spec.tabs) tabs_->addTab(QString::fromUtf8(tab.text));
 
   auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top_);
   layout->addWidget(tabs_);
   if (spec.locateButton != nullptr) {
     locator_ = new QLineEdit;
@@ -73,6 +76,7 @@ BrowseWindow::BrowseWindow(UiContext& context, const BrowseSpec& spec, QWidget* 
     layout->addLayout(row);
   }
 
+  layout->addLayout(filter_);
   list_->setObjectName("LIST");
   SetTip(*list_, QString::fromUtf8(spec.title));
   list_->setModel(&model_);
@@ -125,8 +129,11 @@ BrowseWindow::BrowseWindow(UiContext& context, const BrowseSpec& spec, QWidget* 
 BrowseWindow::~BrowseWindow() = default;
 
 bool BrowseWindow::Open() {
-  const std::string file =
-      (context_.dataFolder / std::string(CatalogueTable(spec_.table).defaultFile)).string();
+  return OpenFile(
+      (context_.dataFolder / std::string(CatalogueTable(spec_.table).defaultFile)).string());
+}
+
+bool BrowseWindow::OpenFile(const std::string& file) {
   const TableStatus opened = OpenTable(file);
   if (!opened) {
     if (opened.error == TableError::kNoFile) {
@@ -193,19 +200,24 @@ void BrowseWindow::UpdateButtons() {
   delete_->setEnabled(mine);
 }
 
-void BrowseWindow::SelectTab(int tab) {
+TableStatus BrowseWindow::ReadRows(const std::function<TableStatus()>& change) {
   const std::optional<size_t> row = CurrentRow();
   const int64_t id = row ? browser_.Row(*row).id() : 0;
-  const TableStatus selected =
-      model_.Changing([&] { return browser_.SelectOrder(static_cast<size_t>(tab)); });
-  if (!selected) ShowFailure(selected);
-  if (locator_ != nullptr) {
-    locator_->setMaxLength(spec_.tabs[static_cast<size_t>(tab)].locatorCharacters);
-  }
+  const TableStatus changed = model_.Changing(change);
   RowsChanged();
   std::optional<size_t> same = browser_.RowOf(id);
   if (!same && browser_.RowCount() > 0) same = 0;
   SelectRow(same);
+  return changed;
+}
+
+void BrowseWindow::SelectTab(int tab) {
+  if (locator_ != nullptr) {
+    locator_->setMaxLength(spec_.tabs[static_cast<size_t>(tab)].locatorCharacters);
+  }
+  const TableStatus selected =
+      ReadRows([&] { return browser_.SelectOrder(static_cast<size_t>(tab)); });
+  if (!selected) ShowFailure(selected);
 }
 
 void BrowseWindow::Locate() {
@@ -246,7 +258,7 @@ void BrowseWindow::OpenForm(RecordForm::Mode mode) {
   if (mode == RecordForm::Mode::kAdd) PrimeNewRecord(record);
   RecordForm form(
       spec_.form, mode, std::move(record),
-      [this, mode](const Record& values) { return Save(mode, values); }, this);
+      [this, mode](const Record& values) { return Save(mode, values); }, this, Choices());
   form.exec();
 }
 
@@ -297,6 +309,7 @@ bool BrowseWindow::eventFilter(QObject* watched, QEvent* event) {
 void BrowseWindow::closeEvent(QCloseEvent* event) {
   if (open_) {
     open_ = false;
+    Closing();
     if (Status saved = WindowPlacement(IniFile(context_.dataFolder / kWindowPositionsFile))
                            .Save(*this, spec_.procedure);
         !saved) {

@@ -7,7 +7,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -64,9 +66,12 @@ class BrowseWindow : public QWidget {
   BrowseWindow(UiContext& context, const BrowseSpec& spec, QWidget* parent);
   ~BrowseWindow() override;
 
-  // Opens the table and restores the window's placement; false (after
-  // telling the operator) when the table cannot be opened.
+  // Opens the table in its file of the data folder and restores the
+  // window's placement; false (after telling the operator) when the table
+  // cannot be opened.
   [[nodiscard]] virtual bool Open();
+  // The same with another file of the table.
+  [[nodiscard]] bool OpenFile(const std::string& file);
 
   [[nodiscard]] TableBrowser& browser() { return browser_; }
   [[nodiscard]] BrowseModel& model() { return model_; }
@@ -89,12 +94,23 @@ class BrowseWindow : public QWidget {
   [[nodiscard]] virtual std::string LocatorValue(const QString& typed) const {
     return typed.toStdString();
   }
+  // Called when the window closes, while the table is still open.
+  virtual void Closing() {}
+  // The lists of the edit form's drop-list fields, if it has any.
+  [[nodiscard]] virtual FormChoices* Choices() { return nullptr; }
   // Opens (or opens again) the table file and lists its rows.
   TableStatus OpenTable(const std::string& fileName);
+  // Runs `change` (a new filter, another file) and shows the rows anew,
+  // the highlighted one still highlighted where it is still listed.
+  TableStatus ReadRows(const std::function<TableStatus()>& change);
   void RestorePlacement();
   [[nodiscard]] UiContext& context() { return context_; }
   [[nodiscard]] const UiContext& context() const { return context_; }
-  // Where a window adds controls of its own, between the list and the buttons.
+  // Where a window adds controls of its own: above the tabs, between the
+  // tabs and the list, between the list and the buttons, and in the row of
+  // buttons.
+  [[nodiscard]] QHBoxLayout& topArea() { return *top_; }
+  [[nodiscard]] QHBoxLayout& filterArea() { return *filter_; }
   [[nodiscard]] QVBoxLayout& extraArea() { return *extra_; }
   [[nodiscard]] QHBoxLayout& buttonRow() { return *buttons_; }
   [[nodiscard]] QTableView& list() { return *list_; }
@@ -121,6 +137,8 @@ class BrowseWindow : public QWidget {
   QTabBar* tabs_;
   QLineEdit* locator_ = nullptr;
   QTableView* list_;
+  QHBoxLayout* top_;
+  QHBoxLayout* filter_;
   QVBoxLayout* extra_;
   QHBoxLayout* buttons_;
   QPushButton* insert_;

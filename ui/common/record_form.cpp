@@ -1,5 +1,6 @@
 #include "ui/common/record_form.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -47,10 +48,20 @@ bool IsInteger(FieldType type) {
   return type == FieldType::kByte || type == FieldType::kUShort || type == FieldType::kULong;
 }
 
+bool IsNumber(const Record& record, std::string_view field) {
+  const TableDef& def = record.def();
+  return IsReal(def.columns[static_cast<size_t>(def.ColumnIndex(field))].type);
+}
+
 }  // namespace
 
-RecordForm::RecordForm(const FormSpec& spec, Mode mode, Record record, Save save, QWidget* parent)
-    : QDialog(parent), spec_(spec), record_(std::move(record)), save_(std::move(save)) {
+RecordForm::RecordForm(const FormSpec& spec, Mode mode, Record record, Save save, QWidget* parent,
+                       FormChoices* choices)
+    : QDialog(parent),
+      spec_(spec),
+      record_(std::move(record)),
+      save_(std::move(save)),
+      choices_(choices) {
   setObjectName("UpdateForm");
   QString title = QString::fromUtf8(spec.title);
   if (!spec.titleField.empty()) {
@@ -183,10 +194,25 @@ QWidget* RecordForm::Editor(const FormField& field) {
       }
       return box;
     }
+    case FieldEditor::kChoice: {
+      if (choices_ == nullptr) break;
+      auto* box = new QComboBox;
+      box->setEditable(true);
+      box->setInsertPolicy(QComboBox::NoInsert);
+      for (const std::string& entry : choices_->Choices(field.field)) {
+        box->addItem(QString::fromStdString(entry));
+      }
+      box->setCurrentText(QString::fromStdString(record_.Text(field.field)));
+      box->lineEdit()->setMaxLength(field.characters);
+      box->setMinimumWidth(charWidth * (std::min(field.characters, 60) + 4));
+      return box;
+    }
     case FieldEditor::kText:
       break;
   }
-  const QString text = QString::fromStdString(record_.Text(field.field));
+  const QString text = IsNumber(record_, field.field)
+                           ? QString::number(record_.Real(field.field), 'f', field.decimals)
+                           : QString::fromStdString(record_.Text(field.field));
   if (field.multiLine) {
     auto* box = new QPlainTextEdit(text);
     box->setMinimumSize(charWidth * 50, fontMetrics().height() * 6);
@@ -238,19 +264,42 @@ Record RecordForm::FromFields() const {
     QString text;
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
       text = line->text();
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      text = combo->currentText();
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(editor)) {
       text = box->toPlainText();
     }
     // Blanks around a value are dropped, but a value of blanks alone is kept
     // (the word space of the Morse code table is a blank character).
     if (!text.trimmed().isEmpty()) text = text.trimmed();
-    record.Set(field.field, text.toStdString());
+    if (IsNumber(record, field.field)) {
+      record.Set(field.field, text.toDouble());
+    } else {
+      record.Set(field.field, text.toStdString());
+    }
   }
   return record;
 }
 
+bool RecordForm::ChoicesListed() {
+  for (size_t i = 0; i < spec_.fields.size(); ++i) {
+    auto* box = qobject_cast<QComboBox*>(editors_[i]);
+    if (box == nullptr) continue;
+    const QString text = box->currentText().trimmed();
+    if (box->findText(text, Qt::MatchFixedString) >= 0) continue;
+    if (!choices_->Add(spec_.fields[i].field, text.toStdString())) {
+      box->setFocus();
+      box->lineEdit()->selectAll();
+      return false;
+    }
+    box->addItem(text);
+  }
+  return true;
+}
+
 void RecordForm::Submit() {
   if (!editors_.empty() && !editors_.front()->isEnabled()) return;  // viewing saves nothing
+  if (!ChoicesListed()) return;
   if (save_(FromFields()).ok()) accept();
 }
 

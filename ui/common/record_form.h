@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,10 +12,11 @@
 
 namespace sonarch {
 
-// How a field is edited: a line of text, a number in a spin box, a date (a
-// day count), a time of day in hours and minutes (hundredths after midnight
-// plus one), or the choice between " Yes" and " No".
-enum class FieldEditor : uint8_t { kText, kNumber, kDate, kTime, kYesNo };
+// How a field is edited: a line of text (a number as text with its
+// decimals), a number in a spin box, a date (a day count), a time of day in
+// hours and minutes (hundredths after midnight plus one), the choice between
+// " Yes" and " No", or a drop list over FormChoices, also open to typing.
+enum class FieldEditor : uint8_t { kText, kNumber, kDate, kTime, kYesNo, kChoice };
 
 // A field of an edit form: its label, the record field, the width in
 // characters, and what may be typed into it.
@@ -31,6 +33,16 @@ struct FormField {
   double highest = 0;
   const char* tip = nullptr;  // none: the label without its colon
   const char* tab = nullptr;  // none: the form's tab
+};
+
+// The lists the drop-list fields of a form offer, and what becomes of a
+// value typed that is not listed: Add asks the operator and adds it to its
+// list, or returns false, and the field is left for correction.
+class FormChoices {
+ public:
+  virtual ~FormChoices() = default;
+  [[nodiscard]] virtual std::vector<std::string> Choices(std::string_view field) = 0;
+  [[nodiscard]] virtual bool Add(std::string_view field, const std::string& value) = 0;
 };
 
 // The texts and fields of a browse window's edit form. The status line
@@ -61,7 +73,8 @@ class RecordForm final : public QDialog {
   enum class Mode { kView, kAdd, kChange };
   using Save = std::function<TableStatus(const Record&)>;
 
-  RecordForm(const FormSpec& spec, Mode mode, Record record, Save save, QWidget* parent);
+  RecordForm(const FormSpec& spec, Mode mode, Record record, Save save, QWidget* parent,
+             FormChoices* choices = nullptr);
 
   // OK: the record from the fields, saved.
   void Submit();
@@ -69,10 +82,13 @@ class RecordForm final : public QDialog {
  private:
   [[nodiscard]] QWidget* Editor(const FormField& field);
   [[nodiscard]] Record FromFields() const;
+  // Every drop-list value is listed, or has just been added to its list.
+  [[nodiscard]] bool ChoicesListed();
 
   const FormSpec& spec_;
   Record record_;
   Save save_;
+  FormChoices* choices_;
   std::vector<QWidget*> editors_;
 };
 

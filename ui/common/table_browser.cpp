@@ -40,6 +40,11 @@ TableStatus TableBrowser::SelectOrder(size_t order) {
   return Reload();
 }
 
+TableStatus TableBrowser::SetFilter(std::function<bool(const Record&)> listed) {
+  listed_ = std::move(listed);
+  return Reload();
+}
+
 TableStatus TableBrowser::Reload() {
   rows_.clear();
   locateTexts_.clear();
@@ -55,6 +60,7 @@ TableStatus TableBrowser::Reload() {
         row.Text(order.listedWhenSet).find_first_not_of(' ') == std::string::npos) {
       continue;
     }
+    if (listed_ && !listed_(row)) continue;
     rows_.push_back(row);
     if (order.numeric) {
       locateNumbers_.push_back(AsNumber(row, order.locateField));

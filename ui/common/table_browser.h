@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ class TableBrowser final : public BrowseRows {
   [[nodiscard]] size_t OrderCount() const { return orders_.size(); }
   [[nodiscard]] size_t CurrentOrder() const { return order_; }
   TableStatus SelectOrder(size_t order);
+  // From now on only the rows `listed` accepts are listed (none: every
+  // row); the rows are read again.
+  TableStatus SetFilter(std::function<bool(const Record&)> listed);
 
   [[nodiscard]] size_t RowCount() const override { return rows_.size(); }
   [[nodiscard]] const Record& Row(size_t row) const override { return rows_.at(row); }
@@ -71,6 +75,7 @@ class TableBrowser final : public BrowseRows {
   DataTable table_;
   std::vector<BrowseOrder> orders_;
   size_t order_ = 0;
+  std::function<bool(const Record&)> listed_;
   std::vector<Record> rows_;
   std::vector<std::string> locateTexts_;  // the locate field of each row, in lower case
   std::vector<double> locateNumbers_;     // the same of a numeric order

@@ -15,6 +15,7 @@
 #include "data/startup/startup_sequence.h"
 #include "engine/engine_events.h"
 #include "settings/preset_book.h"
+#include "ui/bandplan/band_plan_window.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
@@ -157,9 +158,8 @@ void MainFrame::ConnectCommands() {
     connect(actions_[command], &QAction::triggered, this, handler);
   };
   for (Command later :
-       {Command::DspFilenames, Command::BandPlan, Command::UtilitiesCalculator,
-        Command::UtilitiesCdPlayer, Command::EmailProgramAuthor, Command::Diagnostics,
-        Command::WebUpdates}) {
+       {Command::DspFilenames, Command::UtilitiesCalculator, Command::UtilitiesCdPlayer,
+        Command::EmailProgramAuthor, Command::Diagnostics, Command::WebUpdates}) {
     on(later, [this, later] { NotAvailableYet(later); });
   }
   for (const auto& [command, window] :
@@ -174,6 +174,7 @@ void MainFrame::ConnectCommands() {
     on(command, [this, window] { (void)OpenReferenceWindow(window, context_, this); });
   }
   on(Command::LogBook, [this] { (void)OpenLogbookWindow(context_, this); });
+  on(Command::BandPlan, [this] { (void)OpenBandPlanWindow(context_, this); });
   for (Command audio :
        {Command::DspCtrl, Command::RecordCtrl, Command::CwCtrl, Command::Dvk, Command::DtmfSend}) {
     on(audio, [this, audio] { OpenAudioWindow(audio); });
@@ -508,6 +509,7 @@ void MainFrame::CloseOtherWindows() {
   closeSlot(WindowSlot::ProgramKeys);
   closeSlot(WindowSlot::LogBook);
   CloseReferenceWindows(*this);
+  CloseBandPlanWindow(*this);
 }
 
 }  // namespace sonarch

@@ -76,8 +76,8 @@ class MainFrameTest : public QObject {
              QStringLiteral("Close / Exit this application - Ctrl-X"));
     QVERIFY(!rig.Find<QToolButton>("DSPCTRL")->icon().isNull());
 
-    rig.Find<QAction>("BANDPLAN")->trigger();  // its window comes later
-    QVERIFY(rig.sink.Saw("Band Plan"));
+    rig.Find<QAction>("DSPFILENAMES")->trigger();  // its window comes later
+    QVERIFY(rig.sink.Saw("DSP Filenames"));
   }
 
   void DspHintCanBeTurnedOff() {

@@ -20,7 +20,7 @@ TEST(ErrorCatalogueTest, HoldsAll48Entries) {
     fatal += entry.severity == Severity::kFatal;
     logbook += entry.number == 1035;
   }
-  EXPECT_EQ(questions, 6);  // 9, 35, 1031, 1032, 1050, 1054
+  EXPECT_EQ(questions, 7);  // 5, 9, 35, 1031, 1032, 1050, 1054
   EXPECT_EQ(fatal, 3);      // 1025, 1026, 1027
   EXPECT_EQ(logbook, 2);
   EXPECT_EQ(ErrorCatalogue::Find(1044), nullptr);

@@ -51,6 +51,27 @@ TEST_F(TableBrowserTest, LocatesTheFirstRowEqualOrAfterWithoutRegardToCase) {
   EXPECT_FALSE(browser.FirstStartingWith("X").has_value());
 }
 
+// A filter holds across writes: a row it refuses is written but not listed.
+TEST_F(TableBrowserTest, AFilterListsOnlyTheRowsItAccepts) {
+  Fill({{"AGN", 0}, {"ES", 1}, {"QRZ", 1}});
+  TableBrowser browser(CatalogueTable("CWABV"), {{"KeyAbv", "ABV"}}, messages_);
+  ASSERT_TRUE(browser.Open(file_).ok());
+  ASSERT_TRUE(
+      browser.SetFilter([](const Record& row) { return row.Integer("USERRECORD") == 1; }).ok());
+  EXPECT_EQ(Listed(browser, "ABV"), (std::vector<std::string>{"ES", "QRZ"}));
+
+  Record delivered = browser.NewRecord();
+  delivered.Set("ABV", std::string("BK"));
+  delivered.Set("USERRECORD", int64_t{0});
+  std::optional<size_t> row;
+  ASSERT_TRUE(browser.Insert(delivered, row).ok());
+  EXPECT_FALSE(row.has_value());
+  EXPECT_EQ(browser.RowCount(), 2u);
+
+  ASSERT_TRUE(browser.SetFilter(nullptr).ok());
+  EXPECT_EQ(Listed(browser, "ABV"), (std::vector<std::string>{"AGN", "BK", "ES", "QRZ"}));
+}
+
 TEST_F(TableBrowserTest, OnlyTheOperatorsRowsChangeAndDelete) {
   Fill({{"AGN", 0}, {"ZZ", 1}});
   TableBrowser browser(CatalogueTable("CWABV"), {{"KeyAbv", "ABV"}}, messages_);
