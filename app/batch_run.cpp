@@ -11,10 +11,10 @@
 
 #include "data/catalogue/data_table.h"
 #include "data/catalogue/preset_record.h"
-#include "data/catalogue/shipped_data.h"
 #include "data/catalogue/table_catalogue.h"
 #include "data/startup/data_folder.h"
 #include "data/startup/error_catalogue.h"
+#include "data/upgrade/shipped_container.h"
 #include "engine/audio_engine.h"
 #include "engine/wave_file_format.h"
 #include "platform/audio/demo_signal.h"
@@ -79,7 +79,7 @@ bool LoadPreset(const std::string& name, bool transmit, uint32_t rate, EnginePar
     error = "cannot use the data folder " + folder.string();
     return false;
   }
-  (void)InstallMissingShippedTables(messages);
+  (void)InstallShippedFiles(folder, messages);  // a failure has been shown; the open below names it
   DataTable table(CatalogueTable("PRE"), messages);
   if (!table.Open().ok()) {
     error = "cannot open the presets file " + table.FileName();
@@ -231,6 +231,21 @@ int ProcessDemo() {
   std::printf("Carrier at %.0f Hz: %.1f dB of the signal before, %.1f dB after (%.1f dB lower)\n",
               kDemoCarrierHz, before, after, before - after);
   std::printf("Listen to both files to hear the difference.\n");
+  return EXIT_SUCCESS;
+}
+
+int ExtractShippedData(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::fprintf(stderr, "radio-batch: cannot make %s: %s\n", folder.c_str(),
+                 error.message().c_str());
+    return EXIT_FAILURE;
+  }
+  StderrSink sink;
+  ErrorCatalogue messages(sink);
+  if (!InstallShippedFiles(folder, messages)) return EXIT_FAILURE;  // the messages name the cause
+  std::printf("radio-batch: the delivered data files are in %s\n", folder.c_str());
   return EXIT_SUCCESS;
 }
 

@@ -31,4 +31,8 @@ int PrintReport(const BatchReport& report);
 // what the chain did to the carrier it contains.
 int ProcessDemo();
 
+// Installs the delivered data files from the program's data container into
+// `folder`, as the main window does when it opens.
+int ExtractShippedData(const std::string& folder);
+
 }  // namespace sonarch

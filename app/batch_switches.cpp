@@ -16,6 +16,7 @@ const std::string_view kBatchUsage =
     "               [--detector classic|standard]  which DTMF or CTCSS detector (classic)\n"
     "       radio-batch --send-cw TEXT OUT.wav         write TEXT as Morse audio\n"
     "       radio-batch --demo                         process the built-in demo recording\n"
+    "       radio-batch --extract DIR                  install the delivered data files into DIR\n"
     "\n"
     "Frequencies are in Hz; each switch turns its block on.\n"
     "  --rate HZ                 sample rate of the run, 2000..48000 (default 11024)\n"
@@ -201,6 +202,13 @@ const std::map<std::string_view, Switch>& Switches() {
           s.command = S::Command::kDemo;
           return true;
         }}},
+      {"--extract",
+       {"a folder",
+        [](auto v, S& s) {
+          s.command = S::Command::kExtract;
+          s.extractFolder = std::string(v);
+          return !v.empty();
+        }}},
       {"--help",
        {{},
         [](auto, S& s) {
@@ -225,6 +233,7 @@ std::size_t FilesNeeded(BatchSwitches::Command command) {
     case BatchSwitches::Command::kSendCw:
       return 1;
     case BatchSwitches::Command::kDemo:
+    case BatchSwitches::Command::kExtract:
     case BatchSwitches::Command::kHelp:
     case BatchSwitches::Command::kVersion:
       return 0;

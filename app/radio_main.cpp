@@ -14,6 +14,7 @@
 #include "data/startup/data_folder.h"
 #include "data/startup/preserved_settings.h"
 #include "data/startup/startup_sequence.h"
+#include "data/upgrade/shipped_container.h"
 #include "engine/audio_engine.h"
 #include "platform/audio/demo_signal.h"
 #include "platform/audio/portaudio_devices.h"
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
   options.commandLine = CommandLine(argc, argv);
   options.programPath = QCoreApplication::applicationFilePath().toStdString();
   options.dataFolder = ResolveDataFolder();
+  options.shippedContainer = ShippedContainer();
 
   // Without a screen no one could answer a box: the messages go to the
   // terminal, as radio-batch's do.
