@@ -23,6 +23,7 @@
 #include "platform/mixer/mixer_devices.h"
 #include "ui/common/frame_engine_host.h"
 #include "ui/common/message_boxes.h"
+#include "ui/common/upgrade_progress_window.h"
 #include "ui/displays/display_factory.h"
 #include "ui/frame/instance_channel.h"
 #include "ui/frame/main_frame.h"
@@ -71,7 +72,10 @@ class DesktopStartup final : public StartupWindows {
                  const std::filesystem::path& dataFolder)
       : messages_(messages), boxes_(boxes), dataFolder_(dataFolder), host_(messages) {}
 
-  void SetSequence(StartupSequence& sequence) { sequence_ = &sequence; }
+  void SetSequence(StartupSequence& sequence) {
+    sequence_ = &sequence;
+    sequence.SetUpgradeProgress(&upgradeProgress_);
+  }
 
   void ShowProgress(std::string_view text) override {
     progress_ = std::make_unique<ProgressWindow>(text);
@@ -142,6 +146,7 @@ class DesktopStartup final : public StartupWindows {
   FrameEngineHost host_;
   StartupSequence* sequence_ = nullptr;
   std::unique_ptr<ProgressWindow> progress_;
+  UpgradeProgressWindow upgradeProgress_;
   std::unique_ptr<EngineParts> engine_;
 };
 

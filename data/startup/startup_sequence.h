@@ -94,6 +94,8 @@ class StartupSequence {
   // The version manager beside that table.
   [[nodiscard]] TableVersionManager& manager(std::string_view prefix);
   [[nodiscard]] const UpgradeLog& upgradeLog() const { return upgradeLog_; }
+  // Where the conversions, imports and repairs show how they go.
+  void SetUpgradeProgress(UpgradeProgress* progress) { upgrade_.progress = progress; }
 
  private:
   Outcome Start();
