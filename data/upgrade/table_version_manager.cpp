@@ -22,6 +22,7 @@ constexpr std::string_view kRepairRestart = "file repair restart";
 constexpr std::string_view kRepairedReplacement = "repaired file replacement";
 constexpr std::string_view kFileBuild = "file build";
 
+constexpr uint16_t kNotACandidate = 1;
 constexpr uint16_t kExclusiveAccess = 2;
 constexpr uint16_t kUpgradeFailed = 3;
 constexpr uint16_t kRepairFailed = 4;
@@ -33,6 +34,7 @@ constexpr uint16_t kRestartToContinue = 9;
 constexpr uint16_t kRestartToRetry = 10;
 constexpr uint16_t kPriorVersion = 11;
 constexpr uint16_t kRecoveryFailed = 12;
+constexpr uint16_t kNoFileName = 13;
 constexpr uint16_t kProgramError = 1046;
 
 fs::path Suffixed(const fs::path& file, std::string_view suffix) {
@@ -417,8 +419,21 @@ bool TableVersionManager::Salvage(int version, const fs::path& into, int64_t& ke
   return ExecSql(out.get(), "COMMIT");
 }
 
+bool TableVersionManager::Candidate(std::string_view operation, bool show) {
+  if (table_.def().dBase || layouts_.option == UpgradeOption::kIgnored) {
+    (void)services_.messages.Show(kNotACandidate, Label(), {}, show);
+    return false;
+  }
+  if (File().empty()) {
+    (void)services_.messages.Show(kNoFileName, Label(), UpgradeMessages::Operation(operation),
+                                  show);
+    return false;
+  }
+  return true;
+}
+
 bool TableVersionManager::Repair(bool askQuestions, bool allowRestart) {
-  if (table_.def().dBase) return false;
+  if (!Candidate("repair", askQuestions)) return false;
   const fs::path file = File();
   const std::string name = file.string();
   table_.Close();
@@ -505,6 +520,7 @@ bool TableVersionManager::Repair(bool askQuestions, bool allowRestart) {
 
 bool TableVersionManager::Guarded(std::string_view operation,
                                   const std::function<bool(sqlite3*)>& work) {
+  if (!Candidate(operation, true)) return false;
   const std::string name = File().string();
   const std::string quoted = UpgradeMessages::Operation(operation);
   table_.Close();

@@ -96,6 +96,8 @@ class TableVersionManager {
  private:
   struct Operation;
   bool Failed(Conversion kind, const std::string& cause);
+  // Whether maintenance may work on this table's file; messages 1 and 13.
+  bool Candidate(std::string_view operation, bool show);
   bool Guarded(std::string_view name, const std::function<bool(sqlite3*)>& work);
   bool Restore(const RecoveryRecord& record, int slot);
   bool Salvage(int version, const std::filesystem::path& into, int64_t& kept);

@@ -275,6 +275,16 @@ TEST_F(TableVersionManagerTest, MaintenanceRunsOnlyOnACurrentFileItOwnsAlone) {
   EXPECT_TRUE(manager.Repair(true, false));
   EXPECT_EQ(RowsOf("Morse Code.ram", code), before);
   EXPECT_EQ(rig_.sink.shown.size(), 2u);
+
+  DataTable tones(CatalogueTable("CTCSS"), rig_.catalogue);
+  EXPECT_FALSE(TableVersionManager(tones, rig_.services).Pack());
+  DataTable package(CatalogueTable("BLOB"), rig_.catalogue);
+  EXPECT_FALSE(TableVersionManager(package, rig_.services).Build());
+  ASSERT_EQ(rig_.sink.shown.size(), 4u);
+  EXPECT_EQ(rig_.sink.shown[2].text, "The CTCSS file is not a candidate for file upgrades.");
+  EXPECT_EQ(rig_.sink.shown[3].text,
+            "Cannot \"BUILD\" Blobs because it does not have a variable name attribute.");
+
   const FileInformation information = manager.Information();
   EXPECT_EQ(information.layout, kCurrentLayout);
   EXPECT_EQ(information.recorded.layout, kCurrentLayout);
