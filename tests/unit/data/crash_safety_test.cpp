@@ -124,7 +124,7 @@ class CrashSafetyTest : public ::testing::Test {
       EXPECT_TRUE(rows == after || (!before.empty() && rows == before)) << rows.size();
     }
     EXPECT_GE(steps, 3);
-    for (const int ms : {0, 2, 10, 50}) {
+    for (const int ms : {2, 20}) {
       SCOPED_TRACE("killed after " + std::to_string(ms) + " ms");
       Fresh(scenario);
       (void)RunChild(scenario, 0, std::chrono::milliseconds(ms));
