@@ -46,6 +46,15 @@ Database OpenDatabase(const std::filesystem::path& path, std::string* error) {
   return db;
 }
 
+Database OpenWorkingCopy(const std::filesystem::path& path, std::string* error) {
+  Database db = OpenDatabase(path, error);
+  if (db && !ExecSql(db.get(), "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY")) {
+    if (error != nullptr) *error = sqlite3_errmsg(db.get());
+    return nullptr;
+  }
+  return db;
+}
+
 FileState ExamineFile(const std::filesystem::path& path) {
   const Database db = OpenDatabase(path);
   if (!db) return FileState::kDamaged;

@@ -30,6 +30,11 @@ using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 // storage engine roll back a transaction a crash interrupted.
 Database OpenDatabase(const std::filesystem::path& path, std::string* error = nullptr);
 
+// Opens a working copy. It replaces a file only when complete, after a
+// flush of its own, and is thrown away after a crash, so its commits need
+// not reach the disk one by one.
+Database OpenWorkingCopy(const std::filesystem::path& path, std::string* error = nullptr);
+
 // What examining a file found.
 enum class FileState : uint8_t { kSound, kDamaged, kLocked };
 // Whether the file is a sound database that no other connection is writing.

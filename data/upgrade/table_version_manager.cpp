@@ -270,7 +270,7 @@ bool TableVersionManager::Convert(Conversion kind, int fromVersion) {
       return abandon("output file could not be created - " + described + created.message);
     }
   }
-  Database out = OpenDatabase(working, &error);
+  Database out = OpenWorkingCopy(working, &error);
   if (!out) return abandon("output file could not be opened - " + described + error);
 
   // Reading: the operator's rows of an import are taken out first, a few
@@ -400,7 +400,7 @@ bool TableVersionManager::Salvage(int version, const fs::path& into, int64_t& ke
     Log(created.message());
     return false;
   }
-  const Database out = OpenDatabase(into);
+  const Database out = OpenWorkingCopy(into);
   if (!out || !ExecSql(out.get(), "BEGIN")) return false;
   Progress progress(services_.progress);
   int64_t read = 0;
