@@ -174,8 +174,8 @@ TableStatus StartupSequence::InstallShippedData() {
   const std::filesystem::path container = options_.dataFolder / kContainerFile;
   IniContents positions;
   (void)windowPositions_.Read(positions);  // unreadable: nothing asks for a fresh container
-  const bool extract = options_.commandLine.HasSwitch(kSwitchExtract) ||
-                       positions[std::string(kInstallSection)][std::string(kExtractKey)] == "1";
+  const std::string asked = positions[std::string(kInstallSection)][std::string(kExtractKey)];
+  const bool extract = options_.commandLine.HasSwitch(kSwitchExtract) || asked == "1";
   const bool create = options_.commandLine.HasSwitch(kSwitchCreate);
   if (extract || create) {
     if (Status removed = manager("COMP").RemoveFile(); !removed) {
@@ -186,7 +186,8 @@ TableStatus StartupSequence::InstallShippedData() {
                                    messages_)) {
     return {TableError::kStorage, "The delivered data files could not be installed"};
   }
-  (void)windowPositions_.Write(kInstallSection, {{std::string(kExtractKey), ""}});
+  if (!asked.empty())
+    (void)windowPositions_.Write(kInstallSection, {{std::string(kExtractKey), ""}});
   return {};
 }
 
