@@ -12,10 +12,10 @@
 #include "data/catalogue/data_table.h"
 #include "data/catalogue/preset_record.h"
 #include "data/catalogue/schedule_import.h"
-#include "data/catalogue/shipped_data.h"
 #include "data/catalogue/table_catalogue.h"
 #include "data/startup/data_folder.h"
 #include "data/startup/error_catalogue.h"
+#include "data/upgrade/shipped_container.h"
 #include "engine/audio_engine.h"
 #include "engine/wave_file_format.h"
 #include "platform/audio/demo_signal.h"
@@ -80,7 +80,7 @@ bool LoadPreset(const std::string& name, bool transmit, uint32_t rate, EnginePar
     error = "cannot use the data folder " + folder.string();
     return false;
   }
-  (void)InstallMissingShippedTables(messages);
+  (void)InstallShippedFiles(folder, messages);  // a failure has been shown; the open below names it
   DataTable table(CatalogueTable("PRE"), messages);
   if (!table.Open().ok()) {
     error = "cannot open the presets file " + table.FileName();
@@ -242,6 +242,21 @@ int ImportSchedule(const std::filesystem::path& in, const std::filesystem::path&
     return EXIT_FAILURE;
   }
   std::printf("%s\n", report.Summary(out.string(), report.skipped.size()).c_str());
+  return EXIT_SUCCESS;
+}
+
+int ExtractShippedData(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::fprintf(stderr, "radio-batch: cannot make %s: %s\n", folder.c_str(),
+                 error.message().c_str());
+    return EXIT_FAILURE;
+  }
+  StderrSink sink;
+  ErrorCatalogue messages(sink);
+  if (!InstallShippedFiles(folder, messages)) return EXIT_FAILURE;  // the messages name the cause
+  std::printf("radio-batch: the delivered data files are in %s\n", folder.c_str());
   return EXIT_SUCCESS;
 }
 

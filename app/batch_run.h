@@ -34,5 +34,8 @@ int ProcessDemo();
 // Converts a semicolon-separated schedule list into a schedule file and
 // reports the entries written and every line left out. Returns the exit code.
 int ImportSchedule(const std::filesystem::path& in, const std::filesystem::path& out);
+// Installs the delivered data files from the program's data container into
+// `folder`, as the main window does when it opens.
+int ExtractShippedData(const std::string& folder);
 
 }  // namespace sonarch

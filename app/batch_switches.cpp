@@ -18,6 +18,7 @@ const std::string_view kBatchUsage =
     "       radio-batch --demo                         process the built-in demo recording\n"
     "       radio-batch --import-schedule IN.csv OUT.dbf\n"
     "                                      convert a semicolon-separated schedule list\n"
+    "       radio-batch --extract DIR                  install the delivered data files into DIR\n"
     "\n"
     "Frequencies are in Hz; each switch turns its block on.\n"
     "  --rate HZ                 sample rate of the run, 2000..48000 (default 11024)\n"
@@ -209,6 +210,13 @@ const std::map<std::string_view, Switch>& Switches() {
           s.command = S::Command::kDemo;
           return true;
         }}},
+      {"--extract",
+       {"a folder",
+        [](auto v, S& s) {
+          s.command = S::Command::kExtract;
+          s.extractFolder = std::string(v);
+          return !v.empty();
+        }}},
       {"--help",
        {{},
         [](auto, S& s) {
@@ -234,6 +242,7 @@ std::size_t FilesNeeded(BatchSwitches::Command command) {
     case BatchSwitches::Command::kSendCw:
       return 1;
     case BatchSwitches::Command::kDemo:
+    case BatchSwitches::Command::kExtract:
     case BatchSwitches::Command::kHelp:
     case BatchSwitches::Command::kVersion:
       return 0;

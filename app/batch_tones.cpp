@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "data/catalogue/morse_code_table.h"
-#include "data/catalogue/shipped_data.h"
 #include "data/startup/data_folder.h"
 #include "data/startup/message_sink.h"
+#include "data/upgrade/shipped_container.h"
 #include "engine/audio_engine.h"
 #include "engine/wave_file_format.h"
 #include "platform/audio/virtual_sound_card.h"
@@ -105,7 +105,8 @@ bool OperatorMorseCode(std::vector<CodeRecord>& rows) {
   const fs::path file = folder / kMorseCodeFile;
   StderrSink sink;
   ErrorCatalogue messages(sink);
-  TableStatus status = InstallShippedTable("CODE", file, messages);
+  TableStatus status;
+  if (!InstallShippedFiles(folder, messages)) status = {TableError::kNoFile, "not installed"};
   if (status) status = ReadMorseCodeTable(file.string(), messages, rows);
   if (!status) {
     std::fprintf(stderr, "radio-batch: cannot read the Morse code table %s: %s\n",

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
       return EXIT_SUCCESS;
     case BatchSwitches::Command::kDemo:
       return sonarch::ProcessDemo();
+    case BatchSwitches::Command::kExtract:
+      return sonarch::ExtractShippedData(parsed.switches.extractFolder);
     case BatchSwitches::Command::kProcess:
       return sonarch::PrintReport(sonarch::ProcessRecording(parsed.switches));
     case BatchSwitches::Command::kDecode:

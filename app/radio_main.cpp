@@ -14,6 +14,7 @@
 #include "data/startup/data_folder.h"
 #include "data/startup/preserved_settings.h"
 #include "data/startup/startup_sequence.h"
+#include "data/upgrade/shipped_container.h"
 #include "engine/audio_engine.h"
 #include "platform/audio/demo_signal.h"
 #include "platform/audio/portaudio_devices.h"
@@ -22,6 +23,7 @@
 #include "platform/mixer/mixer_devices.h"
 #include "ui/common/frame_engine_host.h"
 #include "ui/common/message_boxes.h"
+#include "ui/common/upgrade_progress_window.h"
 #include "ui/displays/display_factory.h"
 #include "ui/frame/instance_channel.h"
 #include "ui/frame/main_frame.h"
@@ -71,7 +73,10 @@ class DesktopStartup final : public StartupWindows {
                  const std::filesystem::path& dataFolder)
       : messages_(messages), boxes_(boxes), dataFolder_(dataFolder), host_(messages) {}
 
-  void SetSequence(StartupSequence& sequence) { sequence_ = &sequence; }
+  void SetSequence(StartupSequence& sequence) {
+    sequence_ = &sequence;
+    sequence.SetUpgradeProgress(&upgradeProgress_);
+  }
 
   void ShowProgress(std::string_view text) override {
     progress_ = std::make_unique<ProgressWindow>(text);
@@ -142,6 +147,7 @@ class DesktopStartup final : public StartupWindows {
   FrameEngineHost host_;
   StartupSequence* sequence_ = nullptr;
   std::unique_ptr<ProgressWindow> progress_;
+  UpgradeProgressWindow upgradeProgress_;
   std::unique_ptr<EngineParts> engine_;
 };
 
@@ -192,6 +198,7 @@ int main(int argc, char** argv) {
   options.commandLine = CommandLine(argc, argv);
   options.programPath = QCoreApplication::applicationFilePath().toStdString();
   options.dataFolder = ResolveDataFolder();
+  options.shippedContainer = ShippedContainer();
 
   // Without a screen no one could answer a box: the messages go to the
   // terminal, as radio-batch's do.

@@ -58,6 +58,9 @@ class DataTable {
   // Opens the file, creating it (and the table inside it) when the catalogue
   // says so. A file of another layout is refused with kOldLayout.
   TableStatus Open();
+  // Opens the file, creating it (and the table inside it) when missing,
+  // whatever the catalogue says.
+  TableStatus OpenOrCreate() { return OpenFile(true); }
   // Creates the file afresh, empty, whatever the catalogue says (a table
   // addressed inside a container is emptied instead); used to write the
   // delivered files and the tables rebuilt at every start.

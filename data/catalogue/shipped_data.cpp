@@ -1,40 +1,10 @@
 #include "data/catalogue/shipped_data.h"
 
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <utility>
 #include <vector>
-
-#include "data/catalogue/table_catalogue.h"
 
 namespace sonarch {
 namespace {
-
-struct ShippedTable {
-  std::string_view prefix;
-  std::string_view text;
-  std::string_view file;
-};
-
-constexpr ShippedTable kShippedTables[] = {
-    {"CODE", "morse_code.tsv", "Morse Code.ram"},
-    {"PRE", "presets.tsv", "Default Presets.rap"},
-    {"CALLPRE", "callsign_prefixes.tsv", "Callsign Prefixes.rai"},
-    {"CWABV", "cw_abbreviations.tsv", "CW Abbreviations.rai"},
-    {"QSIG", "q_signals.tsv", "CW Q Signals.rai"},
-    {"BANDPLAN", "band_plan_iaru_region_1.tsv", "IARU Region 1.rab"},
-    {"BANDPLAN", "band_plan_iaru_region_2.tsv", "IARU Region 2.rab"},
-    {"BANDPLAN", "band_plan_iaru_region_3.tsv", "IARU Region 3.rab"},
-};
-
-// The texts the reference viewers show, written under the names they are
-// read by.
-constexpr std::pair<std::string_view, std::string_view> kShippedFiles[] = {
-    {"cw_prosigns.txt", "CW Prosigns.txt"},
-    {"qn_signals.txt", "QN Signals.txt"},
-    {"rst_system.txt", "RST System.txt"},
-};
 
 std::vector<std::string_view> Split(std::string_view line, char separator) {
   std::vector<std::string_view> parts;
@@ -111,50 +81,6 @@ TableStatus LoadTableText(const TableDef& def, std::string_view text, const std:
     }
   }
   return table.Commit();
-}
-
-namespace {
-
-TableStatus Install(const ShippedTable& shipped, const std::filesystem::path& file,
-                    ErrorCatalogue& messages) {
-  std::error_code error;
-  if (std::filesystem::exists(file, error)) return {};
-  TableStatus loaded = LoadTableText(CatalogueTable(shipped.prefix), ShippedText(shipped.text),
-                                     file.string(), messages);
-  if (!loaded) (void)DataTable::RemoveFile(file.string());
-  return loaded;
-}
-
-}  // namespace
-
-TableStatus InstallShippedTable(std::string_view prefix, const std::filesystem::path& file,
-                                ErrorCatalogue& messages) {
-  for (const ShippedTable& shipped : kShippedTables) {
-    if (shipped.prefix == prefix) return Install(shipped, file, messages);
-  }
-  return {TableError::kNoFile, "No table " + std::string(prefix) + " is delivered"};
-}
-
-TableStatus InstallMissingShippedTables(ErrorCatalogue& messages) {
-  for (const ShippedTable& shipped : kShippedTables) {
-    if (TableStatus installed = Install(shipped, shipped.file, messages); !installed) {
-      return installed;
-    }
-  }
-  for (const auto& [text, name] : kShippedFiles) {
-    const std::filesystem::path file(name);
-    std::error_code error;
-    if (std::filesystem::exists(file, error)) continue;
-    const std::string_view content = ShippedText(text);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(file, error);
-      return {TableError::kStorage, "Cannot write " + file.string()};
-    }
-  }
-  return {};
 }
 
 }  // namespace sonarch

@@ -16,8 +16,15 @@ void SqliteStatement::Bind(const FieldValue& value) {
   } else if (const auto* s = std::get_if<std::string>(&value)) {
     sqlite3_bind_text(stmt_, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
   } else {
+    // An empty vector may have no data pointer, which SQLite would bind as
+    // NULL; the field holds an empty BLOB instead.
     const auto& bytes = std::get<std::vector<uint8_t>>(value);
-    sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    if (bytes.empty()) {
+      sqlite3_bind_zeroblob(stmt_, index, 0);
+    } else {
+      sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
+                        SQLITE_TRANSIENT);
+    }
   }
 }
 

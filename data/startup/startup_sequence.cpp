@@ -1,13 +1,15 @@
 #include "data/startup/startup_sequence.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <stdexcept>
 
 #include "data/catalogue/ctcss_table.h"
-#include "data/catalogue/shipped_data.h"
 #include "data/catalogue/table_catalogue.h"
 #include "data/startup/data_folder.h"
 #include "data/startup/preserved_settings.h"
+#include "data/upgrade/shipped_install.h"
 
 namespace sonarch {
 namespace {
@@ -16,6 +18,8 @@ constexpr uint16_t kWrongName = 1028;
 constexpr uint16_t kProgramError = 1046;
 constexpr uint16_t kExtractError = 1056;
 constexpr uint16_t kNotCreated = 1057;
+constexpr std::string_view kInstallSection = "Install";
+constexpr std::string_view kExtractKey = "Extract";
 
 // The program answers to "radio" in any case; "radio.exe" is accepted too so
 // that a copy brought over from elsewhere still starts.
@@ -31,6 +35,11 @@ StartupSequence::StartupSequence(StartupOptions options, StartupWindows& windows
     : options_(std::move(options)),
       windows_(windows),
       messages_(sink),
+      upgradeLog_(options_.dataFolder),
+      upgradeMessages_(messages_, upgradeLog_),
+      recovery_(options_.dataFolder, options_.programPath.filename().string()),
+      versions_(options_.dataFolder, std::string(kProductVersion)),
+      upgrade_{upgradeMessages_, recovery_, versions_, options_.commandLine, [this] { Restart(); }},
       debugLog_(options_.dataFolder / options_.programPath.stem()),
       windowPositions_(options_.dataFolder / "RADIO.INI") {}
 
@@ -82,7 +91,9 @@ StartupSequence::Outcome StartupSequence::Start() {
   // Steps 1 and 2: the help file is a constant; one component per table, in
   // catalogue order.
   for (const TableDef& def : Catalogue()) {
-    if (!def.dBase) tables_.push_back(std::make_unique<DataTable>(def, messages_));
+    if (def.dBase) continue;
+    tables_.push_back(std::make_unique<DataTable>(def, messages_));
+    managers_.push_back(std::make_unique<TableVersionManager>(*tables_.back(), upgrade_));
   }
   debugLog_.Configure(options_.commandLine, DebugLog::DebuggerAttached());
 
@@ -108,12 +119,13 @@ StartupSequence::Outcome StartupSequence::Start() {
   // Step 3, the logs; step 4, crash recovery table by table until one check
   // says false.
   (void)debugLog_.StartLogs();  // the developer logs are a convenience, never a reason to stop
+  upgradeLog_.Start();
   messages_.SetLog(&debugLog_);
   logging_ = true;
-  if (options_.recoveryCheck) {
-    for (const TableDef& def : Catalogue()) {
-      if (!options_.recoveryCheck(def)) break;
-    }
+  for (size_t i = 0; i < tables_.size(); ++i) {
+    const bool others = options_.recoveryCheck ? options_.recoveryCheck(tables_[i]->def())
+                                               : managers_[i]->RecoveryCheck();
+    if (!others) break;
   }
 
   // Steps 5 to 8.
@@ -143,13 +155,79 @@ Status StartupSequence::LoadSettings() {
 
 TableStatus StartupSequence::PrepareDataFiles() {
   TableStatus prepared = RebuildCtcssTable(messages_);
-  if (prepared) prepared = InstallMissingShippedTables(messages_);
   if (!prepared) {
     (void)messages_.Show(kExtractError, prepared.message);
     (void)messages_.Show(kNotCreated);
-    LogStop("the data files could not be written");
   }
+  if (prepared) prepared = InstallShippedData();
+  if (!prepared) {
+    LogStop("the data files could not be written");
+    return prepared;
+  }
+  UpgradeDataFiles();
   return prepared;
+}
+
+// A container deleted here is written afresh from the program, which arms
+// its extract-once entries again.
+TableStatus StartupSequence::InstallShippedData() {
+  const std::filesystem::path container = options_.dataFolder / kContainerFile;
+  IniContents positions;
+  (void)windowPositions_.Read(positions);  // unreadable: nothing asks for a fresh container
+  const std::string asked = positions[std::string(kInstallSection)][std::string(kExtractKey)];
+  const bool extract = options_.commandLine.HasSwitch(kSwitchExtract) || asked == "1";
+  const bool create = options_.commandLine.HasSwitch(kSwitchCreate);
+  if (extract || create) {
+    if (Status removed = manager("COMP").RemoveFile(); !removed) {
+      (void)messages_.Show(kExtractError, container.string(), removed.message());
+    }
+  }
+  if (!sonarch::InstallShippedData(options_.dataFolder, options_.shippedContainer, create,
+                                   messages_)) {
+    return {TableError::kStorage, "The delivered data files could not be installed"};
+  }
+  if (!asked.empty())
+    (void)windowPositions_.Write(kInstallSection, {{std::string(kExtractKey), ""}});
+  return {};
+}
+
+// Each table file the program knows of comes through its manager once, so
+// that the windows find every file in the current layout.
+void StartupSequence::UpgradeDataFiles() {
+  const std::string logbook =
+      settings_ ? settings_->Get<std::string>("LogbookFile") : std::string("Default Logbook.ral");
+  const std::string bandPlan = settings_ ? settings_->Get<std::string>("BandPlanFile") : "";
+  for (size_t i = 0; i < tables_.size(); ++i) {
+    DataTable& table = *tables_[i];
+    const std::string_view prefix = table.def().prefix;
+    if (LayoutsOf(prefix).option == UpgradeOption::kIgnored || prefix == "COMP") continue;
+    if (prefix == "LOG") table.SetFileName(logbook);
+    if (prefix == "BANDPLAN" || prefix == "BANDS" || prefix == "OPMODES") {
+      if (bandPlan.empty()) continue;
+      table.SetFileName(prefix == "BANDPLAN" ? bandPlan
+                                             : bandPlan + "\\!" + std::string(table.def().name));
+    }
+    const std::filesystem::path file = DataTable::FilePart(table.FileName());
+    std::error_code error;
+    if (file.empty() || (!std::filesystem::exists(file, error) &&
+                         !std::filesystem::exists(ImportName(file.string()), error))) {
+      continue;
+    }
+    (void)managers_[i]->OpenWithUpgrade();  // a failure has been shown; the window reports it
+    table.Close();
+  }
+}
+
+void StartupSequence::Restart() const {
+  std::vector<std::string> arguments{options_.programPath.string()};
+  for (const std::string& token : options_.commandLine.Tokens()) arguments.push_back(token);
+  arguments.emplace_back(kSwitchRestart);
+  arguments.emplace_back(kSwitchRestartRepair);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  ::execv(options_.programPath.c_str(), argv.data());
+  LogStop("the program could not be started again: " + options_.programPath.string());
 }
 
 DataTable& StartupSequence::table(std::string_view prefix) {
@@ -159,11 +237,19 @@ DataTable& StartupSequence::table(std::string_view prefix) {
   throw std::out_of_range("No table component for " + std::string(prefix));
 }
 
+TableVersionManager& StartupSequence::manager(std::string_view prefix) {
+  for (size_t i = 0; i < tables_.size(); ++i) {
+    if (EqualsNoCase(tables_[i]->def().prefix, prefix)) return *managers_[i];
+  }
+  throw std::out_of_range("No version manager for " + std::string(prefix));
+}
+
 void StartupSequence::Shutdown() {
   if (logging_) (void)debugLog_.WriteDump(Dump());  // a dump nobody can write helps no one
   if (engineMemory_) windows_.ReleaseEngineMemory();
   engineMemory_ = false;
   for (const auto& table : tables_) table->Close();
+  if (logging_) upgradeLog_.Finish();
   if (settings_) (void)settings_->Save();  // a failure has been shown by the store
   messages_.SetLog(nullptr);
   logging_ = false;

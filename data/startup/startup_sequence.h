@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,11 @@
 #include "data/startup/ini_file.h"
 #include "data/startup/instance_lock.h"
 #include "data/startup/settings_store.h"
+#include "data/upgrade/recovery_records.h"
+#include "data/upgrade/table_version_manager.h"
+#include "data/upgrade/upgrade_log.h"
+#include "data/upgrade/upgrade_messages.h"
+#include "data/upgrade/version_info_file.h"
 
 namespace sonarch {
 
@@ -43,9 +49,10 @@ using RecoveryCheck = std::function<bool(const TableDef&)>;
 
 struct StartupOptions {
   CommandLine commandLine;
-  std::filesystem::path programPath;  // the running executable
-  std::filesystem::path dataFolder;   // the program folder: ResolveDataFolder()
-  RecoveryCheck recoveryCheck;        // none: nothing to recover
+  std::filesystem::path programPath;            // the running executable
+  std::filesystem::path dataFolder;             // the program folder: ResolveDataFolder()
+  RecoveryCheck recoveryCheck;                  // none: the tables' own managers check
+  std::span<const uint8_t> shippedContainer{};  // the data container the program carries
 };
 
 // The program from launch to the main window and back: the steps run in
@@ -70,9 +77,9 @@ class StartupSequence {
   // For the main window's opening: registers and loads the persistent
   // settings. A failure has been shown and ends the program.
   [[nodiscard]] Status LoadSettings();
-  // Rebuilds the CTCSS table and writes the delivered tables that are
-  // missing. A failure has been shown, naming the file and the cause, and
-  // ends the program.
+  // Rebuilds the CTCSS table, installs the delivered data files from the
+  // data container and brings every table file to the current layout. A
+  // failure of the first two has been shown and ends the program.
   [[nodiscard]] TableStatus PrepareDataFiles();
 
   [[nodiscard]] ErrorCatalogue& messages() { return messages_; }
@@ -84,6 +91,11 @@ class StartupSequence {
   [[nodiscard]] SettingsStore& settings() { return *settings_; }
   // The table component of `prefix`; the dBase schedule table has none.
   [[nodiscard]] DataTable& table(std::string_view prefix);
+  // The version manager beside that table.
+  [[nodiscard]] TableVersionManager& manager(std::string_view prefix);
+  [[nodiscard]] const UpgradeLog& upgradeLog() const { return upgradeLog_; }
+  // Where the conversions, imports and repairs show how they go.
+  void SetUpgradeProgress(UpgradeProgress* progress) { upgrade_.progress = progress; }
 
  private:
   Outcome Start();
@@ -91,11 +103,22 @@ class StartupSequence {
   Outcome End(uint16_t message, std::string_view text = {});
   void LogStop(std::string_view why) const;
   [[nodiscard]] std::string Dump() const;
+  [[nodiscard]] TableStatus InstallShippedData();
+  void UpgradeDataFiles();
+  // Starts the program again to go on with a file repair; this instance
+  // ends with it.
+  void Restart() const;
 
   StartupOptions options_;
   StartupWindows& windows_;
   ErrorCatalogue messages_;
   std::vector<std::unique_ptr<DataTable>> tables_;
+  UpgradeLog upgradeLog_;
+  UpgradeMessages upgradeMessages_;
+  RecoveryRecords recovery_;
+  VersionInfoFile versions_;
+  UpgradeServices upgrade_;
+  std::vector<std::unique_ptr<TableVersionManager>> managers_;  // one beside each table
   DebugLog debugLog_;
   IniFile windowPositions_;
   std::filesystem::path settingsPath_;

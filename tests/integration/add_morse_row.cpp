@@ -5,10 +5,10 @@
 #include <string>
 
 #include "data/catalogue/morse_code_table.h"
-#include "data/catalogue/shipped_data.h"
 #include "data/catalogue/table_catalogue.h"
 #include "data/startup/data_folder.h"
 #include "data/startup/message_sink.h"
+#include "data/upgrade/shipped_container.h"
 #include "ui/common/table_browser.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   StderrSink sink;
   ErrorCatalogue messages(sink);
   const std::filesystem::path folder = ResolveDataFolder();
-  if (!EnterDataFolder(folder).ok() || !InstallMissingShippedTables(messages).ok()) return 1;
+  if (!EnterDataFolder(folder).ok() || !InstallShippedFiles(folder, messages)) return 1;
   TableBrowser browser(CatalogueTable("CODE"), {{"KeyCharacter", "CHARACTER"}}, messages);
   if (!browser.Open(std::string(kMorseCodeFile)).ok()) return 1;
   Record row = browser.NewRecord();

@@ -30,12 +30,7 @@ namespace {
 
 // A frame over a data folder holding the delivered files.
 struct BandPlanRig : FrameRig {
-  BandPlanRig() {
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(folder.string()));
-    installed = InstallMissingShippedTables(messages).ok();
-    QDir::setCurrent(previous);
-  }
+  BandPlanRig() { installed = InstallShippedFiles(folder, messages); }
   // Opens the frame with `plan` (in the data folder) as the current band plan.
   bool OpenWith(const std::string& plan) {
     if (!installed || !Open()) return false;

@@ -18,7 +18,7 @@
 #include <functional>
 
 #include "data/catalogue/morse_code_table.h"
-#include "data/catalogue/shipped_data.h"
+#include "data/upgrade/shipped_container.h"
 #include "frame/frame_rig.h"
 #include "ui/common/browse_window.h"
 #include "ui/common/help_window.h"
@@ -37,7 +37,7 @@ struct ReferenceRig : FrameRig {
   ReferenceRig() {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(folder.string()));
-    installed = InstallMissingShippedTables(messages).ok();
+    installed = InstallShippedFiles(folder, messages);
     QDir::setCurrent(previous);
   }
   template <typename T>

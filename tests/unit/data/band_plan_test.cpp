@@ -278,7 +278,7 @@ class ShippedPlansTest : public BandPlanFileTest {
 };
 
 TEST_F(ShippedPlansTest, EachRegionCoversTheBandsFrom160MTo70Cm) {
-  ASSERT_TRUE(InstallMissingShippedTables(messages_).ok());
+  ASSERT_TRUE(InstallShippedFiles(std::filesystem::current_path(), messages_));
   for (const std::string_view file : kRegionPlanFiles) {
     BandPlanFile plan(messages_);
     ASSERT_TRUE(plan.Open(std::string(file)).ok()) << file;
@@ -292,7 +292,7 @@ TEST_F(ShippedPlansTest, EachRegionCoversTheBandsFrom160MTo70Cm) {
 }
 
 TEST_F(ShippedPlansTest, Region1On20MAndRegion2On40M) {
-  ASSERT_TRUE(InstallMissingShippedTables(messages_).ok());
+  ASSERT_TRUE(InstallShippedFiles(std::filesystem::current_path(), messages_));
   const std::vector<BandSegment> twenty = Band("IARU Region 1.rab", "20 m");
   ASSERT_FALSE(twenty.empty());
   EXPECT_EQ(twenty.front().opMode, "CW");

@@ -5,10 +5,10 @@
 #include <map>
 #include <set>
 
-#include "data/catalogue/shipped_data.h"
 #include "data/catalogue/table_catalogue.h"
 #include "data/reference/callsign_lookup.h"
 #include "data/reference/reference_text.h"
+#include "data/upgrade/shipped_container.h"
 #include "data_test_support.h"
 
 namespace sonarch {
@@ -18,7 +18,7 @@ class ReferenceDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::current_path(folder_.path());
-    ASSERT_TRUE(InstallMissingShippedTables(messages_).ok());
+    ASSERT_TRUE(InstallShippedFiles(".", messages_));
   }
   void TearDown() override { std::filesystem::current_path(previous_); }
 

@@ -8,6 +8,7 @@
 #include "data/catalogue/preset_record.h"
 #include "data/catalogue/shipped_data.h"
 #include "data/catalogue/table_catalogue.h"
+#include "data/upgrade/shipped_container.h"
 #include "data_test_support.h"
 
 namespace sonarch {
@@ -77,7 +78,7 @@ TEST_F(ShippedTablesTest, CtcssTableHoldsExactlyTheFiftyTones) {
 }
 
 TEST_F(ShippedTablesTest, MorseTableIsDeliveredComplete) {
-  ASSERT_TRUE(InstallMissingShippedTables(messages_).ok());
+  ASSERT_TRUE(InstallShippedFiles(".", messages_));
   std::vector<CodeRecord> rows;
   ASSERT_TRUE(ReadMorseCodeTable(std::string(kMorseCodeFile), messages_, rows).ok());
 
@@ -103,7 +104,7 @@ TEST_F(ShippedTablesTest, MorseTableIsDeliveredComplete) {
 }
 
 TEST_F(ShippedTablesTest, PresetsAreDeliveredForBothKindsAndNotReplaced) {
-  ASSERT_TRUE(InstallMissingShippedTables(messages_).ok());
+  ASSERT_TRUE(InstallShippedFiles(".", messages_));
   DataTable table(CatalogueTable("PRE"), messages_);
   ASSERT_TRUE(table.Open().ok());
   ASSERT_TRUE(table.SetOrder("KeyPresetSpeechPreset").ok());
@@ -120,7 +121,7 @@ TEST_F(ShippedTablesTest, PresetsAreDeliveredForBothKindsAndNotReplaced) {
   // The operator's file is never overwritten by the delivered one.
   ASSERT_TRUE(table.Empty().ok());
   table.Close();
-  ASSERT_TRUE(InstallMissingShippedTables(messages_).ok());
+  ASSERT_TRUE(InstallShippedFiles(".", messages_));
   ASSERT_TRUE(table.Open().ok());
   EXPECT_EQ(table.Count(), 0);
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "data/catalogue/table_catalogue.h"
+#include "data/upgrade/shipped_container.h"
 #include "data_test_support.h"
 
 namespace sonarch {
@@ -57,7 +58,8 @@ class StartupSequenceTest : public ::testing::Test {
     return {CommandLine(std::move(switches)),
             "/opt/sonarch/bin/" + program,
             folder_.path() / "data",
-            {}};
+            {},
+            ShippedContainer()};
   }
 
   std::filesystem::path previous_ = std::filesystem::current_path();
@@ -212,6 +214,57 @@ TEST_F(StartupSequenceTest, AnUnusableDataFolderIsNamedAndEndsTheProgram) {
   ASSERT_EQ(sink.shown.size(), 1u);
   EXPECT_NE(sink.shown[0].text.find("radio.lck: Is a directory"), std::string::npos);
   EXPECT_TRUE(windows_.calls.empty());
+}
+
+// An installer asks for the container to be written afresh through
+// "RADIO.INI"; the delivered presets come back, the operator's stay.
+TEST_F(StartupSequenceTest, ARenewedContainerBringsTheDeliveriesAndKeepsTheOperatorsRows) {
+  const std::filesystem::path data = folder_.path() / "data";
+  auto start = [&](const std::function<void(StartupSequence&)>& inFrame) {
+    FakeWindows windows;
+    StartupSequence sequence(Options(), windows, sink_);
+    windows.mainWindow = [&] {
+      ASSERT_TRUE(sequence.LoadSettings().ok());
+      ASSERT_TRUE(sequence.PrepareDataFiles().ok());
+      inFrame(sequence);
+    };
+    EXPECT_EQ(sequence.Run(), StartupSequence::Outcome::kCompleted);
+    std::filesystem::current_path(previous_);
+  };
+  Record voice(CatalogueTable("PRE"));
+  voice.Set("PRESET", std::string("SSB Voice"));
+  start([&](StartupSequence& sequence) {
+    DataTable& presets = sequence.table("PRE");
+    ASSERT_TRUE(presets.Open().ok());
+    presets.Prime();
+    presets.Buffer().Set("PRESET", std::string("Mine"));
+    ASSERT_TRUE(presets.Insert().ok());
+    ASSERT_TRUE(presets.Fetch("KeyPresetSpeechPreset", voice).ok());
+    ASSERT_TRUE(presets.Delete().ok());
+  });
+  EXPECT_FALSE(std::filesystem::exists(data / "Upgrade.log")) << "nothing was upgraded";
+  std::ofstream(data / "RADIO.INI", std::ios::app) << "[Install]\nExtract=1\n";
+
+  start([&](StartupSequence& sequence) {
+    DataTable& presets = sequence.table("PRE");
+    ASSERT_TRUE(presets.Open().ok());
+    EXPECT_TRUE(presets.Fetch("KeyPresetSpeechPreset", voice).ok()) << "delivered again";
+    Record mine(CatalogueTable("PRE"));
+    mine.Set("PRESET", std::string("Mine"));
+    ASSERT_TRUE(presets.Fetch("KeyPresetSpeechPreset", mine).ok());
+    EXPECT_EQ(presets.Buffer().Integer("USERRECORD"), 1);
+  });
+  EXPECT_FALSE(std::filesystem::exists(data / "Default Presets.new"));
+  EXPECT_NE(ReadText(data / "RADIO.INI").find("Extract=\n"), std::string::npos);
+  const std::string log = ReadText(data / "Upgrade.log");
+  EXPECT_NE(log.find("Default Presets.rap (file label Presets) imported to version 4"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(sink_.shown.empty());
+
+  // The next start begins a new log, and an empty one is not kept.
+  start([](StartupSequence&) {});
+  EXPECT_FALSE(std::filesystem::exists(data / "Upgrade.log"));
 }
 
 TEST_F(StartupSequenceTest, RecoveryStopsAtTheFirstTableThatNamesNoOther) {
