@@ -1,5 +1,7 @@
 #include "ui/cw/cw_control_window.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
@@ -253,6 +256,48 @@ class CwControlWindowTest : public QObject {
     width->setValue(7);
     QCOMPARE(width->value(), 7);
     cw->close();
+  }
+
+  // Each signal keeps its own tuning; Tune/Bypass suspends the engine; the
+  // speeds are the operator's settings; the paddles' joystick is found.
+  void SignalsTuningBypassSpeedsAndPaddles() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    InstallMorseTable(rig);
+    const auto joystick = rig.folder / "js0";
+    QCOMPARE(::mkfifo(joystick.c_str(), 0600), 0);
+    QVERIFY(rig.settings.Set("PaddleJoystick", joystick.string()));
+    CwControlWindow* cw = OpenCw(rig);
+    QTRY_VERIFY(rig.engine.Running());
+    QCOMPARE(Text(cw, "PADDLES"), QStringLiteral("Paddles"));
+
+    auto* width = Control<QSpinBox>(cw, "NOISEAVERAGE");
+    auto* drift = Control<QCheckBox>(cw, "AUTODRIFTADJUST");
+    width->setValue(5);
+    Control<QRadioButton>(cw, "SIGNALNUM:2")->click();
+    QCOMPARE(width->value(), 2);
+    QVERIFY(drift->isChecked());
+    drift->click();
+    Control<QRadioButton>(cw, "SIGNALNUM:1")->click();
+    QCOMPARE(width->value(), 5);
+    QVERIFY(drift->isChecked());
+    Control<QRadioButton>(cw, "SIGNALNUM:2")->click();
+    QVERIFY(!drift->isChecked());
+
+    auto* bypass = Control<QCheckBox>(cw, "LOC:BYPASSDSP");
+    bypass->click();
+    QVERIFY(bypass->isChecked());
+    QCOMPARE(rig.engine.Edit()->suspendState, SuspendState::kSuspended);
+    bypass->click();
+    QVERIFY(!bypass->isChecked());
+    QCOMPARE(rig.engine.Edit()->suspendState, SuspendState::kRunning);
+
+    Control<QSpinBox>(cw, "CWCHARSPEED")->setValue(30);
+    Control<QCheckBox>(cw, "RIGHTHANDEDKEY")->click();
+    QCOMPARE(rig.settings.Get<int>("CWCharSpeed"), 30);
+    QCOMPARE(rig.settings.Get<int>("RightHandedKey"), 0);
+    cw->close();
+    QTRY_VERIFY(!rig.engine.Running());
   }
 
   // The keyer's own recording played as the input file decodes into the
