@@ -93,6 +93,18 @@ void ClickDisplay(QWidget* display, QPoint at) {
   QTest::mouseClick(display, Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// The column of the grey line the decoder listens at, drawn over the whole
+// height.
+int CentreLine(QWidget* display) {
+  const QImage picture = display->grab().toImage();
+  for (int x = 0; x < picture.width(); x += 4) {
+    int grey = 0;
+    for (int y = 0; y < picture.height(); ++y) grey += picture.pixelColor(x, y) == QColor(Qt::gray);
+    if (grey > picture.height() * 3 / 4) return x / 4;
+  }
+  return -1;
+}
+
 // The column where the display's trace rises highest: where the signal is.
 int PeakColumn(const QImage& strip) {
   for (int y = 0; y < strip.height(); ++y) {
@@ -255,6 +267,32 @@ class CwControlWindowTest : public QObject {
     ClickDisplay(display, QPoint(4 * 40 + 2, 30));
     width->setValue(7);
     QCOMPARE(width->value(), 7);
+    cw->close();
+  }
+
+  // A drag moves the tuning and keeps what was received; leaving the
+  // display during a drag puts the tuning back.
+  void DragMovesTheTuningAndLeavingCancelsIt() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    InstallMorseTable(rig);
+    CwControlWindow* cw = OpenCw(rig);
+    QTRY_VERIFY(rig.engine.Running());
+    QWidget* display = rig.windows.Window(WindowSlot::CwDisplay);
+    QTest::keyClicks(Control<QTextEdit>(cw, "SNDDISPLAY"), QStringLiteral("EEEE"));
+
+    QTest::mousePress(display, Qt::LeftButton, Qt::NoModifier, QPoint(4 * 40, 30));
+    QTest::mouseMove(display, QPoint(4 * 50, 30));
+    QTest::mouseMove(display, QPoint(4 * 60, 30));
+    QCOMPARE(CentreLine(display), 60);
+    QTest::mouseMove(display, QPoint(-5, 30));
+    QCOMPARE(CentreLine(display), 15);
+
+    QTest::mousePress(display, Qt::LeftButton, Qt::NoModifier, QPoint(4 * 40, 30));
+    QTest::mouseMove(display, QPoint(4 * 50, 30));
+    QTest::mouseRelease(display, Qt::LeftButton, Qt::NoModifier, QPoint(4 * 50, 30));
+    QCOMPARE(CentreLine(display), 50);
+    QVERIFY(Text(cw, "SNDDISPLAY").startsWith(QStringLiteral("EEEE")));
     cw->close();
   }
 
