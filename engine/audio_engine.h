@@ -70,6 +70,8 @@ class AudioEngine {
   void SetAutoLevel(bool on) { autoLevelOn_ = on; }
   // The Morse decoder the CW mode feeds; null when no CW window is open.
   void SetCwReceiver(CwReceiver* receiver);
+  // The sound cards the streams open on; the keyer's sidetone plays there too.
+  [[nodiscard]] WaveDevices& Devices() { return devices_; }
   // The transmitter keying line, switched when the marked playback buffer has played.
   void SetKeyingLine(std::function<void(bool on)> keying) { keying_ = std::move(keying); }
 

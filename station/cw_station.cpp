@@ -120,6 +120,11 @@ void CwStation::ClearSendBuffer() {
   sendBuffer_.Clear();
 }
 
+void CwStation::FullReset() {
+  auto locked = engine_.Edit();
+  keyer_.FullReset();
+}
+
 CwStation::SendView CwStation::SendText() {
   auto locked = engine_.Edit();
   return {std::string(sendBuffer_.Text()), sendBuffer_.Position()};

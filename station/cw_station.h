@@ -55,6 +55,8 @@ class CwStation final : public CwReceiver, private CwSideEffects, private KeyerT
   // The joystick whose buttons 3 and 4 are the paddles, opened by KeyerStart
   // (the first joystick unless told otherwise; empty: no paddles).
   void UsePaddles(std::filesystem::path device) { paddleDevice_ = std::move(device); }
+  // The paddles' joystick was found when the keyer started.
+  [[nodiscard]] bool PaddlesConnected() const { return paddles_.IsOpen(); }
 
   // The CW window has opened and filled Client::CwControl (event 1133).
   // `code` is the Morse code table (empty when it could not be read: nothing
@@ -74,6 +76,9 @@ class CwStation final : public CwReceiver, private CwSideEffects, private KeyerT
   void RemoveLastCharacter();
   // The send display's Clear: an element already started still finishes.
   void ClearSendBuffer();
+  // Both decoders, their texts, the send buffer and the character being
+  // keyed start afresh: the operator has tuned to another signal.
+  void FullReset();
   // The send buffer's text and position, copied under EngineLock.
   struct SendView {
     std::string text;

@@ -55,6 +55,8 @@ class MorseDecoder {
   void SetBlockSamples(int samples) { blockSamples_ = samples; }
 
   void Relock();
+  // The receive pane's Clear: the received text only.
+  void ClearDisplay() { display_.Clear(); }
   void SoftReset();
   void FullReset();
   // Stores the live timing and text for the other signal and loads signal n (1 or 2).
@@ -78,6 +80,7 @@ class MorseDecoder {
   [[nodiscard]] uint16_t NoiseReference() const { return noiseReference_; }
   [[nodiscard]] const MorseStatistics& Statistics() const { return statistics_; }
   [[nodiscard]] State ReceiveState() const { return receiveState_; }
+  [[nodiscard]] bool Paused() const { return paused_; }
   // The send state last shown (and reported through SendStateChanged).
   [[nodiscard]] State SendState() const { return shownSend_; }
 

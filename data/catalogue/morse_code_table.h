@@ -23,4 +23,8 @@ inline constexpr std::string_view kMorseCodeFile = "Morse Code.ram";
 TableStatus ReadMorseCodeTable(const std::string& fileName, ErrorCatalogue& messages,
                                std::vector<CodeRecord>& rows);
 
+// The Morse code table delivered with the program, as read from its text:
+// what the keyer falls back on when the operator's table cannot be read.
+std::vector<CodeRecord> ShippedMorseCode();
+
 }  // namespace sonarch

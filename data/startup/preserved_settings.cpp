@@ -34,6 +34,8 @@ std::vector<SettingSpec> Build() {
   specs.push_back(Int("CWCharSpeed", T::kByte, 18));
   specs.push_back(Int("CWWordSpeed", T::kByte, 13));
   specs.push_back(Int("RightHandedKey", T::kByte, 1));
+  // The joystick whose buttons 3 and 4 are the Morse paddles; empty: none.
+  specs.push_back(Text("PaddleJoystick", 256, "/dev/input/js0"));
   specs.push_back(Int("SpeakerVolume", T::kUShort, 6));
   specs.push_back(Text("DSPWaveInputFile", 256));
   specs.push_back(Text("DSPWaveOutputFile", 256, "DSPOut.wav"));

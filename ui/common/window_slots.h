@@ -23,8 +23,9 @@ enum class WindowSlot : uint8_t {
   ProgramKeys,
   HardwareInterface,
   Calculator,
+  CwDisplay,  // the strip below the Morse window
 };
-inline constexpr int kWindowSlotCount = static_cast<int>(WindowSlot::Calculator) + 1;
+inline constexpr int kWindowSlotCount = static_cast<int>(WindowSlot::CwDisplay) + 1;
 
 // Delivers the engine's events to a window as numbered Qt events.
 class WindowEventTarget final : public EventTarget {

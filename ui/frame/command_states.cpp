@@ -13,8 +13,7 @@ constexpr std::initializer_list<Command> kAudioWindows = {Command::DspCtrl, Comm
 
 CommandStates::CommandStates() {
   Show(kDisplayButtons, false);
-  Show({Command::NoDisplay, Command::Minus, Command::Plus, Command::CwCtrl}, false);
-  Enable({Command::CwCtrl}, false);
+  Show({Command::NoDisplay, Command::Minus, Command::Plus}, false);
 }
 
 void CommandStates::Enable(std::initializer_list<Command> commands, bool enabled) {
@@ -22,10 +21,7 @@ void CommandStates::Enable(std::initializer_list<Command> commands, bool enabled
 }
 
 void CommandStates::Show(std::initializer_list<Command> commands, bool visible) {
-  // The CW button is enabled with the other audio buttons but never shown.
-  for (Command command : commands) {
-    if (command != Command::CwCtrl || !visible) state_[Index(command)].visible = visible;
-  }
+  for (Command command : commands) state_[Index(command)].visible = visible;
 }
 
 void CommandStates::EnableTools(bool enabled) {

@@ -37,7 +37,7 @@ struct PlaybackActivity {
 class CommandStates {
  public:
   // The idle state: every command enabled, the display and size buttons
-  // hidden, the CW button disabled (it is never shown).
+  // hidden.
   CommandStates();
 
   [[nodiscard]] bool Enabled(Command command) const { return state_[Index(command)].enabled; }

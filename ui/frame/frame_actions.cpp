@@ -63,7 +63,7 @@ constexpr CommandSpec kSpecs[] = {
     {Command::Plus, "+", "Shift+=", "", "Make Graphical Display Larger - Plus Key", ""},
     {Command::DspCtrl, "", "", "", "Real-Time Digital Signal Processing", ":/icons/dsp.svg"},
     {Command::RecordCtrl, "", "", "", "Record Audio for Later Playback", ":/icons/record.svg"},
-    {Command::CwCtrl, "", "", "", "", ":/icons/key.svg"},
+    {Command::CwCtrl, "", "", "", "Morse Code Control Window", ":/icons/key.svg"},
     {Command::WizardCtrl, "", "Ctrl+W", "", "Audio Wizard (sound card audio adjustment) - Ctrl-W",
      ":/icons/wizard.svg"},
     {Command::LogBook, "", "Ctrl+L", "", "Open LogBook - Ctrl-L", ":/icons/logbook.svg"},
@@ -93,6 +93,8 @@ const char* FrameActions::HelpKeyword(Command command) {
       return "~Resizeing Graphical Displays";
     case Command::Help:
       return "~Introduction";
+    case Command::CwCtrl:
+      return "~Morse Code Control Window";
     default:
       return "";
   }

@@ -5,6 +5,7 @@
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
+#include "ui/cw/cw_control_window.h"
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/frame/dsp_info_message.h"
 #include "ui/frame/main_frame.h"
@@ -79,11 +80,19 @@ void MainFrame::OpenAudioWindow(Command command) {
       return;
     }
   }
-  if (command != Command::DspCtrl) {
+  if (command != Command::DspCtrl && command != Command::CwCtrl) {
     NotAvailableYet(command);
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (command == Command::CwCtrl) {
+    auto* window = new CwControlWindow(context_, centralWidget());
+    window->show();
+    window->raise();
+    CentreChildren();
+    QApplication::restoreOverrideCursor();
+    return;
+  }
   auto* window = new DspControlWindow(context_, centralWidget());
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->SetTransmitControl(&transmit_);
@@ -167,13 +176,19 @@ void MainFrame::OnRecorderOpened() {
   idle_.Start();
 }
 
-// 1133: the CW display takes the display's place; the keyer starts with the
-// CW window itself.
+// 1133: the CW display takes the display's place and the keyer starts; a
+// window whose keyer cannot start closes again, and its closing says why.
 void MainFrame::OnCwOpened() {
   SetDisplayWindow(kCwDisplay);
   const bool fileInput = FileInputMode();
   states_.CwOpened(fileInput);
   if (fileInput) (void)context_.messages.Show(kInputFileActiveCw);
+  auto* cw = qobject_cast<CwControlWindow*>(context_.windows.Window(Client::CwControl));
+  if (cw == nullptr) return;
+  if (!cw->StartKeyer()) {
+    cw->close();
+    return;
+  }
   context_.engine.ApplyAudioRouting();
   idle_.Start();
 }

@@ -1,3 +1,4 @@
+#include "engine/engine_events.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
@@ -87,6 +88,9 @@ void MainFrame::SwitchOrientation() {
 
 void MainFrame::ForwardRedraw() {
   (void)context_.windows.Post(WindowSlot::Display, kEventRedraw);
+  (void)context_.windows.Post(WindowSlot::CwDisplay, kEventRedraw);
+  // The Morse window shows what the decoder made of the same block.
+  (void)context_.windows.Post(Client::CwControl, kEventLevel);
 }
 
 }  // namespace sonarch

@@ -20,6 +20,7 @@
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
+#include "ui/cw/cw_control_window.h"
 #include "ui/frame/idle_panel.h"
 #include "ui/logbook/logbook_window.h"
 #include "ui/reference/reference_windows.h"
@@ -467,6 +468,8 @@ void MainFrame::CentreChildren() {
     child->move((width - child->width()) / 2 + 1, y);
   };
   centre(context_.windows.Window(Client::DspControl), 0);
+  if (auto* cw = qobject_cast<CwControlWindow*>(context_.windows.Window(Client::CwControl)))
+    cw->Recentre();
   if (QWidget* display = context_.windows.Window(WindowSlot::Display)) PlaceBelowDsp(*display);
   if (idlePanel_ != nullptr) {
     centre(idlePanel_, std::max(0, (centralWidget()->height() - idlePanel_->height()) / 2));
@@ -500,6 +503,7 @@ void MainFrame::CloseOtherWindows() {
                  [&windows, client] { return !windows.clients().IsFilled(client); });
   };
   closeSlot(WindowSlot::Display);
+  closeSlot(WindowSlot::CwDisplay);
   for (Client client :
        {Client::SpeechControl, Client::DspControl, Client::Recorder, Client::CwControl,
         Client::DvkSend, Client::DvkAudition, Client::WizardLevel, Client::WizardCheck,

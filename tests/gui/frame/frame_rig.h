@@ -27,8 +27,9 @@ namespace sonarch::test_support {
 // answered Yes.
 class RecordingSink final : public MessageSink {
  public:
-  Answer Show(Severity severity, std::string_view title, std::string_view) override {
+  Answer Show(Severity severity, std::string_view title, std::string_view text) override {
     titles.emplace_back(title);
+    texts.emplace_back(text);
     return severity == Severity::kQuestion ? Answer::kYes : Answer::kOk;
   }
   [[nodiscard]] bool Saw(std::string_view title) const {
@@ -37,6 +38,7 @@ class RecordingSink final : public MessageSink {
     return false;
   }
   std::vector<std::string> titles;
+  std::vector<std::string> texts;
 };
 
 // A window that records its numbered events. It can hold an engine client

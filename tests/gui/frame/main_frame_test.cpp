@@ -29,11 +29,7 @@ using test_support::FrameRig;
 
 namespace {
 
-// A hidden action reads as disabled, so the never-shown CW button is asked
-// of the frame's command states.
 bool Enabled(const FrameRig& rig, const char* name) {
-  if (std::string_view(name) == "CWCTRL")
-    return rig.frame->commandStates().Enabled(Command::CwCtrl);
   return rig.Find<QAction>(name)->isEnabled();
 }
 bool Shown(const FrameRig& rig, const char* name) {
@@ -109,7 +105,8 @@ class MainFrameTest : public QObject {
     QVERIFY(rig.Open());
     QVERIFY(rig.frame->idlePanel() != nullptr);
     QVERIFY(!Shown(rig, "WAVEDISPLAY"));
-    QVERIFY(!Shown(rig, "CWCTRL"));
+    QVERIFY(Shown(rig, "CWCTRL"));
+    QVERIFY(Enabled(rig, "CWCTRL"));
 
     DspControlWindow* dsp = OpenDsp(rig);
     QTRY_VERIFY(!Enabled(rig, "DSPCTRL"));
@@ -127,17 +124,19 @@ class MainFrameTest : public QObject {
     for (const char* on : {"HARDWAREINTERFACE", "DSPFILENAMES", "FILEREPAIR", "WEBUPDATES", "DVK",
                            "CWCTRL", "RECORDCTRL", "WIZARDCTRL"})
       QVERIFY2(Enabled(rig, on), on);
-    for (const char* hidden : {"WAVEDISPLAY", "NODISPLAY", "MINUS", "PLUS", "CWCTRL"})
+    for (const char* hidden : {"WAVEDISPLAY", "NODISPLAY", "MINUS", "PLUS"})
       QTRY_VERIFY2(!Shown(rig, hidden), hidden);
+    QVERIFY(Shown(rig, "CWCTRL"));
     QTRY_VERIFY(rig.frame->idlePanel() != nullptr);
   }
 
   void CwOpenedAndClosedSwitchTheCommands() {
     FrameRig rig;
     QVERIFY(rig.Open());
-    auto* cw = new EventWindow(rig.windows, rig.frame->workspace());
-    cw->HoldClient(Client::CwControl);
-    PostNumberedEvent(rig.frame.get(), 1133);
+    rig.CompleteAudioSetup();
+    rig.Find<QAction>("CWCTRL")->trigger();
+    QWidget* cw = rig.windows.Window(Client::CwControl);
+    QVERIFY(cw != nullptr);
     QTRY_VERIFY(!Enabled(rig, "DVK"));
     QVERIFY(!Enabled(rig, "CWCTRL"));
     for (const char* off : {"DVK", "DTMFSEND", "HARDWAREINTERFACE", "DIAGNOSTICS"})
@@ -146,10 +145,10 @@ class MainFrameTest : public QObject {
     QVERIFY(rig.frame->IdleCallbackRunning());
     QCOMPARE(rig.settings.Get<int>("DisplayWindow"), 7);
 
+    QVERIFY(rig.engine.Running());
     cw->close();
-    delete cw;
-    PostNumberedEvent(rig.frame.get(), 1134);
     QTRY_VERIFY(Enabled(rig, "DVK"));
+    QVERIFY(!rig.engine.Running());
     for (const char* on : {"DSPCTRL", "CWCTRL", "RECORDCTRL", "WIZARDCTRL", "HARDWAREINTERFACE"})
       QVERIFY2(Enabled(rig, on), on);
     QVERIFY(!rig.frame->IdleCallbackRunning());

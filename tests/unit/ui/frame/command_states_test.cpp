@@ -37,16 +37,15 @@ void ExpectVisible(const CommandStates& states, const std::vector<Command>& comm
   }
 }
 
-TEST(CommandStates, IdleStateHidesTheDisplayButtonsAndKeepsTheCwButtonOff) {
+TEST(CommandStates, IdleStateHidesTheDisplayButtonsAndShowsTheAudioButtons) {
   const CommandStates states;
   ExpectVisible(states, kDisplayButtons, false);
-  ExpectVisible(states, {Command::NoDisplay, Command::Minus, Command::Plus, Command::CwCtrl},
-                false);
+  ExpectVisible(states, {Command::NoDisplay, Command::Minus, Command::Plus}, false);
   ExpectVisible(states,
-                {Command::DspCtrl, Command::RecordCtrl, Command::WizardCtrl, Command::LogBook,
-                 Command::Help, Command::Kill},
+                {Command::DspCtrl, Command::RecordCtrl, Command::CwCtrl, Command::WizardCtrl,
+                 Command::LogBook, Command::Help, Command::Kill},
                 true);
-  EXPECT_FALSE(states.Enabled(Command::CwCtrl));
+  EXPECT_TRUE(states.Enabled(Command::CwCtrl));
   ExpectEnabled(states, kTools, true);
   ExpectEnabled(states, {Command::DspCtrl, Command::Dvk, Command::DtmfSend}, true);
 }
@@ -70,7 +69,7 @@ TEST(CommandStates, DspOpenedAndClosed) {
   ExpectEnabled(states, kTools, true);
   ExpectVisible(states, kDisplayButtons, false);
   ExpectVisible(states, {Command::NoDisplay, Command::Minus, Command::Plus}, false);
-  EXPECT_FALSE(states.Visible(Command::CwCtrl)) << "enabled, never shown";
+  EXPECT_TRUE(states.Visible(Command::CwCtrl));
 }
 
 TEST(CommandStates, DspOpenedInFileInputModeAlsoStopsTheDtmfSender) {
