@@ -33,7 +33,6 @@ const BrowseSpec& Spec() {
                                            {"Start Freq.", "STARTFREQ", 11, nullptr, 3},
                                            {"Stop Freq.", "STOPFREQ", 11, nullptr, 3},
                                            {"Operating Mode", "OPMODE", 30}},
-                               .changeButton = {"&Edit"},
                                .form = {.title = "Update the BandPlan File",
                                         .fields = {{.label = "Band:",
                                                     .field = "BAND",
@@ -57,7 +56,8 @@ const BrowseSpec& Spec() {
                                         .adding = "Item Will Be Added",
                                         .changing = "Item Will Be Changed"},
                                .helpKeyword = "~Band Plan",
-                               .openFailureMessage = kBandPlanFileError};
+                               .openFailureMessage = kBandPlanFileError,
+                               .changeButton = {"&Edit"}};
   return spec;
 }
 

@@ -16,8 +16,8 @@
 #include <functional>
 
 #include "data/bandplan/band_graph.h"
-#include "data/catalogue/shipped_data.h"
 #include "data/catalogue/table_catalogue.h"
+#include "data/upgrade/shipped_container.h"
 #include "frame/frame_rig.h"
 #include "ui/bandplan/band_graph_window.h"
 #include "ui/common/record_form.h"

@@ -20,7 +20,7 @@
 
 #include "app/batch_tones.h"
 #include "data/catalogue/morse_code_table.h"
-#include "data/catalogue/shipped_data.h"
+#include "data/upgrade/shipped_container.h"
 #include "engine/engine_error.h"
 #include "engine/wave_file_format.h"
 #include "frame/frame_rig.h"
@@ -59,10 +59,11 @@ QString Text(QWidget* window, const char* name) {
   return Control<QLabel>(window, name)->text();
 }
 
-// The operator's Morse code table in the rig's data folder, as start-up
-// leaves it.
+// The operator's Morse code table (with the other delivered files) in the
+// rig's data folder, as start-up leaves it.
 void InstallMorseTable(FrameRig& rig) {
-  QVERIFY(InstallShippedTable("CODE", rig.folder / kMorseCodeFile, rig.messages));
+  QVERIFY(InstallShippedFiles(rig.folder, rig.messages));
+  QVERIFY(std::filesystem::exists(rig.folder / kMorseCodeFile));
 }
 
 CwControlWindow* OpenCw(FrameRig& rig) {

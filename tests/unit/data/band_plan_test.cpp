@@ -6,8 +6,8 @@
 #include "data/bandplan/band_plan_file.h"
 #include "data/bandplan/band_report_layout.h"
 #include "data/bandplan/iaru_regions.h"
-#include "data/catalogue/shipped_data.h"
 #include "data/catalogue/table_catalogue.h"
+#include "data/upgrade/shipped_container.h"
 #include "data_test_support.h"
 
 namespace sonarch {
