@@ -15,7 +15,7 @@ namespace sonarch {
 // What radio-batch was asked to do, as typed. Frequencies stay in Hz until
 // the sample rate is known.
 struct BatchSwitches {
-  enum class Command { kProcess, kDemo, kDecode, kSendCw, kHelp, kVersion };
+  enum class Command { kProcess, kDemo, kDecode, kSendCw, kDtmfClip, kHelp, kVersion };
   struct Band {
     double start = 0;
     double width = 0;
@@ -28,8 +28,8 @@ struct BatchSwitches {
   std::string txPreset;                  // a transmit preset
   std::string decode;                    // cw, dtmf or ctcss
   std::optional<DetectorKind> detector;  // for dtmf and ctcss; classic when not given
-  std::string sendText;
-  uint8_t charWpm = 18;  // the keyer's speeds for --send-cw
+  std::string sendText;                  // --send-cw's text, --dtmf-clip's digit
+  uint8_t charWpm = 18;                  // the keyer's speeds for --send-cw
   uint8_t wordWpm = 13;
   bool agc = false, eq = false, notch = false, peak = false;
   std::optional<int> nrStages, nrDelay, squelch;
