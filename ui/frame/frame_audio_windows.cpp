@@ -8,6 +8,8 @@
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/frame/dsp_info_message.h"
 #include "ui/frame/main_frame.h"
+#include "ui/sending/dtmf_send_window.h"
+#include "ui/sending/dvk_setup_window.h"
 #include "ui/wizard/audio_wizard.h"
 
 namespace sonarch {
@@ -79,12 +81,17 @@ void MainFrame::OpenAudioWindow(Command command) {
       return;
     }
   }
+  if (command == Command::Dvk || command == Command::DtmfSend) {
+    OpenPlaybackTool(command);
+    return;
+  }
   if (command != Command::DspCtrl) {
     NotAvailableYet(command);
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   auto* window = new DspControlWindow(context_, centralWidget());
+  window->SetTransmitControl(&transmit_);
   window->setAttribute(Qt::WA_DeleteOnClose);
   connect(window, &DspControlWindow::helpRequested, this,
           [](const QString& keyword) { HelpWindow::ShowTopic(keyword.toStdString()); });
@@ -92,6 +99,20 @@ void MainFrame::OpenAudioWindow(Command command) {
   window->raise();
   CentreChildren();
   QApplication::restoreOverrideCursor();
+}
+
+void MainFrame::OpenPlaybackTool(Command command) {
+  QWidget* window = nullptr;
+  if (command == Command::DtmfSend) {
+    window = new DtmfSendWindow(context_, clips_, this);
+  } else if (dvkSetup_) {
+    window = dvkSetup_;
+  } else {
+    window = dvkSetup_ = new DvkSetupWindow(context_, clips_, this);
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 // 1152: the wizard must run before any audio window can.

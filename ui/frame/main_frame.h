@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "data/startup/ini_file.h"
+#include "platform/timer/thread_timer.h"
+#include "station/clip_playback.h"
 #include "ui/common/frame_engine_host.h"
 #include "ui/common/ui_context.h"
 #include "ui/common/window_placement.h"
@@ -15,6 +17,8 @@
 #include "ui/frame/frame_rules.h"
 #include "ui/frame/frame_status_bar.h"
 #include "ui/frame/idle_callback.h"
+#include "ui/sending/keyer_transmit.h"
+#include "ui/sending/voice_keyer.h"
 
 namespace sonarch {
 
@@ -72,6 +76,7 @@ class MainFrame final : public QMainWindow {
   [[nodiscard]] QWidget* idlePanel() const { return idlePanel_; }
   [[nodiscard]] QWidget* workspace() const { return centralWidget(); }
   [[nodiscard]] const FrameStatusBar& statusZones() const { return status_; }
+  [[nodiscard]] VoiceKeyer& voiceKeyer() { return voiceKeyer_; }
 
  protected:
   void customEvent(QEvent* event) override;
@@ -106,6 +111,7 @@ class MainFrame final : public QMainWindow {
 
   // frame_audio_windows.cpp: opening the audio windows and starting the engine.
   void OpenAudioWindow(Command command);
+  void OpenPlaybackTool(Command command);
   [[nodiscard]] bool AudioSetupValid();
   [[nodiscard]] AudioSetup CurrentAudioSetup() const;
   void OpenWizard();
@@ -141,6 +147,13 @@ class MainFrame final : public QMainWindow {
   DisplayCode openDisplayCode_ = kNoDisplay;
   bool audioSetupDone_ = false;
   bool opened_ = false;
+
+  // The clips beside the engine: the DTMF sender's and the voice keyer's.
+  ClipPlayback clips_{context_.engine};
+  ThreadTimer keyerClock_;
+  VoiceKeyer voiceKeyer_{context_, clips_, keyerClock_, PushToTalk{}};
+  KeyerTransmit transmit_{voiceKeyer_};
+  QPointer<QWidget> dvkSetup_;
 };
 
 }  // namespace sonarch
