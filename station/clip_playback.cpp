@@ -8,11 +8,8 @@ bool ClipPlayback::Start(std::vector<int16_t> samples, uint32_t rate, Ended ende
 
 bool ClipPlayback::PlayData(std::span<const uint8_t> wav) {
   WaveFileData data = ReadWaveData(wav);
+  if (!data.error.empty()) return false;
   filePlaying_ = false;
-  if (!data.error.empty()) {
-    player_.Stop();
-    return false;
-  }
   return Start(std::move(data.samples), data.format.samplesPerSec, {});
 }
 

@@ -25,8 +25,8 @@ class ClipPlayback {
 
   explicit ClipPlayback(AudioEngine& engine) : engine_(engine), player_(engine.Devices()) {}
 
-  // Plays WAV data, replacing whatever plays. False when the data is no
-  // usable WAV or the sound card refuses it.
+  // Plays WAV data, replacing whatever plays. False when the sound card
+  // refuses it, or when the data is no usable WAV (what plays goes on).
   [[nodiscard]] bool PlayData(std::span<const uint8_t> wav);
   // Silences whatever plays and lets go of the sound card.
   void Stop();

@@ -58,6 +58,8 @@ bool VoiceKeyer::Send(DvkSendJob job) {
       context_, clips_, clock_, ptt_, [this] { return dvkRepeat_ != 0; }, std::move(job),
       context_.windows.Window(Client::MainFrame));
   sender->show();
+  sender->raise();
+  sender->activateWindow();  // for Esc
   if (!sender->Start()) return false;
   sender_ = sender;
   return true;
