@@ -19,6 +19,8 @@ const std::string_view kBatchUsage =
     "       radio-batch --import-schedule IN.csv OUT.dbf\n"
     "                                      convert a semicolon-separated schedule list\n"
     "       radio-batch --extract DIR                  install the delivered data files into DIR\n"
+    "       radio-batch --dtmf-clip DIGIT OUT.wav      write the keypad clip the DTMF sender "
+    "plays\n"
     "\n"
     "Frequencies are in Hz; each switch turns its block on.\n"
     "  --rate HZ                 sample rate of the run, 2000..48000 (default 11024)\n"
@@ -204,6 +206,14 @@ const std::map<std::string_view, Switch>& Switches() {
           s.command = S::Command::kImportSchedule;
           return true;
         }}},
+      {"--dtmf-clip",
+       {"one of 0-9, A-D, * or #",
+        [](auto v, S& s) {
+          s.command = S::Command::kDtmfClip;
+          s.sendText = v;
+          return v.size() == 1 &&
+                 std::string_view("0123456789ABCDabcd*#").find(v[0]) != std::string_view::npos;
+        }}},
       {"--demo",
        {{},
         [](auto, S& s) {
@@ -240,6 +250,7 @@ std::size_t FilesNeeded(BatchSwitches::Command command) {
       return 2;
     case BatchSwitches::Command::kDecode:
     case BatchSwitches::Command::kSendCw:
+    case BatchSwitches::Command::kDtmfClip:
       return 1;
     case BatchSwitches::Command::kDemo:
     case BatchSwitches::Command::kExtract:

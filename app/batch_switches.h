@@ -22,6 +22,7 @@ struct BatchSwitches {
     kSendCw,
     kImportSchedule,
     kExtract,
+    kDtmfClip,
     kHelp,
     kVersion
   };
@@ -37,9 +38,9 @@ struct BatchSwitches {
   std::string txPreset;                  // a transmit preset
   std::string decode;                    // cw, dtmf or ctcss
   std::optional<DetectorKind> detector;  // for dtmf and ctcss; classic when not given
-  std::string sendText;
-  std::string extractFolder;  // where --extract installs the delivered data files
-  uint8_t charWpm = 18;       // the keyer's speeds for --send-cw
+  std::string sendText;                  // --send-cw's text, --dtmf-clip's digit
+  std::string extractFolder;             // where --extract installs the delivered data files
+  uint8_t charWpm = 18;                  // the keyer's speeds for --send-cw
   uint8_t wordWpm = 13;
   bool agc = false, eq = false, notch = false, peak = false;
   std::optional<int> nrStages, nrDelay, squelch;

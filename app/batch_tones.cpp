@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/mixer/mixer_devices.h"
 #include "platform/timer/manual_clock.h"
 #include "station/cw_station.h"
+#include "tones/dtmf_clips.h"
 
 namespace sonarch {
 namespace {
@@ -338,6 +340,22 @@ int SendCw(std::string_view text, const fs::path& out, uint8_t charWpm, uint8_t 
   std::string error;
   if (!WriteMonoWaveFile(out, Sidetone::kSampleRate, sidetoneCard.TakePlayback(), error)) {
     std::fprintf(stderr, "radio-batch: %s: %s\n", out.string().c_str(), error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int WriteDtmfClip(char digit, const fs::path& out) {
+  const std::span<const uint8_t> clip = FindDtmfClip(DtmfClipName(digit));
+  if (clip.empty()) {
+    std::fprintf(stderr, "radio-batch: no keypad clip for \"%c\"\n", digit);
+    return 2;
+  }
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(clip.data()), static_cast<std::streamsize>(clip.size()));
+  file.close();
+  if (!file) {
+    std::fprintf(stderr, "radio-batch: %s: %s\n", out.string().c_str(), std::strerror(errno));
     return 1;
   }
   return 0;

@@ -37,4 +37,9 @@ inline constexpr uint8_t kSendCwNote = 79;
 [[nodiscard]] int SendCw(std::string_view text, const std::filesystem::path& out, uint8_t charWpm,
                          uint8_t wordWpm, uint8_t note = kSendCwNote);
 
+// Writes the keypad clip the DTMF sender plays for `digit` (0-9, A-D, * or
+// #, letters in any case) as it is carried, byte for byte. Returns 0, or
+// non-zero after a message on stderr.
+[[nodiscard]] int WriteDtmfClip(char digit, const std::filesystem::path& out);
+
 }  // namespace sonarch

@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
     case BatchSwitches::Command::kSendCw:
       return sonarch::SendCw(parsed.switches.sendText, parsed.switches.files[0],
                              parsed.switches.charWpm, parsed.switches.wordWpm);
+    case BatchSwitches::Command::kDtmfClip:
+      return sonarch::WriteDtmfClip(parsed.switches.sendText[0], parsed.switches.files[0]);
   }
   return EXIT_FAILURE;
 }

@@ -58,6 +58,11 @@ std::string AudioEngine::ChooseWaveDevice() {
   return card.pcmName.empty() ? card.name : card.pcmName;
 }
 
+std::string AudioEngine::SoundCard() {
+  std::lock_guard lock(lock_);
+  return ChooseWaveDevice();
+}
+
 uint32_t AudioEngine::DeviceRate() const {
   return Has(Client::CwControl) ? kCwSampleRate : settings_.sampleRate;
 }

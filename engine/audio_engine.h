@@ -66,6 +66,10 @@ class AudioEngine {
   [[nodiscard]] EngineAccess Edit() { return EngineAccess(*this); }
   // Thread-safe on its own: the processing thread asks it before every batch.
   EngineError& Error() { return error_; }
+  // The sound cards the engine plays through, and the card of the chosen
+  // mixer: players of their own (the clips) open their streams there.
+  WaveDevices& Devices() { return devices_; }
+  [[nodiscard]] std::string SoundCard();
   // The audio wizard's automatic level switch.
   void SetAutoLevel(bool on) { autoLevelOn_ = on; }
   // The Morse decoder the CW mode feeds; null when no CW window is open.

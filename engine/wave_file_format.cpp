@@ -1,7 +1,9 @@
 #include "engine/wave_file_format.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -148,9 +150,10 @@ WaveLayout LocateWaveData(int fd) {
   return layout;
 }
 
-WaveFileData ReadWaveFile(const std::filesystem::path& path) {
+namespace {
+
+WaveFileData ReadWave(const UniqueFd& file) {
   WaveFileData result;
-  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.IsOpen()) {
     result.error = kOpenInputMessage;
     return result;
@@ -181,6 +184,24 @@ WaveFileData ReadWaveFile(const std::filesystem::path& path) {
   }
   result.samples.resize(frames);  // the file was cut short while being read
   return result;
+}
+
+}  // namespace
+
+WaveFileData ReadWaveFile(const std::filesystem::path& path) {
+  return ReadWave(UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)));
+}
+
+WaveFileData ReadWaveData(std::span<const uint8_t> bytes) {
+  // An anonymous file, so memory goes through exactly the checks a file does.
+  const UniqueFd file(::memfd_create("wave", MFD_CLOEXEC));
+  if (file.IsOpen() &&
+      ::write(file.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    WaveFileData failed;
+    failed.error = kOpenInputMessage;
+    return failed;
+  }
+  return ReadWave(file);
 }
 
 WaveHeader MonoWaveHeader(uint32_t sampleRate, uint32_t dataBytes) {

@@ -63,6 +63,8 @@ struct WaveFileData {
 // Reads a whole file. It takes no lock, so a recording that is still being
 // written can be read.
 [[nodiscard]] WaveFileData ReadWaveFile(const std::filesystem::path& path);
+// The same for a whole WAVE file held in memory.
+[[nodiscard]] WaveFileData ReadWaveData(std::span<const uint8_t> bytes);
 
 // Every file we write is 16-bit mono PCM and starts with this header: the
 // RIFF header, the 18-byte "fmt " record and the "data" chunk's header, with

@@ -8,6 +8,8 @@ enum WindowEvent : int {
   kEventAlertKey = 15,  // a function key; parameter: key code 113..121 (F2..F10)
   kEventSized = 561,    // to a display: its layout must be worked out again
   kEventRestored = 562,
+  kEventClipEnded = 953,   // to a voice-keyer window: its wave file has played out
+  kEventPauseEnded = 954,  // to the voice-keyer sender: the pause between plays is over
   kEventMaximised = 563,
   kEventDspOpened = 1127,
   kEventDspClosed = 1128,

@@ -9,6 +9,8 @@
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/frame/dsp_info_message.h"
 #include "ui/frame/main_frame.h"
+#include "ui/sending/dtmf_send_window.h"
+#include "ui/sending/dvk_setup_window.h"
 #include "ui/wizard/audio_wizard.h"
 
 namespace sonarch {
@@ -80,6 +82,10 @@ void MainFrame::OpenAudioWindow(Command command) {
       return;
     }
   }
+  if (command == Command::Dvk || command == Command::DtmfSend) {
+    OpenPlaybackTool(command);
+    return;
+  }
   if (command != Command::DspCtrl && command != Command::CwCtrl) {
     NotAvailableYet(command);
     return;
@@ -94,6 +100,7 @@ void MainFrame::OpenAudioWindow(Command command) {
     return;
   }
   auto* window = new DspControlWindow(context_, centralWidget());
+  window->SetTransmitControl(&transmit_);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->SetTransmitControl(&transmit_);
   connect(window, &DspControlWindow::helpRequested, this,
@@ -102,6 +109,20 @@ void MainFrame::OpenAudioWindow(Command command) {
   window->raise();
   CentreChildren();
   QApplication::restoreOverrideCursor();
+}
+
+void MainFrame::OpenPlaybackTool(Command command) {
+  QWidget* window = nullptr;
+  if (command == Command::DtmfSend) {
+    window = new DtmfSendWindow(context_, clips_, this);
+  } else if (dvkSetup_) {
+    window = dvkSetup_;
+  } else {
+    window = dvkSetup_ = new DvkSetupWindow(context_, clips_, this);
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 // 1152: the wizard must run before any audio window can.

@@ -90,8 +90,14 @@ MainFrame::MainFrame(UiContext& context, FrameOptions options, QWidget* parent)
       actions_(*this),
       status_(*statusBar(), FrameFont()),
       idle_(context.engine, context.windows.clients(), this),
-      transmit_(context, Ports(), this,
-                [this](const QString& text) { statusBar()->showMessage(text, kStatusNoteTime); }) {
+      voiceKeyer_(
+          context, clips_, keyerClock_,
+          DvkKeying{[this](bool on) { on ? transmit_.Ptt().PttOn() : transmit_.Ptt().PttOff(); },
+                    [this] { return transmit_.Keyed(); }}),
+      transmit_(
+          context, Ports(), this,
+          [this](const QString& text) { statusBar()->showMessage(text, kStatusNoteTime); },
+          voiceKeyer_) {
   setObjectName(QString::fromUtf8(kProcedure.data(), kProcedure.size()));
   setWindowTitle(QString::fromUtf8(StartupSequence::kProductName.data(),
                                    StartupSequence::kProductName.size()));

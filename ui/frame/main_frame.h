@@ -8,6 +8,8 @@
 
 #include "data/startup/ini_file.h"
 #include "platform/serial/termios_serial.h"
+#include "platform/timer/thread_timer.h"
+#include "station/clip_playback.h"
 #include "ui/common/frame_engine_host.h"
 #include "ui/common/ui_context.h"
 #include "ui/common/window_placement.h"
@@ -16,6 +18,7 @@
 #include "ui/frame/frame_rules.h"
 #include "ui/frame/frame_status_bar.h"
 #include "ui/frame/idle_callback.h"
+#include "ui/sending/voice_keyer.h"
 #include "ui/transmit/frame_transmit.h"
 
 namespace sonarch {
@@ -78,6 +81,7 @@ class MainFrame final : public QMainWindow {
   [[nodiscard]] const FrameStatusBar& statusZones() const { return status_; }
   // Push-to-talk, transmit mode and the program keys, for the windows that transmit.
   [[nodiscard]] FrameTransmit& transmit() { return transmit_; }
+  [[nodiscard]] VoiceKeyer& voiceKeyer() { return voiceKeyer_; }
 
  protected:
   void customEvent(QEvent* event) override;
@@ -115,6 +119,7 @@ class MainFrame final : public QMainWindow {
 
   // frame_audio_windows.cpp: opening the audio windows and starting the engine.
   void OpenAudioWindow(Command command);
+  void OpenPlaybackTool(Command command);
   [[nodiscard]] bool AudioSetupValid();
   [[nodiscard]] AudioSetup CurrentAudioSetup() const;
   void OpenWizard();
@@ -147,11 +152,17 @@ class MainFrame final : public QMainWindow {
   CommandStates states_;
   IdleCallback idle_;
   TermiosSerialPorts systemPorts_;
+  // The clips beside the engine: the DTMF sender's and the voice keyer's.
+  ClipPlayback clips_{context_.engine};
+  ThreadTimer keyerClock_;
+  VoiceKeyer voiceKeyer_;
   FrameTransmit transmit_;
   QPointer<QWidget> idlePanel_;
   DisplayCode openDisplayCode_ = kNoDisplay;
   bool audioSetupDone_ = false;
   bool opened_ = false;
+
+  QPointer<QWidget> dvkSetup_;
 };
 
 }  // namespace sonarch

@@ -25,12 +25,13 @@ std::string TestOpenPort(SerialPorts& ports, const std::string& device) {
 }
 
 FrameTransmit::FrameTransmit(UiContext& context, SerialPorts& ports, QObject* owner,
-                             std::function<void(const QString&)> statusLine)
+                             std::function<void(const QString&)> statusLine, VoiceKeyer& voiceKeyer)
     : context_(context),
       ports_(ports),
       owner_(owner),
       statusLine_(std::move(statusLine)),
-      ptt_(context.engine, ports) {
+      ptt_(context.engine, ports),
+      voiceKeyer_(voiceKeyer) {
   ptt_.OnTimeout([this] {
     QMetaObject::invokeMethod(
         owner_, [this] { TimedOut(); }, Qt::QueuedConnection);
@@ -61,6 +62,10 @@ bool FrameTransmit::OpenPttPort() {
       return false;
   }
   return false;
+}
+
+bool FrameTransmit::Keyed() {
+  return ptt_.IsOpen() && context_.engine.Edit()->allowTx != 0;
 }
 
 void FrameTransmit::ClosePttPort() {

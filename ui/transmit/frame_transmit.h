@@ -8,18 +8,20 @@
 #include "station/push_to_talk.h"
 #include "ui/common/ui_context.h"
 #include "ui/dsp/transmit_control.h"
+#include "ui/sending/voice_keyer.h"
 
 namespace sonarch {
 
 // The frame's transmit side: push-to-talk on the port chosen in "Hardware
 // Interface Selection", transmit mode, and the programs of Ctrl+F2..F10.
-// The frame owns it for the whole run and hands it to the DSP window.
+// The voice keyer's clips go to `voiceKeyer`. The frame owns it for the whole
+// run and hands it to the DSP window.
 class FrameTransmit final : public TransmitControl {
  public:
   // Failures nobody is shown in a box go to the messages log and to
   // `statusLine`. Messages from other threads are shown on `owner`'s.
   FrameTransmit(UiContext& context, SerialPorts& ports, QObject* owner,
-                std::function<void(const QString&)> statusLine);
+                std::function<void(const QString&)> statusLine, VoiceKeyer& voiceKeyer);
 
   // Message 1062 without a port chosen, 1063 when it cannot be opened.
   bool OpenPttPort() override;
@@ -30,7 +32,6 @@ class FrameTransmit final : public TransmitControl {
   // the status bar.
   void RunProgram(const QString& program);
 
-  // The voice keyer's part, until the voice keyer is fitted: no clips.
   bool SendDvkClip(int keyCode) override { return voiceKeyer_.SendDvkClip(keyCode); }
   uint8_t DvkRepeat() const override { return voiceKeyer_.DvkRepeat(); }
   void SetDvkRepeat(uint8_t on) override { voiceKeyer_.SetDvkRepeat(on); }
@@ -39,6 +40,9 @@ class FrameTransmit final : public TransmitControl {
   // Push-to-talk for the voice keyer: PttOn and PttOff around its clips,
   // SetTransmitMode, IsOpen.
   [[nodiscard]] PushToTalk& Ptt() { return ptt_; }
+  // Whether keying reaches a transmitter: "Allow transmit" is on and the
+  // port is open.
+  [[nodiscard]] bool Keyed();
 
   // At start: a stored port that cannot be opened now is forgotten.
   void ForgetUnusablePort();
@@ -52,7 +56,7 @@ class FrameTransmit final : public TransmitControl {
   QPointer<QObject> owner_;
   std::function<void(const QString&)> statusLine_;
   PushToTalk ptt_;
-  NoTransmit voiceKeyer_;
+  VoiceKeyer& voiceKeyer_;
 };
 
 // The device path of the stored "ComPort" ("COMn:" read as a built-in port).

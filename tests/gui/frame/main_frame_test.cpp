@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,12 +16,14 @@
 #include <set>
 #include <thread>
 
+#include "engine/wave_file_format.h"
 #include "frame/frame_rig.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/frame/instance_channel.h"
+#include "ui/sending/dvk_sender_window.h"
 
 namespace sonarch {
 
@@ -346,6 +349,43 @@ class MainFrameTest : public QObject {
     QCOMPARE(dsp->received.size(), std::size_t{2});
     dsp->close();
     delete dsp;
+  }
+
+  // The playback tools open from their commands; F10 in the DSP window sends
+  // the clip of F10Wave through the frame's voice keyer.
+  void PlaybackToolsAndTheVoiceKeyer() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    rig.CompleteAudioSetup();
+    rig.Find<QAction>("DTMFSEND")->trigger();
+    QWidget* dtmf = rig.windows.Window(Client::DtmfSend);
+    QVERIFY(dtmf != nullptr && dtmf->isVisible());
+    QCOMPARE(dtmf->windowTitle(), QStringLiteral("DTMF Send"));
+    dtmf->close();
+    QTRY_VERIFY(!rig.clients.IsFilled(Client::DtmfSend));
+    rig.Find<QAction>("DVK")->trigger();
+    auto* setup = rig.frame->findChild<QWidget*>("DVKSetup");
+    QVERIFY(setup != nullptr && setup->isVisible());
+    setup->close();
+
+    const std::filesystem::path clip = rig.folder / "call sign.wav";
+    std::string error;
+    QVERIFY(WriteMonoWaveFile(clip, 11025, std::vector<int16_t>(110250, 100), error));
+    (void)rig.settings.Set("F10Wave", clip.string());
+    (void)rig.settings.Set("DisplayWindow", int64_t{0});
+    rig.Find<QAction>("DSPCTRL")->trigger();
+    QTRY_VERIFY(rig.engine.Running());
+    QWidget* dsp = rig.windows.Window(Client::DspControl);
+    QTest::keyClick(rig.frame.get(), Qt::Key_F10);
+    QTRY_VERIFY(rig.frame->voiceKeyer().Sender() != nullptr);
+    QCOMPARE(rig.frame->voiceKeyer().Sender()->findChild<QLabel*>("ACTIONSTRING")->text(),
+             QStringLiteral("Sending Wave File assigned to F10 key"));
+    QVERIFY(dsp->isHidden());
+    rig.frame->voiceKeyer().StopDvkSender();
+    QTRY_VERIFY(!rig.clients.IsFilled(Client::DvkSend));
+    QVERIFY(dsp->isVisible());
+    dsp->close();
+    QTRY_VERIFY(!rig.engine.Running());
   }
 
   void PostThroughTheFrameReachesTheWindow() {

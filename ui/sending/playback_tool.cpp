@@ -1,0 +1,82 @@
+#include "ui/sending/playback_tool.h"
+
+#include "data/startup/ini_file.h"
+#include "engine/engine_events.h"
+#include "ui/common/window_placement.h"
+
+namespace sonarch {
+
+namespace {
+
+constexpr std::string_view kWindowPositionsFile = "RADIO.INI";
+
+RoutingState Routing(EngineAccess& locked) {
+  const EngineParameters& params = locked.Parameters();
+  return {params.suspendState, params.inputVolume, params.fileInputMode != 0, 0};
+}
+
+}  // namespace
+
+void OpenToolMixer(AudioEngine& engine) {
+  {
+    auto locked = engine.Edit();
+    // A mixer that fails to open has recorded the engine's error; the tool
+    // still plays, only without the routing.
+    (void)locked.Mixer().OpenMixer(Routing(locked));
+  }
+  // Routes again with the keyer's state, which only the engine knows.
+  engine.ApplyAudioRouting();
+}
+
+void RestoreToolMixer(AudioEngine& engine) {
+  {
+    auto locked = engine.Edit();
+    (void)locked.Mixer().ReopenMixerIfNeeded(Routing(locked), !engine.Running());
+  }
+  engine.ApplyAudioRouting();
+}
+
+void SetSpeakerVolume(UiContext& context, int volume) {
+  (void)context.settings.Set("SpeakerVolume", int64_t{volume});
+  {
+    auto locked = context.engine.Edit();
+    locked.MixerConfig().speakerVolume = static_cast<uint16_t>(volume);
+  }
+  context.engine.ApplyAudioRouting();
+  context.windows.Post(Client::DspControl, kEventLevel);
+}
+
+int SpeakerVolume(const UiContext& context) {
+  return context.settings.Get<int>("SpeakerVolume");
+}
+
+void RestorePlacement(const UiContext& context, QWidget& window, std::string_view procedure) {
+  (void)WindowPlacement(IniFile(context.dataFolder / kWindowPositionsFile))
+      .Restore(window, procedure);
+}
+
+void SavePlacement(UiContext& context, const QWidget& window, std::string_view procedure) {
+  if (Status saved = WindowPlacement(IniFile(context.dataFolder / kWindowPositionsFile))
+                         .Save(window, procedure);
+      !saved) {
+    (void)context.messages.ShowText(Severity::kNotice, IniFile::kLockErrorTitle, saved.message());
+  }
+}
+
+bool EngineDeviceHold::Release() {
+  if (released_ || !engine_.Running()) return true;
+  {
+    auto locked = engine_.Edit();
+    if (locked->restarting) return true;
+  }
+  released_ = engine_.StartStreams(StreamStart::kStop);
+  return released_;
+}
+
+bool EngineDeviceHold::Resume() {
+  if (!released_) return true;
+  released_ = false;
+  return engine_.StartStreams(StreamStart::kResume);
+}
+
+}  // namespace sonarch
