@@ -67,15 +67,14 @@ class AudioEngine {
   // Thread-safe on its own: the processing thread asks it before every batch.
   EngineError& Error() { return error_; }
   // The sound cards the engine plays through, and the card of the chosen
-  // mixer: players of their own (the clips) open their streams there.
-  WaveDevices& Devices() { return devices_; }
+  // mixer: players of their own (the clips, the keyer's sidetone) open their
+  // streams there.
+  [[nodiscard]] WaveDevices& Devices() { return devices_; }
   [[nodiscard]] std::string SoundCard();
   // The audio wizard's automatic level switch.
   void SetAutoLevel(bool on) { autoLevelOn_ = on; }
   // The Morse decoder the CW mode feeds; null when no CW window is open.
   void SetCwReceiver(CwReceiver* receiver);
-  // The sound cards the streams open on; the keyer's sidetone plays there too.
-  [[nodiscard]] WaveDevices& Devices() { return devices_; }
   // The transmitter keying line, switched when the marked playback buffer has played.
   void SetKeyingLine(std::function<void(bool on)> keying) { keying_ = std::move(keying); }
 

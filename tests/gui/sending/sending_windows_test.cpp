@@ -14,12 +14,29 @@
 #include "ui/sending/dtmf_send_window.h"
 #include "ui/sending/dvk_key_editor.h"
 #include "ui/sending/dvk_setup_window.h"
-#include "ui/sending/keyer_transmit.h"
 #include "ui/sending/voice_keyer.h"
 
 namespace sonarch {
 
 namespace {
+
+// The DSP window's transmit side with the voice keyer alone: no port and no
+// programs, so what is seen is the keyer's.
+class KeyerOnly final : public TransmitControl {
+ public:
+  explicit KeyerOnly(VoiceKeyer& keyer) : keyer_(keyer) {}
+  bool OpenPttPort() override { return true; }
+  void ClosePttPort() override {}
+  void SetTransmitMode(bool) override {}
+  bool SendDvkClip(int keyCode) override { return keyer_.SendDvkClip(keyCode); }
+  void RunFunctionKeyProgram(int) override {}
+  uint8_t DvkRepeat() const override { return keyer_.DvkRepeat(); }
+  void SetDvkRepeat(uint8_t on) override { keyer_.SetDvkRepeat(on); }
+  void StopDvkSender() override { keyer_.StopDvkSender(); }
+
+ private:
+  VoiceKeyer& keyer_;
+};
 
 constexpr std::size_t kClipFrames = 3000;  // each test file: 3000 samples of value 1000
 constexpr int16_t kClipLevel = 1000;
@@ -169,7 +186,7 @@ class SendingWindowsTest : public QObject {
     AssignKey(10, ClipFile("my F10 clip.wav"), 2, 5);
     DspControlWindow* dsp = OpenDsp();
     keyer_->SetDvkRepeat(1);
-    KeyerTransmit transmit(*keyer_);
+    KeyerOnly transmit(*keyer_);
     dsp->SetTransmitControl(&transmit);
     QVERIFY(world_->frame.engineStarted);
     QTest::keyClick(dsp, Qt::Key_F10);
