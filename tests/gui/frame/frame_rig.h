@@ -24,7 +24,7 @@
 namespace sonarch::test_support {
 
 // Keeps the operator's messages instead of showing boxes; questions are
-// answered Yes.
+// answered Yes, and Abort or Retry as `abortRetryAnswer` says.
 class RecordingSink final : public MessageSink {
  public:
   Answer Show(Severity severity, std::string_view title, std::string_view text) override {
@@ -32,6 +32,11 @@ class RecordingSink final : public MessageSink {
     texts.emplace_back(text);
     return severity == Severity::kQuestion ? Answer::kYes : Answer::kOk;
   }
+  Answer AbortRetry(std::string_view title, std::string_view text) override {
+    (void)Show(Severity::kNotice, title, text);
+    return abortRetryAnswer;
+  }
+  Answer abortRetryAnswer = Answer::kRetry;
   [[nodiscard]] bool Saw(std::string_view title) const {
     for (const std::string& t : titles)
       if (t == title) return true;

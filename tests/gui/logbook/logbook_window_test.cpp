@@ -222,7 +222,8 @@ class LogbookWindowTest : public QObject {
     broken.write("This is no log book, just text that happens to end in .ral\n");
     broken.close();
     QVERIFY(rig.settings.Set("LogbookFile", rig.File("Broken.ral").toStdString()).ok());
-    QVERIFY(rig.OpenWindow() == nullptr);  // the test's message boxes answer Abort
+    rig.sink.abortRetryAnswer = Answer::kAbort;
+    QVERIFY(rig.OpenWindow() == nullptr);
     QVERIFY(rig.sink.Saw("Error opening Logbook file"));
 
     QVERIFY(rig.settings.Set("LogbookFile", std::string("Default Logbook.ral")).ok());
