@@ -71,8 +71,13 @@ void OnModal(const std::function<void(T&)>& act) {
   timer->start(10);
 }
 
+// The name typed last wins: the dialog may still be selecting the file it
+// was opened on while its folder loads.
 void Choose(QFileDialog& dialog, const QString& file) {
   dialog.selectFile(file);
+  if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    name->setText(file);
+  }
   static_cast<QDialog&>(dialog).accept();  // QFileDialog keeps its accept protected
 }
 
