@@ -15,7 +15,6 @@
 namespace sonarch {
 namespace {
 
-constexpr std::string_view kWindowPositionsFile = "RADIO.INI";
 constexpr uint16_t kConfirmDelete = 9;
 constexpr uint16_t kProgramError = 1046;
 
@@ -310,12 +309,7 @@ void BrowseWindow::closeEvent(QCloseEvent* event) {
   if (open_) {
     open_ = false;
     Closing();
-    if (Status saved = WindowPlacement(IniFile(context_.dataFolder / kWindowPositionsFile))
-                           .Save(*this, spec_.procedure);
-        !saved) {
-      (void)context_.messages.ShowText(Severity::kNotice, IniFile::kLockErrorTitle,
-                                       saved.message());
-    }
+    SavePlacement(context_, *this, spec_.procedure);
     browser_.Close();
   }
   QWidget::closeEvent(event);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "ui/common/ui_context.h"
+
 namespace sonarch {
 namespace {
 
@@ -44,6 +46,19 @@ Status WindowPlacement::Save(const QWidget& window, std::string_view procedure) 
                                  {"Width", std::to_string(normal.width())},
                                  {"Height", std::to_string(normal.height())},
                                  {"Maximize", maximised ? "1" : "0"}});
+}
+
+void RestorePlacement(const UiContext& context, QWidget& window, std::string_view procedure) {
+  (void)WindowPlacement(IniFile(context.dataFolder / kWindowPositionsFile))
+      .Restore(window, procedure);
+}
+
+void SavePlacement(UiContext& context, const QWidget& window, std::string_view procedure) {
+  if (Status saved = WindowPlacement(IniFile(context.dataFolder / kWindowPositionsFile))
+                         .Save(window, procedure);
+      !saved) {
+    (void)context.messages.ShowText(Severity::kNotice, IniFile::kLockErrorTitle, saved.message());
+  }
 }
 
 }  // namespace sonarch

@@ -8,6 +8,11 @@
 
 namespace sonarch {
 
+struct UiContext;
+
+// The file in the data folder that keeps where each window was left.
+inline constexpr std::string_view kWindowPositionsFile = "RADIO.INI";
+
 // Where each window was left: "RADIO.INI" holds one section per window
 // procedure ("Main", "DSPCtrlWindow", ...) with the keys XPos, YPos, Width,
 // Height and Maximize, in pixels of the window's inner area.
@@ -24,5 +29,11 @@ class WindowPlacement {
  private:
   const IniFile& file_;
 };
+
+// Puts `window` where it was left under `procedure`, when that is known.
+void RestorePlacement(const UiContext& context, QWidget& window, std::string_view procedure);
+// Stores where `window` was left under `procedure`; a file that cannot be
+// written is told to the operator.
+void SavePlacement(UiContext& context, const QWidget& window, std::string_view procedure);
 
 }  // namespace sonarch

@@ -14,10 +14,6 @@
 
 namespace sonarch {
 
-namespace {
-constexpr std::string_view kWindowPositionsFile = "RADIO.INI";
-}  // namespace
-
 MacroEditorDialog::MacroEditorDialog(UiContext& context, int key, QWidget* parent)
     : QDialog(parent), context_(context), key_(key) {
   setObjectName(QString::fromUtf8(kProcedure.data(), kProcedure.size()));
@@ -62,11 +58,7 @@ void MacroEditorDialog::done(int result) {
   const std::string text =
       line_->text().toLatin1().left(static_cast<qsizetype>(kMacroLength)).toStdString();
   (void)context_.settings.Set(MacroSetting(key_), text);
-  if (Status saved = WindowPlacement(IniFile(context_.dataFolder / kWindowPositionsFile))
-                         .Save(*this, kProcedure);
-      !saved) {
-    (void)context_.messages.ShowText(Severity::kNotice, IniFile::kLockErrorTitle, saved.message());
-  }
+  SavePlacement(context_, *this, kProcedure);
   QDialog::done(result);
 }
 

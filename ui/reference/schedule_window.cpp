@@ -27,7 +27,6 @@ namespace {
 
 constexpr std::string_view kHelpKeyword = "~Browse ILGRadio Data Items";
 constexpr std::string_view kQueryHelp = "~Query Statements";
-constexpr std::string_view kWindowPositionsFile = "RADIO.INI";
 constexpr const char* kTitle = "Browse ILGRadio Data Items";
 constexpr uint16_t kNoData = 22;
 constexpr uint16_t kConfirmDelete = 9;
@@ -489,12 +488,7 @@ void ScheduleWindow::keyPressEvent(QKeyEvent* event) {
 void ScheduleWindow::closeEvent(QCloseEvent* event) {
   if (open_) {
     open_ = false;
-    if (Status saved = WindowPlacement(IniFile(context_.dataFolder / kWindowPositionsFile))
-                           .Save(*this, kProcedure);
-        !saved) {
-      (void)context_.messages.ShowText(Severity::kNotice, IniFile::kLockErrorTitle,
-                                       saved.message());
-    }
+    SavePlacement(context_, *this, kProcedure);
     queries_.Close();
   }
   QWidget::closeEvent(event);

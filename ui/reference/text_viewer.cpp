@@ -23,7 +23,6 @@
 namespace sonarch {
 namespace {
 
-constexpr std::string_view kWindowPositionsFile = "RADIO.INI";
 constexpr uint16_t kNoFile = 1058;
 
 QAction* MenuAction(const QString& text, const char* name, QWidget* owner) {
@@ -230,11 +229,7 @@ void TextViewer::keyPressEvent(QKeyEvent* event) {
 }
 
 void TextViewer::closeEvent(QCloseEvent* event) {
-  if (Status saved = WindowPlacement(IniFile(context_.dataFolder / kWindowPositionsFile))
-                         .Save(*this, spec_.procedure);
-      !saved) {
-    (void)context_.messages.ShowText(Severity::kNotice, IniFile::kLockErrorTitle, saved.message());
-  }
+  SavePlacement(context_, *this, spec_.procedure);
   QWidget::closeEvent(event);
 }
 

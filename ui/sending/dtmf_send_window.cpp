@@ -16,6 +16,7 @@
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_keys.h"
+#include "ui/common/window_placement.h"
 
 namespace sonarch {
 

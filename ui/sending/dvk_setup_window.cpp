@@ -12,6 +12,7 @@
 #include "ui/common/dialog_units.h"
 #include "ui/common/help_window.h"
 #include "ui/common/window_keys.h"
+#include "ui/common/window_placement.h"
 #include "ui/sending/dvk_key_editor.h"
 #include "ui/sending/playback_tool.h"
 

@@ -8,8 +8,6 @@ namespace sonarch {
 
 namespace {
 
-constexpr std::string_view kWindowPositionsFile = "RADIO.INI";
-
 RoutingState Routing(EngineAccess& locked) {
   const EngineParameters& params = locked.Parameters();
   return {params.suspendState, params.inputVolume, params.fileInputMode != 0, 0};
@@ -48,19 +46,6 @@ void SetSpeakerVolume(UiContext& context, int volume) {
 
 int SpeakerVolume(const UiContext& context) {
   return context.settings.Get<int>("SpeakerVolume");
-}
-
-void RestorePlacement(const UiContext& context, QWidget& window, std::string_view procedure) {
-  (void)WindowPlacement(IniFile(context.dataFolder / kWindowPositionsFile))
-      .Restore(window, procedure);
-}
-
-void SavePlacement(UiContext& context, const QWidget& window, std::string_view procedure) {
-  if (Status saved = WindowPlacement(IniFile(context.dataFolder / kWindowPositionsFile))
-                         .Save(window, procedure);
-      !saved) {
-    (void)context.messages.ShowText(Severity::kNotice, IniFile::kLockErrorTitle, saved.message());
-  }
 }
 
 bool EngineDeviceHold::Release() {

@@ -23,10 +23,6 @@ void RestoreToolMixer(AudioEngine& engine);
 void SetSpeakerVolume(UiContext& context, int volume);
 [[nodiscard]] int SpeakerVolume(const UiContext& context);
 
-// The window's place, kept in "RADIO.INI" under its procedure's name.
-void RestorePlacement(const UiContext& context, QWidget& window, std::string_view procedure);
-void SavePlacement(UiContext& context, const QWidget& window, std::string_view procedure);
-
 // The engine lets go of its sound card while a tool plays, so the tool's
 // own stream can open on it, and takes it back afterwards.
 class EngineDeviceHold {

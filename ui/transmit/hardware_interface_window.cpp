@@ -15,12 +15,6 @@
 #include "ui/transmit/frame_transmit.h"
 
 namespace sonarch {
-namespace {
-
-constexpr std::string_view kWindowPositionsFile = "RADIO.INI";
-
-}  // namespace
-
 HardwareInterfaceWindow::HardwareInterfaceWindow(UiContext& context, SerialPorts& opener,
                                                  std::vector<std::string> ports, QWidget* parent)
     : QDialog(parent),

@@ -13,12 +13,6 @@
 #include "ui/transmit/program_key_dialog.h"
 
 namespace sonarch {
-namespace {
-
-constexpr std::string_view kWindowPositionsFile = "RADIO.INI";
-
-}  // namespace
-
 ProgramKeysWindow::ProgramKeysWindow(UiContext& context, FrameTransmit& transmit, QWidget* parent)
     : QDialog(parent), context_(context), transmit_(transmit) {
   setObjectName(QString::fromUtf8(kProcedure.data(), kProcedure.size()));

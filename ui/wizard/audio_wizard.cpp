@@ -58,7 +58,6 @@ WizardSettings EngineState(AudioEngine& engine) {
 
 namespace {
 // Where the wizard was left, as every window keeps it.
-constexpr std::string_view kWindowPositionsFile = "RADIO.INI";
 constexpr std::string_view kProcedure = "AudioWizard";
 }  // namespace
 
