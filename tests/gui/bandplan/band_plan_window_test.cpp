@@ -25,6 +25,7 @@
 namespace sonarch {
 
 using test_support::FrameRig;
+using test_support::OnModal;
 
 namespace {
 
@@ -55,20 +56,6 @@ bool Enabled(QWidget* window, const char* name) {
 
 QString Cell(BandPlanWindow* window, int row, int column) {
   return window->model().index(row, column).data().toString();
-}
-
-// A modal window of type T: `act` runs on it once it shows.
-template <typename T>
-void OnModal(const std::function<void(T&)>& act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (modal == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    act(*modal);
-  });
-  timer->start(10);
 }
 
 // The name typed last wins: the dialog may still be selecting the file it

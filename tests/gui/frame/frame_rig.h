@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,6 +25,21 @@
 #include "ui/frame/main_frame.h"
 
 namespace sonarch::test_support {
+
+// A modal window holds the test until it is answered: `act` runs on the
+// modal window of type T once it shows.
+template <typename T>
+void OnModal(const std::function<void(T&)>& act) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (modal == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    act(*modal);
+  });
+  timer->start(10);
+}
 
 // Keeps the operator's messages instead of showing boxes; questions are
 // answered Yes, and Abort or Retry as `abortRetryAnswer` says.

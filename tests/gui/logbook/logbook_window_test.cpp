@@ -29,6 +29,7 @@ namespace sonarch {
 
 using test_support::EventWindow;
 using test_support::FrameRig;
+using test_support::OnModal;
 
 namespace {
 
@@ -71,19 +72,6 @@ T* Control(QWidget* window, const char* name) {
   T* control = window->findChild<T*>(name);
   if (control == nullptr) qFatal("no control %s", name);
   return control;
-}
-
-// The edit form is modal: `act` runs on it once it shows.
-void OnForm(const std::function<void(RecordForm&)>& act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* form = qobject_cast<RecordForm*>(QApplication::activeModalWidget());
-    if (form == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    act(*form);
-  });
-  timer->start(10);
 }
 
 void Add(LogbookWindow* window, const std::function<void(Record&)>& fill) {
@@ -298,7 +286,7 @@ class LogbookWindowTest : public QObject {
     const QDate today = QDateTime::currentDateTimeUtc().date();
     for (int twin = 0; twin < 2; ++twin) {
       bool checked = false;
-      OnForm([&](RecordForm& form) {
+      OnModal<RecordForm>([&](RecordForm& form) {
         QCOMPARE(form.windowTitle(), QStringLiteral("Update Log Book Entry  (New)"));
         QCOMPARE(Control<QLabel>(&form, "STATUS")->text(), QStringLiteral("Adding Log Book Entry"));
         auto* pages = Control<QTabWidget>(&form, "TABS");
@@ -344,7 +332,7 @@ class LogbookWindowTest : public QObject {
       QCOMPARE(contact.Integer("TIMEOFF"), int64_t{0});  // left unset, stays unset
     }
 
-    OnForm([&](RecordForm& form) {
+    OnModal<RecordForm>([&](RecordForm& form) {
       QCOMPARE(form.windowTitle(), QStringLiteral("Update Log Book Entry  (VS1ABC)"));
       QCOMPARE(Control<QLabel>(&form, "STATUS")->text(), QStringLiteral("Editing Log Book Entry"));
       form.reject();

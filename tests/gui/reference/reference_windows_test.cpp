@@ -29,6 +29,7 @@
 namespace sonarch {
 
 using test_support::FrameRig;
+using test_support::OnModal;
 
 namespace {
 
@@ -65,19 +66,6 @@ QString Cell(BrowseWindow* browser, std::string_view field) {
   return QString::fromStdString(browser->browser().Row(*row).Text(field));
 }
 
-// The edit form is modal: `act` runs on it once it shows.
-void OnForm(const std::function<void(RecordForm&)>& act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* form = qobject_cast<RecordForm*>(QApplication::activeModalWidget());
-    if (form == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    act(*form);
-  });
-  timer->start(10);
-}
-
 void Type(RecordForm& form, const char* name, const QString& text) {
   QWidget* editor = form.findChild<QWidget*>(name);
   if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setText(text);
@@ -107,7 +95,7 @@ class ReferenceWindowsTest : public QObject {
 
     // A duplicate differing only in case: message 13, and the form stays open.
     bool stayedOpen = false;
-    OnForm([&](RecordForm& form) {
+    OnModal<RecordForm>([&](RecordForm& form) {
       QCOMPARE(form.windowTitle(), QStringLiteral("Update the CWABV File"));
       QCOMPARE(Control<QLabel>(&form, "STATUS")->text(),
                QStringLiteral("Adding a CW Abbreviation"));
@@ -174,7 +162,7 @@ class ReferenceWindowsTest : public QObject {
     Screenshot(browser, "callsign_prefixes_lookup.png");
 
     // The operator's finer range is what the lookup finds from now on.
-    OnForm([](RecordForm& form) {
+    OnModal<RecordForm>([](RecordForm& form) {
       Type(form, "CALLPRE:STARTPREFIX", "DL0");
       Type(form, "CALLPRE:STOPPREFIX", "DL9");
       Type(form, "CALLPRE:ALLOCATION", "Germany - DL");
@@ -211,7 +199,7 @@ class ReferenceWindowsTest : public QObject {
     ReferenceRig rig;
     auto* browser = rig.OpenWindow<BrowseWindow>(ReferenceWindow::kMorseCode);
     QVERIFY(browser != nullptr);
-    OnForm([](RecordForm& form) {
+    OnModal<RecordForm>([](RecordForm& form) {
       QCOMPARE(form.windowTitle(), QStringLiteral("Update Morse Code Item"));
       Type(form, "CODE:CHARACTER", QStringLiteral("Ä"));
       auto* code = Control<QLineEdit>(&form, "CODE:MORSECODE");
@@ -238,7 +226,7 @@ class ReferenceWindowsTest : public QObject {
     Control<QLineEdit>(browser, "LOCATOR")->setText("qth");
     browser->Locate();
     const QString meaning = Cell(browser, "MEANING");
-    OnForm([&meaning](RecordForm& form) {
+    OnModal<RecordForm>([&meaning](RecordForm& form) {
       QCOMPARE(Control<QLabel>(&form, "STATUS")->text(), QStringLiteral("Viewing a Q Signal"));
       auto* box = Control<QPlainTextEdit>(&form, "QSIG:MEANING");
       QCOMPARE(box->toPlainText(), meaning);
