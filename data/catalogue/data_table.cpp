@@ -35,15 +35,6 @@ std::string OptionalPredicate(const TableDef& def, const KeyDef& key) {
   return predicate + ")";
 }
 
-std::string ColumnList(const TableDef& def) {
-  std::string list;
-  for (const Column& column : def.columns) {
-    if (!list.empty()) list += ", ";
-    list += QuoteName(column.name);
-  }
-  return list;
-}
-
 std::string SqlType(FieldType type) {
   if (IsReal(type)) return "REAL NOT NULL DEFAULT 0";
   if (IsText(type)) return "TEXT NOT NULL DEFAULT ''";

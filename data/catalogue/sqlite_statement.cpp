@@ -51,4 +51,13 @@ std::string QuoteName(std::string_view name) {
   return "\"" + std::string(name) + "\"";
 }
 
+std::string ColumnList(const TableDef& def) {
+  std::string list;
+  for (const Column& column : def.columns) {
+    if (!list.empty()) list += ", ";
+    list += QuoteName(column.name);
+  }
+  return list;
+}
+
 }  // namespace sonarch

@@ -47,4 +47,7 @@ class SqliteStatement {
 // definitions, which hold no quotes.
 std::string QuoteName(std::string_view name);
 
+// The table's columns, quoted and separated by commas, in their order.
+std::string ColumnList(const TableDef& def);
+
 }  // namespace sonarch

@@ -10,15 +10,6 @@
 namespace sonarch {
 namespace {
 
-std::string ColumnList(const TableDef& def) {
-  std::string list;
-  for (const Column& column : def.columns) {
-    if (!list.empty()) list += ", ";
-    list += QuoteName(column.name);
-  }
-  return list;
-}
-
 bool IsBusy(int rc) {
   rc &= 0xff;
   return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;

@@ -6,12 +6,14 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QSignalBlocker>
+#include <memory>
 
 #include "data/bandplan/band_graph.h"
 #include "data/bandplan/iaru_regions.h"
 #include "data/startup/command_line.h"
 #include "ui/bandplan/band_graph_window.h"
 #include "ui/common/control_tip.h"
+#include "ui/common/window_placement.h"
 
 namespace sonarch {
 namespace {
@@ -295,19 +297,12 @@ void BandPlanWindow::Closing() {
 QWidget* OpenBandPlanWindow(UiContext& context, QWidget* parent) {
   const QString name =
       QString::fromUtf8(BandPlanWindow::kProcedure.data(), BandPlanWindow::kProcedure.size());
-  QWidget* shown = parent->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
-  if (shown == nullptr) {
-    auto* window = new BandPlanWindow(context, parent);
-    if (!window->OpenPlan()) {
-      delete window;
-      return nullptr;
-    }
-    shown = window;
+  if (QWidget* shown = parent->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)) {
+    return BringToFront(shown);
   }
-  shown->show();
-  shown->raise();
-  shown->activateWindow();
-  return shown;
+  auto window = std::make_unique<BandPlanWindow>(context, parent);
+  if (!window->OpenPlan()) return nullptr;
+  return BringToFront(window.release());
 }
 
 void CloseBandPlanWindow(QWidget& parent) {

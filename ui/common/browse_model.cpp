@@ -64,4 +64,14 @@ int FitColumns(QTableView& list, const std::vector<BrowseColumn>& columns) {
   return listWidth;
 }
 
+void ShowRecords(QTableView& list, BrowseModel& model) {
+  list.setObjectName("LIST");
+  list.setModel(&model);
+  list.setSelectionBehavior(QAbstractItemView::SelectRows);
+  list.setSelectionMode(QAbstractItemView::SingleSelection);
+  list.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list.verticalHeader()->hide();
+  list.setWordWrap(false);
+}
+
 }  // namespace sonarch

@@ -54,4 +54,8 @@ class BrowseModel final : public QAbstractTableModel {
 // heading, and sets the row height; returns the width of all columns.
 int FitColumns(QTableView& list, const std::vector<BrowseColumn>& columns);
 
+// Makes `list` the read-only view of `model`: whole rows, one at a time, no
+// row numbers and no wrapping.
+void ShowRecords(QTableView& list, BrowseModel& model);
+
 }  // namespace sonarch

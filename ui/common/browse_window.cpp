@@ -76,14 +76,8 @@ BrowseWindow::BrowseWindow(UiContext& context, const BrowseSpec& spec, QWidget* 
   }
 
   layout->addLayout(filter_);
-  list_->setObjectName("LIST");
+  ShowRecords(*list_, model_);
   SetTip(*list_, QString::fromUtf8(spec.title));
-  list_->setModel(&model_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->verticalHeader()->hide();
-  list_->setWordWrap(false);
   const int charWidth = list_->fontMetrics().averageCharWidth();
   const int listWidth = FitColumns(*list_, spec.columns);
   list_->horizontalHeader()->setStretchLastSection(true);

@@ -48,6 +48,13 @@ Status WindowPlacement::Save(const QWidget& window, std::string_view procedure) 
                                  {"Maximize", maximised ? "1" : "0"}});
 }
 
+QWidget* BringToFront(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
+}
+
 void RestorePlacement(const UiContext& context, QWidget& window, std::string_view procedure) {
   (void)WindowPlacement(IniFile(context.dataFolder / kWindowPositionsFile))
       .Restore(window, procedure);

@@ -30,6 +30,8 @@ class WindowPlacement {
   const IniFile& file_;
 };
 
+// Shows `window` in front of the others and active; returns it.
+QWidget* BringToFront(QWidget* window);
 // Puts `window` where it was left under `procedure`, when that is known.
 void RestorePlacement(const UiContext& context, QWidget& window, std::string_view procedure);
 // Stores where `window` was left under `procedure`; a file that cannot be

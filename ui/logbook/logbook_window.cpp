@@ -12,6 +12,7 @@
 #include <QProgressDialog>
 #include <QUrl>
 #include <filesystem>
+#include <memory>
 
 #include "data/catalogue/table_catalogue.h"
 #include "data/logbook/adif_contacts.h"
@@ -20,6 +21,7 @@
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
+#include "ui/common/window_placement.h"
 #include "ui/logbook/logbook_files.h"
 
 namespace sonarch {
@@ -472,19 +474,10 @@ void LogbookWindow::closeEvent(QCloseEvent* event) {
 }
 
 QWidget* OpenLogbookWindow(UiContext& context, QWidget* parent, LogbookDesktop desktop) {
-  QWidget* shown = context.windows.Window(WindowSlot::LogBook);
-  if (shown == nullptr) {
-    auto* window = new LogbookWindow(context, std::move(desktop), parent);
-    if (!window->Open()) {
-      delete window;
-      return nullptr;
-    }
-    shown = window;
-  }
-  shown->show();
-  shown->raise();
-  shown->activateWindow();
-  return shown;
+  if (QWidget* shown = context.windows.Window(WindowSlot::LogBook)) return BringToFront(shown);
+  auto window = std::make_unique<LogbookWindow>(context, std::move(desktop), parent);
+  if (!window->Open()) return nullptr;
+  return BringToFront(window.release());
 }
 
 }  // namespace sonarch

@@ -2,6 +2,7 @@
 
 #include "data/reference/reference_text.h"
 #include "ui/common/browse_window.h"
+#include "ui/common/window_placement.h"
 #include "ui/reference/callsign_prefix_window.h"
 #include "ui/reference/schedule_window.h"
 #include "ui/reference/text_viewer.h"
@@ -152,11 +153,7 @@ QWidget* FindOpen(ReferenceWindow window, QWidget& parent) {
 QWidget* OpenReferenceWindow(ReferenceWindow window, UiContext& context, QWidget* parent) {
   QWidget* shown = FindOpen(window, *parent);
   if (shown == nullptr) shown = Create(window, context, parent);
-  if (shown == nullptr) return nullptr;
-  shown->show();
-  shown->raise();
-  shown->activateWindow();
-  return shown;
+  return shown == nullptr ? nullptr : BringToFront(shown);
 }
 
 void CloseReferenceWindows(QWidget& parent) {

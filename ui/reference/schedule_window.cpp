@@ -213,15 +213,9 @@ ScheduleWindow::ScheduleWindow(UiContext& context, ScheduleDesktop desktop, QWid
   top->addWidget(select);
   top->addWidget(import);
 
-  list_->setObjectName("LIST");
+  ShowRecords(*list_, model_);
   SetTip(*list_, tr("Browsing Records"));
   list_->setStatusTip(tr("Browsing Records"));
-  list_->setModel(&model_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->verticalHeader()->hide();
-  list_->setWordWrap(false);
   list_->setShowGrid(true);  // each column has its right border
   QHeaderView* headings = list_->horizontalHeader();
   headings->setSectionResizeMode(QHeaderView::Interactive);
