@@ -16,6 +16,10 @@ constexpr std::string_view kContainerMark = "\\!";
 
 // A key component as it is compared: text of a case-insensitive key with
 // the NOCASE collation.
+std::string IndexName(std::string_view table, const KeyDef& key) {
+  return std::string(table) + "_" + std::string(key.name);
+}
+
 std::string ComponentExpr(const TableDef& def, const KeyDef& key, std::string_view component) {
   const Column& column = def.columns[static_cast<size_t>(def.ColumnIndex(component))];
   std::string expr = QuoteName(column.name);
@@ -109,8 +113,7 @@ TableStatus DataTable::EnsureTable(const TableDef& def, std::string_view table, 
   }
   for (const KeyDef& key : def.keys) {
     std::string sql = std::string("CREATE ") + (key.unique ? "UNIQUE " : "") +
-                      "INDEX IF NOT EXISTS " +
-                      QuoteName(std::string(table) + "_" + std::string(key.name)) + " ON " +
+                      "INDEX IF NOT EXISTS " + QuoteName(IndexName(table, key)) + " ON " +
                       QuoteName(table) + " (";
     for (size_t i = 0; i < key.components.size(); ++i) {
       if (i > 0) sql += ", ";
@@ -399,14 +402,15 @@ TableStatus DataTable::CheckRecord(std::vector<FieldValue>& values) {
   for (size_t i = 0; i < def_.columns.size(); ++i) {
     const Column& column = def_.columns[i];
     FieldValue& value = values[i];
-    const std::string field = std::string(def_.prefix) + ":" + column.name;
+    // Named only when refused: this runs for every field of every write.
+    const auto field = [&] { return std::string(def_.prefix) + ":" + column.name; };
     switch (column.type) {
       case FieldType::kString: {
         auto& text = std::get<std::string>(value);
         text.erase(text.find_last_not_of(' ') + 1);
         if (text.size() > column.width) {
           return {TableError::kFieldSize,
-                  field + " holds at most " + std::to_string(column.width) + " characters"};
+                  field() + " holds at most " + std::to_string(column.width) + " characters"};
         }
         text.resize(column.width, ' ');
         break;
@@ -416,7 +420,7 @@ TableStatus DataTable::CheckRecord(std::vector<FieldValue>& values) {
         const size_t most = column.type == FieldType::kCString ? column.width - 1u : column.width;
         if (std::get<std::string>(value).size() > most) {
           return {TableError::kFieldSize,
-                  field + " holds at most " + std::to_string(most) + " characters"};
+                  field() + " holds at most " + std::to_string(most) + " characters"};
         }
         break;
       }
@@ -433,7 +437,7 @@ TableStatus DataTable::CheckRecord(std::vector<FieldValue>& values) {
                                                                  : 0xffffffffLL;
         const int64_t number = std::get<int64_t>(value);
         if (number < 0 || number > most) {
-          return {TableError::kFieldSize, field + " cannot hold " + std::to_string(number)};
+          return {TableError::kFieldSize, field() + " cannot hold " + std::to_string(number)};
         }
         break;
       }
@@ -595,6 +599,23 @@ TableStatus DataTable::Empty() {
   position_.reset();
   buffer_.id_ = 0;
   return {};
+}
+
+TableStatus DataTable::SuspendKeys() {
+  if (db_ == nullptr) return {TableError::kNotOpen, "Table not open"};
+  cursor_.reset();
+  for (const KeyDef& key : def_.keys) {
+    if (key.unique) continue;
+    if (!ExecSql(db_, "DROP INDEX IF EXISTS " + QuoteName(IndexName(table_, key)))) {
+      return Failure(TableError::kStorage, "Cannot suspend key");
+    }
+  }
+  return {};
+}
+
+TableStatus DataTable::RestoreKeys() {
+  if (db_ == nullptr) return {TableError::kNotOpen, "Table not open"};
+  return EnsureTable(def_, table_, false);
 }
 
 TableStatus DataTable::Begin() {

@@ -100,6 +100,11 @@ class DataTable {
   TableStatus Begin();
   TableStatus Commit();
   void Rollback();
+  // Inside a transaction, many inserts go faster when the keys that allow
+  // duplicates are built once at the end than when each insert updates them;
+  // a rollback brings them back. Unique keys stay to refuse duplicates.
+  TableStatus SuspendKeys();
+  TableStatus RestoreKeys();
 
   [[nodiscard]] std::optional<int64_t> Count();
   TableStatus Empty();

@@ -340,6 +340,14 @@ AdifImport ImportAdifContacts(DataTable& log, const AdifDocument& document,
     return result;
   }
   const size_t total = document.records.size();
+  // Building the keys afresh costs about as much as keeping them for the
+  // rows already there, so it pays once the import at least doubles the log.
+  const bool bulk = total >= static_cast<size_t>(log.Count().value_or(0));
+  if (TableStatus suspended = bulk ? log.SuspendKeys() : TableStatus{}; !suspended) {
+    log.Rollback();
+    result.failure = suspended;
+    return result;
+  }
   for (size_t i = 0; i < total; ++i) {
     if (i % 256 == 0 && !progress(i, total)) {
       log.Rollback();
@@ -370,7 +378,9 @@ AdifImport ImportAdifContacts(DataTable& log, const AdifDocument& document,
     }
     ++result.added;
   }
-  if (TableStatus committed = log.Commit(); !committed) {
+  TableStatus committed = bulk ? log.RestoreKeys() : TableStatus{};
+  if (committed) committed = log.Commit();
+  if (!committed) {
     log.Rollback();
     result.failure = committed;
     result.added = 0;

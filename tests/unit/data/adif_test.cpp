@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <sstream>
@@ -39,6 +40,21 @@ class AdifTest : public ::testing::Test {
     AdifDocument document;
     EXPECT_FALSE(ReadAdif(text, document).has_value());
     return ImportAdifContacts(log, document, lookup, [](size_t, size_t) { return true; });
+  }
+
+  // The key indexes in a log book file: an import may build them afresh,
+  // and must leave every one behind whether it commits or not.
+  size_t Indexes(const std::string& name) const {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(folder_.File(name).c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index'", -1, &count,
+                       nullptr);
+    EXPECT_EQ(sqlite3_step(count), SQLITE_ROW);
+    const auto indexes = static_cast<size_t>(sqlite3_column_int64(count, 0));
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    return indexes;
   }
 
   TempFolder folder_;
@@ -119,6 +135,7 @@ TEST_F(AdifTest, ExportedLogImportsAsTheSameContacts) {
   const AdifImport result = Import(*copy, text);
   EXPECT_EQ(result.added, 4u);
   EXPECT_EQ(result.skipped, 0u);
+  EXPECT_EQ(Indexes("Copy.ral"), CatalogueTable("LOG").keys.size());
   const std::vector<Record> before = Rows(*log);
   const std::vector<Record> after = Rows(*copy);
   ASSERT_EQ(after.size(), before.size());
@@ -185,6 +202,7 @@ TEST_F(AdifTest, TextWithoutAdifIsRefusedAndACancelledImportAddsNothing) {
       ImportAdifContacts(*log, document, nullptr, [](size_t done, size_t) { return done < 500; });
   EXPECT_TRUE(result.cancelled);
   EXPECT_EQ(result.added, 0u);
+  EXPECT_EQ(Indexes("Log.ral"), CatalogueTable("LOG").keys.size());
   ASSERT_EQ(Rows(*log).size(), 1u);
   EXPECT_EQ(Rows(*log)[0].Text("CALLSIGN"), "VS1OLD");
 }
