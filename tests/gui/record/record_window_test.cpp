@@ -430,6 +430,7 @@ class RecordWindowTest : public QObject {
       if (second(b) > 41.5 && second(b + 1) < 50.0 && recordedBlock) ++quietKept;
       if ((second(b + 1) < 40.0 || second(b) > 50.5) && !recordedBlock) ++loudLeftOut;
     }
+    qInfo("kept %zu of %d blocks, %zu loud ones left out", kept.size(), demoBlocks, loudLeftOut);
     QCOMPARE(quietKept, size_t{0});
     QVERIFY2(loudLeftOut <= 2, qPrintable(QString::number(loudLeftOut)));
     QVERIFY(kept.size() < static_cast<std::size_t>(demoBlocks) - 8 * world_->rate / kBlockSize);
