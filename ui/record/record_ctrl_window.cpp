@@ -13,11 +13,13 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 #include "engine/engine_events.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
+#include "ui/common/window_placement.h"
 #include "ui/record/record_window_rules.h"
 
 namespace sonarch {
@@ -28,6 +30,7 @@ constexpr int kFirstKey = 113;       // F2
 constexpr int kLastKey = 121;        // F10
 constexpr int kControlOffset = 512;  // Ctrl+F2 is 625
 constexpr uint64_t kSmallestLimit = 1000;
+constexpr std::string_view kProcedure = "RecordCtrlWindow";
 
 QFont WindowFont() {
   QFont font(QStringLiteral("Arial"), 10);
@@ -58,6 +61,8 @@ RecordCtrlWindow::RecordCtrlWindow(UiContext& context, QWidget* parent, FreeSpac
 
   BuildControls();
   CloseOtherAudioWindows();
+  // Where it was left down the frame; across, it is always centred.
+  RestorePlacement(context_, *this, kProcedure);
   context_.windows.Register(Client::Recorder, this);
   OpenValues();
   ConnectControls();
@@ -197,6 +202,7 @@ void RecordCtrlWindow::Shutdown() {
   PostToFrame(kEventRecorderClosed);
   if (stopAsked_) QApplication::restoreOverrideCursor();
   stopAsked_ = false;
+  SavePlacement(context_, *this, kProcedure);
 }
 
 }  // namespace sonarch

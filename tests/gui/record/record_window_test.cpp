@@ -263,11 +263,16 @@ class RecordWindowTest : public QObject {
     QCOMPARE(Control<QWidget>("LOC:SQUELCHCUT")->toolTip(),
              QStringLiteral("Squelch Trigger Level"));
 
+    window_->move(5, 40);
     window_->close();
     QTRY_VERIFY(window_.isNull());
     QVERIFY(!world_->harness.engine.Running());
     QVERIFY(!world_->registry.clients().IsFilled(Client::Recorder));
     QTRY_VERIFY(world_->frame.Received(kEventRecorderClosed));
+
+    // It comes back as far down as it was left, centred across.
+    Open();
+    QCOMPARE(window_->pos(), QPoint((world_->frame.width() - window_->width()) / 2, 40));
   }
 
   void FileNamesAreNormalisedToFullPaths_data() {
