@@ -541,6 +541,18 @@ void AudioEngine::StartRecording() {
   clients_.Post(Client::MainFrame, kEventFileState);
 }
 
+void AudioEngine::SetRecordTimes(uint32_t start, uint32_t stop) {
+  std::lock_guard lock(lock_);
+  settings_.recordStartTime = start;
+  settings_.recordStopTime = stop;
+  timedCountdown_ = 0;
+}
+
+void AudioEngine::SetMaxRecordBytes(uint64_t bytes) {
+  std::lock_guard lock(lock_);
+  files_.SetMaxRecordBytes(bytes);
+}
+
 void AudioEngine::StopRecordingAtInput() {
   std::lock_guard lock(lock_);
   Handle(files_.StopRecordingAtInput());

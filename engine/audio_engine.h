@@ -130,6 +130,10 @@ class AudioEngine {
   // frame keeps current (same unit as the start and stop settings).
   void SetTimedRecording(bool on) { timedRecOn_ = on; }
   void SetTimeOfDay(uint32_t now) { timeOfDay_ = now; }
+  // New window times, looked at from the next block on.
+  void SetRecordTimes(uint32_t start, uint32_t stop);
+  // The recording window's size limit in bytes, header included.
+  void SetMaxRecordBytes(uint64_t bytes);
 
  private:
   friend class EngineAccess;

@@ -4,7 +4,7 @@
 
 namespace sonarch {
 
-// What the DSP control window asks of the transmit side: the push-to-talk
+// What the DSP control and recording windows ask of the transmit side: the push-to-talk
 // port, transmit mode, the voice keyer's clips and repeat option, and the
 // programs on Ctrl+F2..Ctrl+F10. Key codes are 113..121 for F2..F10 and
 // 625..633 with Ctrl.
@@ -18,6 +18,9 @@ class TransmitControl {
   // True when the clip's sender started; the window then hides until the
   // transmit mode ends. A failure is shown by the implementation.
   [[nodiscard]] virtual bool SendDvkClip(int keyCode) = 0;
+  // The recording window's file, sent once; true when its sender started,
+  // and the recording window then hides until the sending ends.
+  [[nodiscard]] virtual bool SendRecording() { return false; }
   virtual void RunFunctionKeyProgram(int keyCode) = 0;
   // The voice keyer's "ignore repeat" option.
   [[nodiscard]] virtual uint8_t DvkRepeat() const = 0;

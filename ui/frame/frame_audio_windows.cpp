@@ -9,6 +9,7 @@
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/frame/dsp_info_message.h"
 #include "ui/frame/main_frame.h"
+#include "ui/record/record_ctrl_window.h"
 #include "ui/sending/dtmf_send_window.h"
 #include "ui/sending/dvk_setup_window.h"
 #include "ui/wizard/audio_wizard.h"
@@ -86,11 +87,12 @@ void MainFrame::OpenAudioWindow(Command command) {
     OpenPlaybackTool(command);
     return;
   }
-  if (command != Command::DspCtrl && command != Command::CwCtrl) {
-    NotAvailableYet(command);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (command == Command::RecordCtrl) {
+    OpenRecorder();
+    QApplication::restoreOverrideCursor();
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   if (command == Command::CwCtrl) {
     auto* window = new CwControlWindow(context_, centralWidget());
     window->show();
@@ -109,6 +111,17 @@ void MainFrame::OpenAudioWindow(Command command) {
   window->raise();
   CentreChildren();
   QApplication::restoreOverrideCursor();
+}
+
+void MainFrame::OpenRecorder() {
+  auto* window = new RecordCtrlWindow(context_, centralWidget());
+  window->SetTransmitControl(&transmit_);
+  connect(window, &RecordCtrlWindow::helpRequested, this,
+          [](const QString& keyword) { HelpWindow::ShowTopic(keyword.toStdString()); });
+  connect(window, &RecordCtrlWindow::statusNote, this, &MainFrame::NoteOnStatusBar);
+  window->show();
+  window->raise();
+  CentreChildren();
 }
 
 void MainFrame::OpenPlaybackTool(Command command) {

@@ -28,9 +28,6 @@
 namespace sonarch {
 namespace {
 
-// How long a failure noted on the status bar stays there, in milliseconds.
-constexpr int kStatusNoteTime = 15000;
-
 // The frame's font: its size in dialog units is measured in it.
 QFont FrameFont() {
   return QFont(QStringLiteral("Arial"), 10, QFont::Bold);
@@ -95,8 +92,7 @@ MainFrame::MainFrame(UiContext& context, FrameOptions options, QWidget* parent)
           DvkKeying{[this](bool on) { on ? transmit_.Ptt().PttOn() : transmit_.Ptt().PttOff(); },
                     [this] { return transmit_.Keyed(); }}),
       transmit_(
-          context, Ports(), this,
-          [this](const QString& text) { statusBar()->showMessage(text, kStatusNoteTime); },
+          context, Ports(), this, [this](const QString& text) { NoteOnStatusBar(text); },
           voiceKeyer_) {
   setObjectName(QString::fromUtf8(kProcedure.data(), kProcedure.size()));
   setWindowTitle(QString::fromUtf8(StartupSequence::kProductName.data(),
@@ -413,6 +409,12 @@ void MainFrame::RewriteStatusBar() {
   in.dtmfLine = dtmf;
   in.ctcssText = ctcss;
   status_.Show(StatusZoneTexts(in));
+}
+
+void MainFrame::NoteOnStatusBar(const QString& text) {
+  // Long enough to be read after looking away, in milliseconds.
+  constexpr int kStatusNoteTime = 15000;
+  statusBar()->showMessage(text, kStatusNoteTime);
 }
 
 void MainFrame::NotAvailableYet(Command command) {

@@ -105,6 +105,8 @@ class MainFrame final : public QMainWindow {
   [[nodiscard]] bool FileInputMode();
   void CloseOtherWindows();
   void NotAvailableYet(Command command);
+  // A passing note on the status bar, such as a failure nobody is shown in a box.
+  void NoteOnStatusBar(const QString& text);
   void OnFunctionKey(int code);
   void ForwardWindowState(int number);
   void CentreChildren();
@@ -120,6 +122,7 @@ class MainFrame final : public QMainWindow {
   // frame_audio_windows.cpp: opening the audio windows and starting the engine.
   void OpenAudioWindow(Command command);
   void OpenPlaybackTool(Command command);
+  void OpenRecorder();
   [[nodiscard]] bool AudioSetupValid();
   [[nodiscard]] AudioSetup CurrentAudioSetup() const;
   void OpenWizard();

@@ -33,6 +33,7 @@ class FrameTransmit final : public TransmitControl {
   void RunProgram(const QString& program);
 
   bool SendDvkClip(int keyCode) override { return voiceKeyer_.SendDvkClip(keyCode); }
+  bool SendRecording() override { return voiceKeyer_.SendRecording(); }
   uint8_t DvkRepeat() const override { return voiceKeyer_.DvkRepeat(); }
   void SetDvkRepeat(uint8_t on) override { voiceKeyer_.SetDvkRepeat(on); }
   void StopDvkSender() override { voiceKeyer_.StopDvkSender(); }

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -23,6 +24,7 @@
 #include "ui/common/window_events.h"
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/frame/instance_channel.h"
+#include "ui/record/record_ctrl_window.h"
 #include "ui/sending/dvk_sender_window.h"
 
 namespace sonarch {
@@ -156,6 +158,26 @@ class MainFrameTest : public QObject {
       QVERIFY2(Enabled(rig, on), on);
     QVERIFY(!rig.frame->IdleCallbackRunning());
     QCOMPARE(rig.settings.Get<int>("DisplayWindow"), 0);
+  }
+
+  // The recording window runs the engine while it is open; what it notes
+  // about a recording reaches the status bar.
+  void RecordCtrlOpensTheRecordingWindow() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    rig.CompleteAudioSetup();
+    rig.Find<QAction>("RECORDCTRL")->trigger();
+    auto* recorder = qobject_cast<RecordCtrlWindow*>(rig.windows.Window(Client::Recorder));
+    QVERIFY(recorder != nullptr);
+    QVERIFY(recorder->isVisible());
+    QTRY_VERIFY(rig.engine.Running());
+    QTRY_VERIFY(!Enabled(rig, "RECORDCTRL"));
+    const QString note = QStringLiteral("Recording stopped: the disk is full");
+    emit recorder->statusNote(note);
+    QCOMPARE(rig.frame->statusBar()->currentMessage(), note);
+    recorder->close();
+    QTRY_VERIFY(!rig.engine.Running());
+    QTRY_VERIFY(Enabled(rig, "RECORDCTRL"));
   }
 
   // A fresh start has no completed wizard, whatever the settings hold.

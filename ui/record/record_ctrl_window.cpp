@@ -1,0 +1,208 @@
+#include "ui/record/record_ctrl_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#include "engine/engine_events.h"
+#include "ui/common/help_window.h"
+#include "ui/common/numbered_event.h"
+#include "ui/common/window_events.h"
+#include "ui/common/window_placement.h"
+#include "ui/record/record_window_rules.h"
+
+namespace sonarch {
+
+namespace {
+
+constexpr int kFirstKey = 113;       // F2
+constexpr int kLastKey = 121;        // F10
+constexpr int kControlOffset = 512;  // Ctrl+F2 is 625
+constexpr uint64_t kSmallestLimit = 1000;
+constexpr std::string_view kProcedure = "RecordCtrlWindow";
+
+QFont WindowFont() {
+  QFont font(QStringLiteral("Arial"), 10);
+  font.setBold(true);
+  return font;
+}
+
+}  // namespace
+
+RecordCtrlWindow::RecordCtrlWindow(UiContext& context, QWidget* parent, FreeSpace freeSpace)
+    : QWidget(parent),
+      context_(context),
+      units_(WindowFont()),
+      freeSpace_(freeSpace ? std::move(freeSpace) : FreeSpace(FreeBytesFor)) {
+  setObjectName(QStringLiteral("RecordCtrlWindow"));
+  setWindowTitle(QStringLiteral("Audio Recording"));
+  HelpWindow::SetTopic(*this, kHelpKeyword);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(WindowFont());
+  QPalette colours = palette();
+  const QColor darkBlue(0, 0, 128);
+  colours.setColor(QPalette::WindowText, darkBlue);
+  colours.setColor(QPalette::Text, darkBlue);
+  colours.setColor(QPalette::ButtonText, darkBlue);
+  setPalette(colours);
+  setAutoFillBackground(true);
+  setFixedSize(units_.Size(kWidth, kHeight));
+
+  BuildControls();
+  CloseOtherAudioWindows();
+  // Where it was left down the frame; across, it is always centred.
+  RestorePlacement(context_, *this, kProcedure);
+  context_.windows.Register(Client::Recorder, this);
+  OpenValues();
+  ConnectControls();
+  PostToFrame(kEventRecorderOpened);
+}
+
+RecordCtrlWindow::~RecordCtrlWindow() {
+  if (!closed_) context_.windows.Unregister(Client::Recorder);
+}
+
+void RecordCtrlWindow::SetTransmitControl(TransmitControl* transmit) {
+  transmit_ = transmit != nullptr ? transmit : &noTransmit_;
+}
+
+QWidget* RecordCtrlWindow::Frame() const {
+  QWidget* frame = context_.windows.Window(Client::MainFrame);
+  return frame != nullptr ? frame : parentWidget();
+}
+
+void RecordCtrlWindow::PostToFrame(int number) {
+  if (QWidget* frame = Frame()) PostNumberedEvent(frame, number);
+}
+
+bool RecordCtrlWindow::WizardLevelOpen() const {
+  return context_.windows.clients().IsFilled(Client::WizardLevel);
+}
+
+void RecordCtrlWindow::CloseOtherAudioWindows() {
+  ClientSlots& clients = context_.windows.clients();
+  for (const Client client : {Client::SpeechControl, Client::DspControl, Client::Recorder,
+                              Client::CwControl, Client::DvkSend}) {
+    QWidget* window = context_.windows.Window(client);
+    if (window == nullptr || window == this) continue;
+    if (client == Client::DvkSend) transmit_->StopDvkSender();
+    CloseAndWait(window, [&clients, client] { return !clients.IsFilled(client); });
+  }
+}
+
+void RecordCtrlWindow::OpenValues() {
+  AudioEngine& engine = context_.engine;
+  SettingsStore& settings = context_.settings;
+  uint64_t maxBytes = 0;
+  {
+    auto locked = engine.Edit();
+    EngineParameters& p = locked.Parameters();
+    p.suspendState = SuspendState::kSuspended;
+    p.squelchOn = 0;
+    p.squelchCut = 5;
+    p.dtmfDecodeOn = 0;
+    p.ctcssDecodeOn = 0;
+    p.recordOn = 0;
+    maxBytes = locked.Files().maxRecordBytes();
+  }
+  live_->setChecked(true);
+  squelchCut_->setValue(5);
+  engine.SetTimedRecording(false);
+  startTime_->setValue(settings.Get<int>("RecordStartTime"));
+  stopTime_->setValue(settings.Get<int>("RecordStopTime"));
+  findChild<QLineEdit*>(QStringLiteral("LOC:DTMFRECSEQUENCE"))
+      ->setText(QString::fromStdString(settings.Text("DTMFRecSequence")));
+  findChild<QDoubleSpinBox*>(QStringLiteral("LOC:DTMFRECTIME"))
+      ->setValue(settings.Get<float>("DTMFRecTime"));
+  auto* tones = findChild<QComboBox*>(QStringLiteral("CTCSS:FREQUENCY"));
+  tones->setCurrentIndex(std::max(0, tones->findData(settings.Get<float>("CTCSSRecFrequency"))));
+  if (maxBytes < kSmallestLimit) {
+    maxBytes = kDefaultMaxRecordBytes;
+    engine.SetMaxRecordBytes(maxBytes);
+  }
+  fileMax_->setValue(static_cast<int>(maxBytes / 1000));
+  currentSize_->setText(QStringLiteral("0"));
+  speakerVolume_->setValue(settings.Get<int>("SpeakerVolume"));
+  static_cast<void>(NormaliseFileAndLimit());
+}
+
+void RecordCtrlWindow::Recentre() {
+  if (QWidget* frame = parentWidget(); frame != nullptr && !isWindow())
+    move((frame->width() - width()) / 2, y());
+}
+
+void RecordCtrlWindow::showEvent(QShowEvent* event) {
+  Recentre();
+  QWidget::showEvent(event);
+}
+
+void RecordCtrlWindow::customEvent(QEvent* event) {
+  if (event->type() != NumberedEvent::Type()) return;
+  const auto& numbered = static_cast<const NumberedEvent&>(*event);
+  switch (numbered.number()) {
+    case kEventLevel:
+      ShowProgress();
+      break;
+    case kEventRecordStopped:
+      RecordingEnded(numbered.parameter());
+      break;
+    case kEventRestored:
+    case kEventMaximised:
+      Recentre();
+      break;
+    default:
+      break;
+  }
+}
+
+void RecordCtrlWindow::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key >= Qt::Key_F2 && key <= Qt::Key_F10 && (event->modifiers() & Qt::ControlModifier)) {
+    FunctionKey(kFirstKey + (key - Qt::Key_F2) + kControlOffset);
+    return;
+  }
+  if (key == Qt::Key_Escape) return;  // Esc does not close this window
+  QWidget::keyPressEvent(event);
+}
+
+void RecordCtrlWindow::FunctionKey(int keyCode) {
+  // F2..F10 alone belong to the voice keyer, which this window does not drive.
+  if (keyCode >= kFirstKey + kControlOffset && keyCode <= kLastKey + kControlOffset)
+    transmit_->RunFunctionKeyProgram(keyCode);
+}
+
+void RecordCtrlWindow::closeEvent(QCloseEvent* event) {
+  if (!closed_) Shutdown();
+  event->accept();
+}
+
+void RecordCtrlWindow::Shutdown() {
+  closed_ = true;
+  AudioEngine& engine = context_.engine;
+  // The engine's shut-down shows the write error itself; the status bar says
+  // what it meant for the recording.
+  if (engine.Error().IsSet()) {
+    const EngineErrorState error = engine.Error().Get();
+    if (error.kind == ErrorKind::kOutputFile && error.winCode == ENOSPC)
+      emit statusNote(QStringLiteral("Recording stopped: the disk is full"));
+  }
+  context_.windows.Unregister(Client::Recorder);
+  if (!WizardLevelOpen()) engine.ShutdownEngine();
+  PostToFrame(kEventRecorderClosed);
+  if (stopAsked_) QApplication::restoreOverrideCursor();
+  stopAsked_ = false;
+  SavePlacement(context_, *this, kProcedure);
+}
+
+}  // namespace sonarch
