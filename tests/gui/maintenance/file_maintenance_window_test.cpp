@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,6 @@
 namespace sonarch {
 
 using test_support::FrameRig;
-using test_support::OnModal;
 namespace fs = std::filesystem;
 
 namespace {
@@ -111,14 +111,17 @@ bool Open(FrameRig& rig) {
 // it is open. Whether the window opened.
 bool RunRepair(FrameRig& rig, const std::function<void(FileMaintenanceWindow&)>& act) {
   bool opened = false;
-  OnModal<FileMaintenanceWindow>([&](FileMaintenanceWindow& window) {
+  QTimer watch;  // ends with the repair, whether a window opened or not
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* window = qobject_cast<FileMaintenanceWindow*>(QApplication::activeModalWidget());
+    if (window == nullptr) return;
+    watch.stop();
     opened = true;
-    act(window);
-    Press(window, "DONE");
+    act(*window);
+    Press(*window, "DONE");
   });
+  watch.start(10);
   rig.Find<QAction>("FILEREPAIR")->trigger();
-  // A window that never opened leaves its watcher behind: let it find nothing.
-  QTest::qWait(30);
   return opened;
 }
 
@@ -133,7 +136,22 @@ class FileMaintenanceWindowTest : public QObject {
     QVERIFY(Open(rig_));
     const Files files(rig_);
     bool frameDisabled = false;
+    // The opening check names each file as it comes to it.
+    QStringList checked;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&checked] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() != "PleaseBePatient" || !top->isVisible()) continue;
+        QCOMPARE(top->windowTitle(), QString("Please be patient..."));
+        const QString text = top->findChild<QLabel*>("Checking")->text();
+        if (checked.isEmpty() || checked.back() != text) checked << text;
+      }
+    });
+    watch.start(0);
     QVERIFY(RunRepair(rig_, [&](FileMaintenanceWindow& window) {
+      watch.stop();
+      QCOMPARE(checked, (QStringList{"Checking CW Abbreviations.rai", "Checking Morse Code.ram",
+                                     "Checking CW Q Signals.rai"}));
       frameDisabled = !rig_.frame->isEnabled();
       QCOMPARE(window.windowTitle(), QString("File Maintenance"));
       QVERIFY(window.font().bold());
@@ -196,6 +214,13 @@ class FileMaintenanceWindowTest : public QObject {
       QCOMPARE(Child<QLabel>(window, "Action")->text(), QString("Refreshing File"));
       QVERIFY(Inode(files.code) != code);
       QCOMPARE(Inode(files.abbreviations), untouched);
+      for (const auto& [button, action] : {std::pair{"FIX", "Repairing File"},
+                                           {"UPGRADE", "Upgrading file"},
+                                           {"INFO", "Getting File Info."}}) {
+        Press(window, button);
+        QCOMPARE(Child<QLabel>(window, "Action")->text(), QString(action));
+        QCOMPARE(ListRow(window, "QSig")->text(2), QString::number(kKept));
+      }
       QCOMPARE(ListRow(window, "Code")->text(2), QString::number(kKept));
     }));
     QCOMPARE(Records(files.code, "CODE"), kKept);
