@@ -119,6 +119,7 @@ class DesktopStartup final : public StartupWindows {
                             [&context](DisplayCode code, QWidget* parent) {
                               return OpenDisplay(code, context, parent);
                             },
+                        .upgrade = sequence_->upgradeServices(),
                     });
     boxes_.SetOwner(&frame);
     if (!frame.Open()) {
@@ -164,6 +165,7 @@ constexpr std::string_view kRadioUsage =
     "  /RestartRepair  resume a recorded repair once the previous instance has ended\n"
     "  /Extract        write the shipped data container afresh before installing its files\n"
     "  /Create         write the container afresh and re-create every shipped data file\n"
+    "  /Upgrade        file maintenance checks every table file and opens only when one fails\n"
     "  /Upgrade=FILE   check and upgrade only FILE in file maintenance\n"
     "  /DebugDump[+][=FILE] and the /Log..., /Ignore... switches: debug logging\n"
     "\n"

@@ -12,6 +12,7 @@ inline constexpr std::string_view kSwitchRestartRepair = "/RestartRepair";
 inline constexpr std::string_view kSwitchExtract = "/Extract";
 inline constexpr std::string_view kSwitchCreate = "/Create";
 inline constexpr std::string_view kSwitchUpgrade = "/Upgrade=";  // followed by a file name
+inline constexpr std::string_view kSwitchUpgradeAll = "/Upgrade";
 
 // The program's switches ("/Restart", "/Upgrade=name", ...). Switch names and
 // prefixes compare without regard to case.

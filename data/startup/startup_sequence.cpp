@@ -31,6 +31,19 @@ bool ProperName(const std::filesystem::path& programPath) {
 
 }  // namespace
 
+std::string TableFileName(const TableDef& def, const SettingsStore* settings) {
+  const std::string_view prefix = def.prefix;
+  if (prefix == "LOG") {
+    return settings ? settings->Get<std::string>("LogbookFile") : std::string(def.defaultFile);
+  }
+  if (prefix == "BANDPLAN" || prefix == "BANDS" || prefix == "OPMODES") {
+    const std::string bandPlan = settings ? settings->Get<std::string>("BandPlanFile") : "";
+    if (bandPlan.empty() || prefix == "BANDPLAN") return bandPlan;
+    return bandPlan + "\\!" + std::string(def.name);
+  }
+  return std::string(def.defaultFile);
+}
+
 StartupSequence::StartupSequence(StartupOptions options, StartupWindows& windows, MessageSink& sink)
     : options_(std::move(options)),
       windows_(windows),
@@ -194,23 +207,18 @@ TableStatus StartupSequence::InstallShippedData() {
 // Each table file the program knows of comes through its manager once, so
 // that the windows find every file in the current layout.
 void StartupSequence::UpgradeDataFiles() {
-  const std::string logbook =
-      settings_ ? settings_->Get<std::string>("LogbookFile") : std::string("Default Logbook.ral");
-  const std::string bandPlan = settings_ ? settings_->Get<std::string>("BandPlanFile") : "";
+  const SettingsStore* settings = settings_ ? &*settings_ : nullptr;
   for (size_t i = 0; i < tables_.size(); ++i) {
     DataTable& table = *tables_[i];
     const std::string_view prefix = table.def().prefix;
     if (LayoutsOf(prefix).option == UpgradeOption::kIgnored || prefix == "COMP") continue;
-    if (prefix == "LOG") table.SetFileName(logbook);
-    if (prefix == "BANDPLAN" || prefix == "BANDS" || prefix == "OPMODES") {
-      if (bandPlan.empty()) continue;
-      table.SetFileName(prefix == "BANDPLAN" ? bandPlan
-                                             : bandPlan + "\\!" + std::string(table.def().name));
-    }
+    const std::string name = TableFileName(table.def(), settings);
+    if (name.empty()) continue;
+    table.SetFileName(name);
     const std::filesystem::path file = DataTable::FilePart(table.FileName());
     std::error_code error;
-    if (file.empty() || (!std::filesystem::exists(file, error) &&
-                         !std::filesystem::exists(ImportName(file.string()), error))) {
+    if (!std::filesystem::exists(file, error) &&
+        !std::filesystem::exists(ImportName(file.string()), error)) {
       continue;
     }
     (void)managers_[i]->OpenWithUpgrade();  // a failure has been shown; the window reports it

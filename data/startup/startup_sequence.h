@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,10 @@ class StartupWindows {
 // The crash-recovery check of one table; true when one of today's recovery
 // records names another table.
 using RecoveryCheck = std::function<bool(const TableDef&)>;
+
+// The file the table lives in as the settings choose it (the logbook, the
+// band plan); empty when none is chosen. Without settings, the defaults.
+std::string TableFileName(const TableDef& def, const SettingsStore* settings);
 
 struct StartupOptions {
   CommandLine commandLine;
@@ -96,6 +101,8 @@ class StartupSequence {
   [[nodiscard]] const UpgradeLog& upgradeLog() const { return upgradeLog_; }
   // Where the conversions, imports and repairs show how they go.
   void SetUpgradeProgress(UpgradeProgress* progress) { upgrade_.progress = progress; }
+  // What the table-file operations work with, for file maintenance.
+  [[nodiscard]] UpgradeServices& upgradeServices() { return upgrade_; }
 
  private:
   Outcome Start();

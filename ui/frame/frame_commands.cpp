@@ -4,6 +4,7 @@
 
 #include "platform/serial/serial_port_names.h"
 #include "ui/frame/main_frame.h"
+#include "ui/maintenance/file_maintenance_window.h"
 #include "ui/transmit/hardware_interface_window.h"
 #include "ui/transmit/program_keys_window.h"
 
@@ -14,12 +15,17 @@ constexpr uint16_t kRepairWarning = 1054;
 }  // namespace
 
 // File repair is for the vendor's instructions only: the operator confirms
-// first, and the frame stays locked while the maintenance runs.
+// first, and the frame stays locked while the maintenance runs. The other
+// windows close first: a window that kept its table open would go on
+// writing to a file that a refresh or repair has replaced.
 void MainFrame::RepairFiles() {
   if (context_.messages.Confirm(kRepairWarning) != Answer::kOk) return;
+  CloseOtherWindows();
   setEnabled(false);
-  NotAvailableYet(Command::FileRepair);
+  RunFileMaintenance(context_, options_.upgrade,
+                     [this] { actions_[Command::Diagnostics]->trigger(); });
   setEnabled(true);
+  EnsurePresets();
   UpdateIdlePanel();
 }
 

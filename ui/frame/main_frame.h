@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/startup/ini_file.h"
+#include "data/upgrade/table_version_manager.h"
 #include "platform/serial/termios_serial.h"
 #include "platform/timer/thread_timer.h"
 #include "station/clip_playback.h"
@@ -38,6 +39,8 @@ struct FrameOptions {
   DisplayOpener openDisplay;
   // The serial ports push-to-talk may use; null: the machine's own.
   SerialPorts* serialPorts = nullptr;
+  // What file maintenance works on the table files with: start-up's.
+  UpgradeServices& upgrade;
 };
 
 // The application frame (procedure Main): menus, toolbar, status zones and

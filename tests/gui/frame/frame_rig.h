@@ -13,6 +13,7 @@
 #include "data/startup/error_catalogue.h"
 #include "data/startup/ini_file.h"
 #include "data/startup/settings_store.h"
+#include "data/startup/startup_sequence.h"
 #include "engine/audio_engine.h"
 #include "platform/audio/demo_signal.h"
 #include "platform/audio/virtual_sound_card.h"
@@ -137,7 +138,8 @@ struct FrameRig {
                                 display->HoldDisplay();
                                 return display;
                               },
-                              .serialPorts = &serialPorts});
+                              .serialPorts = &serialPorts,
+                              .upgrade = upgradeServices});
     if (!frame->Open()) return false;
     (void)settings.Set("NoDSPInfoMsg", int64_t{1});
     frame->show();
@@ -171,6 +173,11 @@ struct FrameRig {
   SettingsStore settings{folder / "SETTINGS.INI", "Preserved", messages};
   IniFile positions{folder / "RADIO.INI"};
   UiContext context{engine, windows, messages, settings, folder};
+  UpgradeLog upgradeLog{folder};
+  UpgradeMessages upgradeMessages{messages, upgradeLog};
+  RecoveryRecords recovery{folder};
+  VersionInfoFile versions{folder, std::string(StartupSequence::kProductVersion)};
+  UpgradeServices upgradeServices{upgradeMessages, recovery, versions};
   std::unique_ptr<MainFrame> frame;
   bool realDisplays = false;  // the program's displays instead of event recorders
 };
