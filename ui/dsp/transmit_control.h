@@ -4,10 +4,10 @@
 
 namespace sonarch {
 
-// What the DSP control window asks of the transmit side: the push-to-talk
-// port, transmit mode, the voice keyer's clips and repeat option, and the
-// programs on Ctrl+F2..Ctrl+F10. Key codes are 113..121 for F2..F10 and
-// 625..633 with Ctrl.
+// What the DSP control and speech windows ask of the transmit side: the
+// push-to-talk port, transmit mode, the voice keyer's clips and repeat
+// option, and the programs on Ctrl+F2..Ctrl+F10. Key codes are 113..121 for
+// F2..F10 and 625..633 with Ctrl.
 class TransmitControl {
  public:
   virtual ~TransmitControl() = default;
