@@ -360,6 +360,13 @@ void SpeechControlWindow::FunctionKey(int keyCode) {
 void SpeechControlWindow::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     closed_ = true;
+    // The DSP window that opens next starts in receive, with the key up.
+    bool transmitting = false;
+    {
+      auto locked = context_.engine.Edit();
+      transmitting = locked->txMode != 0;
+    }
+    if (transmitting) transmit_.SetTransmitMode(false);
     if (QWidget* dsp = context_.windows.Window(Client::DspControl)) dsp->close();
     presets_.Close();
     context_.windows.Unregister(Client::SpeechControl);

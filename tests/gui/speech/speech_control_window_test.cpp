@@ -344,6 +344,7 @@ class SpeechControlWindowTest : public QObject {
     QTRY_VERIFY(window_.isNull());
     QVERIFY(!world_->harness.clients.IsFilled(Client::SpeechControl));
     QVERIFY(!world_->harness.clients.IsFilled(Client::DspControl));
+    QCOMPARE(Parameters().txMode, uint8_t{0});
   }
 
   void EveryControlIsNamedForScreenReaders() {
