@@ -31,6 +31,9 @@ std::vector<std::string> PresetBook::Names() {
   while (table_.Next().ok() && table_.Buffer().Integer("SPEECHPRESET") == kind_) {
     names.push_back(table_.Buffer().Text("PRESET"));
   }
+  // A read left open would hold the file against the other window's writes:
+  // the DSP and speech windows each keep the presets file open.
+  table_.Restart();
   return names;
 }
 

@@ -24,6 +24,10 @@ bool ClipPlayback::OpenFile(const std::filesystem::path& file) {
   if (!data.error.empty()) return false;
   fileSamples_ = std::move(data.samples);
   fileRate_ = data.format.samplesPerSec;
+  // The end is told when the last samples are handed to the sound card, which
+  // still holds up to its latency of them; stopping then would cut the end of
+  // the clip off the air. A tail of silence plays that out first.
+  fileSamples_.resize(fileSamples_.size() + fileRate_ * kFileTail.count() / 1000, 0);
   fileOpen_ = true;
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -30,6 +31,10 @@ class ClipPlayback {
   [[nodiscard]] bool PlayData(std::span<const uint8_t> wav);
   // Silences whatever plays and lets go of the sound card.
   void Stop();
+
+  // Silence played after a file, so its last samples have left the sound
+  // card before its end is told.
+  static constexpr std::chrono::milliseconds kFileTail{200};
 
   // Reads the whole file. False when a file is open already, or this one
   // cannot be read.

@@ -1,7 +1,6 @@
 // Bypass, pause and play, DSP output to a wave file, transmit and closing.
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -9,7 +8,9 @@
 #include "engine/engine_events.h"
 #include "ui/common/window_events.h"
 #include "ui/dsp/dsp_control_window.h"
+#include "ui/dsp/dsp_file_selection.h"
 #include "ui/dsp/dsp_icons.h"
+#include "ui/dsp/dsp_output_file.h"
 
 namespace sonarch {
 
@@ -93,12 +94,6 @@ void DspControlWindow::SetLineMute(bool mute) {
   locked.Mixer().SetLineInputMute(mute);
 }
 
-void DspControlWindow::CopyFileNames() {
-  auto locked = context_.engine.Edit();
-  locked.Settings().dspWaveInputFile = context_.settings.Text("DSPWaveInputFile");
-  locked.Settings().dspWaveOutputFile = context_.settings.Text("DSPWaveOutputFile");
-}
-
 void DspControlWindow::Pause() {
   TakePendingEntries();
   auto locked = context_.engine.Edit();
@@ -115,7 +110,7 @@ void DspControlWindow::Play() {
     fileInput = locked->fileInputMode != 0;
   }
   if (fileInput) {
-    CopyFileNames();
+    CopyDspFileNames(context_);
     engine.ResetDspFiles();
     // The open display works out its geometry afresh.
     context_.windows.Post(WindowSlot::Display, kEventSized);
@@ -126,34 +121,19 @@ void DspControlWindow::Play() {
 }
 
 void DspControlWindow::Record() {
-  AudioEngine& engine = context_.engine;
   {
-    auto locked = engine.Edit();
-    if (locked->suspendState != SuspendState::kRunning) return;  // Bypass is chosen instead
+    auto locked = context_.engine.Edit();
+    if (locked->suspendState != SuspendState::kRunning) {
+      bypass_->setFocus();  // Bypass is chosen instead
+      return;
+    }
   }
   if (!recording_) {
-    CopyFileNames();
-    engine.ResetDspFiles();
-    auto locked = engine.Edit();
-    locked->dspOutputToFile = 1;
-    locked->fileIoActive = 1;
+    StartDspOutputFile(context_);
     recording_ = true;
     record_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
   } else {
-    bool fileInput = false;
-    {
-      auto locked = engine.Edit();
-      EngineParameters& p = locked.Parameters();
-      p.dspOutputToFile = 0;
-      p.fileIoActive = p.fileInputMode;
-      fileInput = p.fileInputMode != 0;
-    }
-    // During file input the input plays on; only the output closes.
-    if (fileInput) {
-      engine.CloseDspOutput();
-    } else {
-      engine.StopRecording();
-    }
+    StopDspOutputFile(context_);
     recording_ = false;
     record_->setIcon(RecordIcon());
   }
@@ -162,11 +142,8 @@ void DspControlWindow::Record() {
 
 void DspControlWindow::SelectRecordFile() {
   if (recording_) return;
-  const QString current = QString::fromStdString(context_.settings.Text("DSPWaveOutputFile"));
-  const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("DSP Wave File Selection"),
-                                                    current, QStringLiteral("Wave files (*.wav)"));
-  if (file.isEmpty()) return;
-  if (context_.settings.Set("DSPWaveOutputFile", file.toStdString())) record_->setEnabled(true);
+  DspFileSelection::Run(context_, DspFileSelection::Form::kRecordFile, this);
+  record_->setEnabled(!context_.settings.Text("DSPWaveOutputFile").empty());
 }
 
 void DspControlWindow::AllowTxChanged() {

@@ -14,6 +14,7 @@
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
+#include "ui/dsp/dsp_output_file.h"
 #include "ui/dsp/dsp_window_rules.h"
 
 namespace sonarch {
@@ -63,7 +64,7 @@ DspControlWindow::DspControlWindow(UiContext& context, QWidget* parent)
     auto locked = context_.engine.Edit();
     context_.engine.ApplyAudioRouting();
   }
-  CopyFileNames();
+  CopyDspFileNames(context_);
   context_.engine.ResetDspFiles();
   presets_.SetFileName((context_.dataFolder / presets_.def().defaultFile).string());
   // A missing or unreadable file was reported by the table layer; the strip

@@ -100,8 +100,6 @@ class DspControlWindow final : public QWidget, private PresetOwner {
   void BypassChanged();
   void BypassTick();
   void SetLineMute(bool mute);
-  // The wave file names of the settings, for the engine's next file reset.
-  void CopyFileNames();
   void Pause();
   void Play();
   void Record();

@@ -1,5 +1,10 @@
 #include "ui/dsp/dsp_window_rules.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
 #include "ui/common/frequency_text.h"
 
 namespace sonarch {
@@ -19,6 +24,27 @@ uint16_t InitialDisplayStartBin(float binWidth, int displaySpan) {
   const int start = static_cast<int>(2.0f / binWidth);
   const int half = displaySpan / 2;
   return static_cast<uint16_t>(half > start ? start / 2 : start - half);
+}
+
+namespace {
+
+bool EndsWithWav(std::string_view name) {
+  constexpr std::string_view kExtension = ".wav";
+  if (name.size() < kExtension.size()) return false;
+  return std::ranges::equal(name.substr(name.size() - kExtension.size()), kExtension,
+                            [](char a, char b) { return std::tolower(a) == b; });
+}
+
+}  // namespace
+
+std::string NormalWaveName(std::string_view name, std::string_view whenEmpty) {
+  std::string result(name.size() == 4 && EndsWithWav(name) ? std::string_view{} : name);
+  if (result.empty()) result = whenEmpty;
+  if (result.empty()) return result;
+  if (!EndsWithWav(result)) result += ".wav";
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(result, error);
+  return error ? result : full.lexically_normal().string();
 }
 
 }  // namespace sonarch

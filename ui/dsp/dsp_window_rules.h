@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "settings/receive_settings.h"
@@ -16,5 +17,10 @@ std::optional<double> DroppedHz(const ReceiveSettings& settings, FrequencyField 
 // The first bin the displays show when the window opens: 2 Hz as bins, less
 // half the display's span (halved instead when the span is wider).
 uint16_t InitialDisplayStartBin(float binWidth, int displaySpan);
+
+// A wave file name as the file selections keep it: ".wav" alone is no name,
+// an empty name becomes `whenEmpty` (which may be empty too), a name without
+// the ".wav" extension (any case) gets it, and the result is a full path.
+std::string NormalWaveName(std::string_view name, std::string_view whenEmpty);
 
 }  // namespace sonarch

@@ -8,6 +8,7 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include "ui/common/control_tip.h"
 #include "ui/common/help_window.h"
 
 namespace sonarch {
@@ -20,7 +21,7 @@ QPushButton* Button(QWidget& window, const DialogUnits& units, const char* name,
                     const char* text, const char* tip) {
   auto* button = new QPushButton(QString::fromUtf8(text), &window);
   button->setObjectName(QString::fromUtf8(name));
-  button->setToolTip(QString::fromUtf8(tip));
+  SetTip(*button, QString::fromUtf8(tip));
   button->setGeometry(units.Rect(x, 1, 30, 10));
   return button;
 }
@@ -36,14 +37,14 @@ PresetsStrip::PresetsStrip(QWidget& window, const DialogUnits& units, PresetBook
 
   name_ = new QLineEdit(&window);
   name_->setObjectName(QStringLiteral("PRESET"));
-  name_->setToolTip(QStringLiteral("DSP preset name"));
+  SetTip(*name_, QStringLiteral("DSP preset name"));
   name_->setMaxLength(kNameWidth);
   name_->setGeometry(units.Rect(34, 1, 106, 9));
   if (evaluateOnEdit) connect(name_, &QLineEdit::editingFinished, this, &PresetsStrip::Evaluate);
 
   list_ = new QComboBox(&window);
   list_->setObjectName(QStringLiteral("PRESET:2"));
-  list_->setToolTip(QStringLiteral("Select a named DSP preset"));
+  SetTip(*list_, QStringLiteral("Select a named DSP preset"));
   list_->setGeometry(units.Rect(141, 1, 12, 9));
   auto* model = new QStandardItemModel(list_);
   model->setHorizontalHeaderLabels({QStringLiteral("Preset")});

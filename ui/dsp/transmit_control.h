@@ -4,10 +4,10 @@
 
 namespace sonarch {
 
-// What the DSP control and recording windows ask of the transmit side: the push-to-talk
-// port, transmit mode, the voice keyer's clips and repeat option, and the
-// programs on Ctrl+F2..Ctrl+F10. Key codes are 113..121 for F2..F10 and
-// 625..633 with Ctrl.
+// What the DSP control, speech and recording windows ask of the transmit
+// side: the push-to-talk port, transmit mode, the voice keyer's clips and
+// repeat option, and the programs on Ctrl+F2..Ctrl+F10. Key codes are
+// 113..121 for F2..F10 and 625..633 with Ctrl.
 class TransmitControl {
  public:
   virtual ~TransmitControl() = default;
@@ -20,7 +20,7 @@ class TransmitControl {
   [[nodiscard]] virtual bool SendDvkClip(int keyCode) = 0;
   // The recording window's file, sent once; true when its sender started,
   // and the recording window then hides until the sending ends.
-  [[nodiscard]] virtual bool SendRecording() { return false; }
+  [[nodiscard]] virtual bool SendRecording() = 0;
   virtual void RunFunctionKeyProgram(int keyCode) = 0;
   // The voice keyer's "ignore repeat" option.
   [[nodiscard]] virtual uint8_t DvkRepeat() const = 0;
@@ -36,6 +36,7 @@ class NoTransmit final : public TransmitControl {
   void ClosePttPort() override {}
   void SetTransmitMode(bool) override {}
   bool SendDvkClip(int) override { return false; }
+  bool SendRecording() override { return false; }
   void RunFunctionKeyProgram(int) override {}
   uint8_t DvkRepeat() const override { return dvkRepeat_; }
   void SetDvkRepeat(uint8_t on) override { dvkRepeat_ = on; }

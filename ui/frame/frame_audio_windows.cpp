@@ -12,6 +12,7 @@
 #include "ui/record/record_ctrl_window.h"
 #include "ui/sending/dtmf_send_window.h"
 #include "ui/sending/dvk_setup_window.h"
+#include "ui/speech/speech_control_window.h"
 #include "ui/wizard/audio_wizard.h"
 
 namespace sonarch {
@@ -109,6 +110,10 @@ void MainFrame::OpenAudioWindow(Command command) {
           [](const QString& keyword) { HelpWindow::ShowTopic(keyword.toStdString()); });
   window->show();
   window->raise();
+  // The speech window waits hidden on the same place for transmit mode.
+  auto* speech = new SpeechControlWindow(context_, transmit_, centralWidget());
+  connect(speech, &SpeechControlWindow::helpRequested, this,
+          [](const QString& keyword) { HelpWindow::ShowTopic(keyword.toStdString()); });
   CentreChildren();
   QApplication::restoreOverrideCursor();
 }

@@ -21,6 +21,7 @@
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/cw/cw_control_window.h"
+#include "ui/dsp/dsp_file_selection.h"
 #include "ui/frame/idle_panel.h"
 #include "ui/logbook/logbook_window.h"
 #include "ui/reference/reference_windows.h"
@@ -103,8 +104,11 @@ MainFrame::MainFrame(UiContext& context, FrameOptions options, QWidget* parent)
   setMinimumSize(units.Size(320, 220));
   resize(units.Size(320, 220));
   ConnectCommands();
-  // The DSP window's level bar follows the signal block by block.
-  idle_.SetBlockHandler([this] { (void)context_.windows.Post(Client::DspControl, kEventRedraw); });
+  // The DSP and speech windows' level bars follow the signal block by block.
+  idle_.SetBlockHandler([this] {
+    for (Client client : {Client::DspControl, Client::SpeechControl})
+      (void)context_.windows.Post(client, kEventRedraw);
+  });
 }
 
 MainFrame::~MainFrame() {
@@ -160,9 +164,8 @@ void MainFrame::ConnectCommands() {
   const auto on = [this](Command command, auto handler) {
     connect(actions_[command], &QAction::triggered, this, handler);
   };
-  for (Command later :
-       {Command::DspFilenames, Command::UtilitiesCalculator, Command::UtilitiesCdPlayer,
-        Command::EmailProgramAuthor, Command::Diagnostics, Command::WebUpdates}) {
+  for (Command later : {Command::UtilitiesCalculator, Command::UtilitiesCdPlayer,
+                        Command::EmailProgramAuthor, Command::Diagnostics, Command::WebUpdates}) {
     on(later, [this, later] { NotAvailableYet(later); });
   }
   for (const auto& [command, window] :
@@ -183,6 +186,8 @@ void MainFrame::ConnectCommands() {
     on(audio, [this, audio] { OpenAudioWindow(audio); });
   }
   on(Command::HardwareInterface, &MainFrame::OpenHardwareInterface);
+  on(Command::DspFilenames,
+     [this] { DspFileSelection::Run(context_, DspFileSelection::Form::kInputAndOutput, this); });
   on(Command::ExternalPrograms, &MainFrame::OpenProgramKeys);
   on(Command::FilePrintSetup, &MainFrame::PrintSetup);
   on(Command::FileRepair, &MainFrame::RepairFiles);
@@ -455,8 +460,8 @@ void MainFrame::changeEvent(QEvent* event) {
 }
 
 void MainFrame::ForwardWindowState(int number) {
-  for (Client client :
-       {Client::DspControl, Client::CwControl, Client::Recorder, Client::WizardCheck}) {
+  for (Client client : {Client::DspControl, Client::SpeechControl, Client::CwControl,
+                        Client::Recorder, Client::WizardCheck}) {
     (void)context_.windows.Post(client, number);
   }
   if (idlePanel_ != nullptr) PostNumberedEvent(idlePanel_, number);
@@ -476,6 +481,7 @@ void MainFrame::CentreChildren() {
     child->move((width - child->width()) / 2 + 1, y);
   };
   centre(context_.windows.Window(Client::DspControl), 0);
+  centre(context_.windows.Window(Client::SpeechControl), 0);
   if (auto* cw = qobject_cast<CwControlWindow*>(context_.windows.Window(Client::CwControl)))
     cw->Recentre();
   if (QWidget* display = context_.windows.Window(WindowSlot::Display)) PlaceBelowDsp(*display);

@@ -15,6 +15,7 @@
 
 #include "engine/engine_events.h"
 #include "ui/common/window_events.h"
+#include "ui/dsp/dsp_window_rules.h"
 #include "ui/frame/idle_callback.h"
 #include "ui/record/record_ctrl_window.h"
 #include "ui/record/record_window_rules.h"
@@ -81,8 +82,8 @@ std::filesystem::path RecordCtrlWindow::RecordFile() const {
 }
 
 bool RecordCtrlWindow::NormaliseFileAndLimit() {
-  const std::filesystem::path file = NormalRecordFile(
-      context_.settings.Text("RecordWaveOutputFile"), std::filesystem::current_path());
+  const std::filesystem::path file =
+      NormalWaveName(context_.settings.Text("RecordWaveOutputFile"), "Record.wav");
   if (!context_.settings.Set("RecordWaveOutputFile", file.string())) return false;
   outWave_->setText(QString::fromStdString(file.string()));
   outWave_->home(false);

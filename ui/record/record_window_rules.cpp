@@ -1,7 +1,5 @@
 #include "ui/record/record_window_rules.h"
 
-#include <algorithm>
-#include <cctype>
 #include <system_error>
 
 namespace sonarch {
@@ -12,13 +10,6 @@ constexpr uint32_t kHalfDay = kDayHundredths / 2;
 constexpr uint16_t kNoTimeGiven = 1059;
 constexpr uint16_t kWindowTooLong = 1060;
 constexpr uint64_t kReserveKb = 100;
-
-bool IsWaveExtension(const std::filesystem::path& extension) {
-  std::string text = extension.string();
-  std::ranges::transform(text, text.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text == ".wav";
-}
 
 }  // namespace
 
@@ -38,16 +29,6 @@ TimeWindowCheck CheckRecordTimeWindow(RecordTimes given, uint32_t now) {
       t.stop > t.start ? int64_t{t.stop} - t.start : int64_t{t.stop} - t.start + kDayHundredths;
   if (duration >= kHalfDay) check.refusal = kWindowTooLong;
   return check;
-}
-
-std::filesystem::path NormalRecordFile(const std::string& name,
-                                       const std::filesystem::path& folder) {
-  std::filesystem::path file(name);
-  if (IsWaveExtension(name)) file.clear();
-  if (file.empty()) file = "Record.wav";
-  if (!IsWaveExtension(file.extension())) file += ".wav";
-  if (file.is_relative()) file = folder / file;
-  return file.lexically_normal();
 }
 
 uint64_t RecordLimitKb(uint64_t freeBytes) {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string>
 
 namespace sonarch {
 
@@ -27,12 +26,6 @@ struct TimeWindowCheck {
 // A missing start is `now`; a missing stop is 11 hours 59 minutes after the
 // start. A stop at or before the start is on the next day.
 [[nodiscard]] TimeWindowCheck CheckRecordTimeWindow(RecordTimes given, uint32_t now);
-
-// The recording's file: ".wav" alone counts as no name, no name is
-// "Record.wav", any other extension gets ".wav" added; relative names are
-// taken from `folder`.
-[[nodiscard]] std::filesystem::path NormalRecordFile(const std::string& name,
-                                                     const std::filesystem::path& folder);
 
 // The largest recording, in thousands of bytes, that leaves 100 thousand
 // bytes free on a drive with `freeBytes` available.

@@ -38,7 +38,11 @@ bool VoiceKeyer::SendDvkClip(int keyCode) {
   job.file = ExistingFile(context_.settings.Text(DvkSetting(*key, "Wave")));
   job.repetitions = context_.settings.Get<int>(DvkSetting(*key, "WaveRepeat"));
   job.pauseSeconds = context_.settings.Get<int>(DvkSetting(*key, "WaveWait"));
-  job.caller = context_.windows.Window(Client::DspControl);
+  // The key comes from the DSP window, or in transmit mode from the speech window.
+  QWidget* speech = context_.windows.Window(Client::SpeechControl);
+  job.caller = speech != nullptr && speech->isVisible()
+                   ? speech
+                   : context_.windows.Window(Client::DspControl);
   return Send(std::move(job));
 }
 

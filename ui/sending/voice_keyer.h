@@ -20,8 +20,9 @@ class VoiceKeyer {
   VoiceKeyer(const VoiceKeyer&) = delete;
   VoiceKeyer& operator=(const VoiceKeyer&) = delete;
 
-  // F2..F10 (key codes 113..121) from the DSP control window, which hides
-  // itself when this returns true and is shown again when the sending ends.
+  // F2..F10 (key codes 113..121) from the DSP control window, or the speech
+  // window in transmit mode, which hides itself when this returns true and
+  // is shown again when the sending ends.
   // False, with nothing sent, for another key code, a key without a file,
   // a file that is gone or a first play that fails.
   [[nodiscard]] bool SendDvkClip(int keyCode);

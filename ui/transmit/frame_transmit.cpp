@@ -73,12 +73,6 @@ void FrameTransmit::ClosePttPort() {
 }
 
 void FrameTransmit::SetTransmitMode(bool on) {
-  // Transmit mode hides the DSP window behind the speech window, the one way
-  // back to receive; without it the operator would be left with neither.
-  if (on && context_.windows.Window(Client::SpeechControl) == nullptr) {
-    ReportFailure(QStringLiteral("Transmit mode needs the speech window, which is not open"));
-    return;
-  }
   ptt_.SetTransmitMode(on);
 }
 

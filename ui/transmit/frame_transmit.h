@@ -15,7 +15,7 @@ namespace sonarch {
 // The frame's transmit side: push-to-talk on the port chosen in "Hardware
 // Interface Selection", transmit mode, and the programs of Ctrl+F2..F10.
 // The voice keyer's clips go to `voiceKeyer`. The frame owns it for the whole
-// run and hands it to the DSP window.
+// run and hands it to the DSP and speech windows.
 class FrameTransmit final : public TransmitControl {
  public:
   // Failures nobody is shown in a box go to the messages log and to

@@ -23,6 +23,7 @@
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/dsp/dsp_control_window.h"
+#include "ui/dsp/dsp_file_selection.h"
 #include "ui/frame/instance_channel.h"
 #include "ui/record/record_ctrl_window.h"
 #include "ui/sending/dvk_sender_window.h"
@@ -77,8 +78,8 @@ class MainFrameTest : public QObject {
              QStringLiteral("Close / Exit this application - Ctrl-X"));
     QVERIFY(!rig.Find<QToolButton>("DSPCTRL")->icon().isNull());
 
-    rig.Find<QAction>("DSPFILENAMES")->trigger();  // its window comes later
-    QVERIFY(rig.sink.Saw("DSP Filenames"));
+    rig.Find<QAction>("DIAGNOSTICS")->trigger();  // its window comes later
+    QVERIFY(rig.sink.Saw("Diagnostics"));
   }
 
   void DspHintCanBeTurnedOff() {
@@ -226,6 +227,42 @@ class MainFrameTest : public QObject {
     QTRY_VERIFY(!rig.engine.Running());
     QTRY_VERIFY(!rig.frame->IdleCallbackRunning());
     QVERIFY(!rig.clients.IsFilled(Client::DspControl));
+  }
+
+  // The speech window opens hidden with the DSP window; the microphone button
+  // and the speaker button swap them, and both close together.
+  void TheSpeechWindowTakesTurnsWithTheDspWindow() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    rig.CompleteAudioSetup();
+    (void)rig.settings.Set("DisplayWindow", int64_t{0});
+    rig.Find<QAction>("DSPCTRL")->trigger();
+    QWidget* dsp = rig.windows.Window(Client::DspControl);
+    QWidget* speech = rig.windows.Window(Client::SpeechControl);
+    QVERIFY(dsp != nullptr && speech != nullptr);
+    QVERIFY(!speech->isVisible());
+    dsp->findChild<QPushButton*>(QStringLiteral("TX"))->click();
+    QTRY_VERIFY(speech->isVisible());
+    QTRY_VERIFY(!dsp->isVisible());
+    speech->findChild<QPushButton*>(QStringLiteral("RECEIVEDSP"))->click();
+    QTRY_VERIFY(dsp->isVisible());
+    QTRY_VERIFY(!speech->isVisible());
+    dsp->close();
+    QTRY_VERIFY(!rig.clients.IsFilled(Client::SpeechControl));
+    QTRY_VERIFY(!rig.engine.Running());
+  }
+
+  void DspFilenamesOpensTheWaveFileSelection() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    bool shown = false;
+    test_support::OnModal<DspFileSelection>([&shown](DspFileSelection& dialog) {
+      shown = dialog.objectName() == QStringLiteral("GetDSPFilenames");
+      dialog.findChild<QPushButton*>(QStringLiteral("OKBUTTON"))->click();
+    });
+    rig.Find<QAction>("DSPFILENAMES")->trigger();
+    QVERIFY(shown);
+    QVERIFY(rig.sink.titles.empty());  // no "not available yet"
   }
 
   // The demo recording plays on the virtual card; the level bar moves with

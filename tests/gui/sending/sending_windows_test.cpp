@@ -39,6 +39,9 @@ class KeyerOnly final : public TransmitControl {
 };
 
 constexpr std::size_t kClipFrames = 3000;  // each test file: 3000 samples of value 1000
+// Enough frames for a file, its tail of silence and the card's last buffer to play out.
+constexpr std::size_t kPlayOutFrames =
+    kClipFrames + 11025 * ClipPlayback::kFileTail.count() / 1000 + 2048;
 constexpr int16_t kClipLevel = 1000;
 
 // The samples a keypad clip plays, on the 16-bit scale.
@@ -206,7 +209,7 @@ class SendingWindowsTest : public QObject {
 
     std::size_t heard = 0;
     const auto playOut = [&] {
-      const std::vector<int16_t> played = Play(kClipFrames + 2048);
+      const std::vector<int16_t> played = Play(kPlayOutFrames);
       heard += static_cast<std::size_t>(std::ranges::count(played, kClipLevel));
       QTRY_VERIFY(sender->Pausing() || sender->isHidden());
     };
@@ -247,7 +250,7 @@ class SendingWindowsTest : public QObject {
     keyer_->SetDvkRepeat(1);
     QVERIFY(keyer_->SendDvkClip(114));
     QPointer<DvkSenderWindow> sender = keyer_->Sender();
-    (void)Play(kClipFrames + 2048);
+    (void)Play(kPlayOutFrames);
     QTRY_VERIFY(sender->Pausing());
     QTest::keyClick(sender, Qt::Key_Escape);
     QTRY_VERIFY(sender.isNull());
@@ -270,7 +273,7 @@ class SendingWindowsTest : public QObject {
     QCOMPARE(Text(sender, "ACTIONSTRING"), QStringLiteral("Sending Record Wave File"));
     QCOMPARE(sender->windowTitle(), QStringLiteral("Digital Audio - Sending..."));
     QVERIFY(sender->findChild<QLabel*>("TX")->isHidden());
-    (void)Play(kClipFrames + 2048);
+    (void)Play(kPlayOutFrames);
     QTRY_VERIFY(sender.isNull());
     // An F-key clip with repetitions is sent unkeyed too while the recording window is open.
     QVERIFY(keyer_->SendDvkClip(113));
@@ -331,7 +334,7 @@ class SendingWindowsTest : public QObject {
     audition->click();
     QVERIFY(editor.Auditioning());
     QCOMPARE(audition->text(), QStringLiteral("&Stop"));
-    (void)Play(kClipFrames + 2048);
+    (void)Play(kPlayOutFrames);
     QTRY_VERIFY(!editor.Auditioning());
     QCOMPARE(audition->text(), QStringLiteral("&Audition"));
 

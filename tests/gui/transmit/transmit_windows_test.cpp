@@ -195,20 +195,6 @@ class TransmitWindowsTest : public QObject {
     QVERIFY(!rig.serialPorts.Held());
   }
 
-  // Transmit mode hides the DSP window behind the speech window; until that
-  // window is open the TX button only says why nothing happens.
-  void TransmitModeWaitsForTheSpeechWindow() {
-    FrameRig rig;
-    QVERIFY(rig.Open());
-    DspControlWindow* dsp = OpenDsp(rig);
-    Child<QPushButton>(dsp, "TX")->click();
-    QCoreApplication::processEvents();
-    QVERIFY(dsp->isVisible());
-    QCOMPARE(rig.engine.Edit()->txMode, uint8_t{0});
-    QVERIFY(rig.frame->statusBar()->currentMessage().contains("speech window"));
-    dsp->close();
-  }
-
   void ProgramSetupShowsEachKeyAndTheEditorCutsLongPaths() {
     FrameRig rig;
     QVERIFY(rig.Open());

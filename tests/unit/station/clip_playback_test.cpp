@@ -79,11 +79,16 @@ TEST_F(ClipPlaybackTest, FilePlaysToItsEndOnceAndTellsSo) {
   ASSERT_TRUE(playback_.OpenFile(file));
   std::atomic<int> ended = 0;
   ASSERT_TRUE(playback_.PlayFile([&ended] { ++ended; }));
-  std::vector<int16_t> played = Play(2000);
+  std::vector<int16_t> played = Play(4000);
+  // The whole clip has left the card, but its end waits for the tail of silence.
+  EXPECT_EQ(Count(played, 1000), 3000u);
   EXPECT_EQ(ended, 0);
-  const std::vector<int16_t> rest = Play(2000);
+  const std::size_t tail = 11025 * ClipPlayback::kFileTail.count() / 1000;
+  const std::vector<int16_t> rest = Play(3000);
   played.insert(played.end(), rest.begin(), rest.end());
   EXPECT_EQ(Count(played, 1000), 3000u);
+  EXPECT_TRUE(std::all_of(played.begin() + 3000, played.begin() + 3000 + tail,
+                          [](int16_t s) { return s == 0; }));
   EXPECT_EQ(ended, 1);
   EXPECT_TRUE(playback_.FileOpen());
 

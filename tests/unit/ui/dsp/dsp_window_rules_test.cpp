@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/block_geometry.h"
 
 namespace sonarch {
@@ -21,6 +23,24 @@ TEST(InitialDisplayStartBinTest, TwoHertzLessHalfTheSpan) {
   EXPECT_EQ(InitialDisplayStartBin(BinWidth(11024), 0), 0);
   EXPECT_EQ(InitialDisplayStartBin(0.125f, 10), 11);
   EXPECT_EQ(InitialDisplayStartBin(0.125f, 100), 8);
+}
+
+TEST(NormalWaveNameTest, ExtensionFallbackAndFullPath) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  const struct {
+    const char* name;
+    const char* whenEmpty;
+    std::string expected;
+  } cases[] = {
+      {"name", "", (here / "name.wav").string()},
+      {".WAV", "DSPOut.wav", (here / "DSPOut.wav").string()},
+      {".wav", "", ""},
+      {"", "", ""},
+      {"/tmp/take.WAV", "", "/tmp/take.WAV"},
+      {"/tmp/take.mp3", "", "/tmp/take.mp3.wav"},
+      {"/tmp/../tmp/a.wav", "", "/tmp/a.wav"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NormalWaveName(c.name, c.whenEmpty), c.expected) << c.name;
 }
 
 }  // namespace

@@ -1,0 +1,377 @@
+#include "ui/speech/speech_control_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStyle>
+
+#include "data/catalogue/table_catalogue.h"
+#include "engine/engine_events.h"
+#include "ui/common/help_window.h"
+#include "ui/common/numbered_event.h"
+#include "ui/common/window_events.h"
+#include "ui/dsp/dsp_file_selection.h"
+#include "ui/dsp/dsp_icons.h"
+#include "ui/dsp/dsp_output_file.h"
+#include "ui/speech/eq_slider.h"
+
+namespace sonarch {
+
+namespace {
+
+constexpr int kFirstKey = 113;       // F2
+constexpr int kLastKey = 121;        // F10
+constexpr int kControlOffset = 512;  // Ctrl+F2 is 625
+
+QFont WindowFont() {
+  QFont font(QStringLiteral("Arial"), 10);
+  font.setBold(true);
+  return font;
+}
+
+void SetCheck(QCheckBox* check, uint8_t value) {
+  const QSignalBlocker quiet(check);
+  check->setChecked(value != 0);
+}
+
+QWidget* FrameOf(const UiContext& context, const QWidget& window) {
+  QWidget* frame = context.windows.Window(Client::MainFrame);
+  return frame != nullptr ? frame : window.parentWidget();
+}
+
+}  // namespace
+
+SpeechControlWindow::SpeechControlWindow(UiContext& context, TransmitControl& transmit,
+                                         QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      transmit_(transmit),
+      units_(WindowFont()),
+      presets_(CatalogueTable("PRE"), context.messages) {
+  setObjectName(QStringLiteral("SpeechCtrlWindow"));
+  setWindowTitle(QStringLiteral("Speech Control Window"));
+  HelpWindow::SetTopic(*this, kHelpKeyword);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(WindowFont());
+  QPalette colours = palette();
+  const QColor darkBlue(0, 0, 128);
+  colours.setColor(QPalette::WindowText, darkBlue);
+  colours.setColor(QPalette::Text, darkBlue);
+  colours.setColor(QPalette::ButtonText, darkBlue);
+  setPalette(colours);
+  setAutoFillBackground(true);
+  setFixedSize(units_.Size(kWidth, kHeight));
+
+  BuildControls();
+  strip_ = new PresetsStrip(*this, units_, book_, *this, false);
+  presets_.SetFileName((context_.dataFolder / presets_.def().defaultFile).string());
+  // A missing or unreadable file was reported by the table layer; the strip
+  // then lists nothing.
+  static_cast<void>(presets_.Open());
+  OpenValues();
+  ConnectControls();
+  hide();
+  context_.windows.Register(Client::SpeechControl, this);
+}
+
+SpeechControlWindow::~SpeechControlWindow() {
+  if (!closed_) context_.windows.Unregister(Client::SpeechControl);
+}
+
+void SpeechControlWindow::OpenValues() {
+  {
+    auto locked = context_.engine.Edit();
+    const EngineParameters& p = locked.Parameters();
+    locals_ = TransmitSettingsOf(p);
+    allowTx_ = p.allowTx;
+    bypass_->setChecked(p.suspendState != SuspendState::kRunning);
+    record_->setEnabled(!p.dspOutputToFile && !context_.settings.Text("DSPWaveOutputFile").empty());
+    selectRecordFile_->setEnabled(!p.dspOutputToFile);
+  }
+  dvkRepeat_ = transmit_.DvkRepeat();
+  displaySpeed_->setValue(context_.settings.Get<int>("DisplaySpeed"));
+  speakerVolume_->setValue(context_.settings.Get<int>("SpeakerVolume"));
+  Apply();
+  Recentre();
+  strip_->Open();
+}
+
+void SpeechControlWindow::ConnectControls() {
+  for (const auto& [check, local] : switches_) {
+    connect(check, &QCheckBox::clicked, this, [this, local](bool on) {
+      locals_.*local = on ? 1 : 0;
+      Apply();
+    });
+  }
+  for (const auto& [spin, local] : levels_) {
+    connect(spin, &QSpinBox::valueChanged, this, [this, local](int value) {
+      locals_.*local = static_cast<uint8_t>(value);
+      Apply();
+    });
+  }
+  for (size_t band = 0; band < sliders_.size(); ++band) {
+    connect(sliders_[band], &EqSlider::moved, this, [this, band](float value) {
+      locals_.eqSliders[band] = value;
+      Apply();
+    });
+  }
+  connect(bypass_, &QCheckBox::clicked, this, &SpeechControlWindow::BypassChanged);
+  connect(allowTxCheck_, &QCheckBox::clicked, this, &SpeechControlWindow::AllowTxChanged);
+  connect(dvkRepeatCheck_, &QCheckBox::clicked, this, [this](bool on) {
+    dvkRepeat_ = on ? 1 : 0;
+    Apply();
+  });
+  connect(findChild<QPushButton*>(QStringLiteral("RECEIVEDSP")), &QPushButton::clicked, this,
+          [this] { transmit_.SetTransmitMode(false); });
+  connect(record_, &QPushButton::clicked, this, &SpeechControlWindow::Record);
+  connect(selectRecordFile_, &QPushButton::clicked, this, &SpeechControlWindow::SelectRecordFile);
+  connect(findChild<QPushButton*>(QStringLiteral("KILL")), &QPushButton::clicked, this,
+          &SpeechControlWindow::Kill);
+  connect(speakerVolume_, &QSpinBox::valueChanged, this, [this](int value) {
+    static_cast<void>(context_.settings.Set("SpeakerVolume", int64_t{value}));
+    // Heard at once, as in the DSP control window.
+    auto locked = context_.engine.Edit();
+    locked.MixerConfig().speakerVolume = static_cast<uint16_t>(value);
+    context_.engine.ApplyAudioRouting();
+  });
+  connect(displaySpeed_, &QSpinBox::valueChanged, this, [this](int value) {
+    static_cast<void>(context_.settings.Set("DisplaySpeed", int64_t{value}));
+  });
+}
+
+void SpeechControlWindow::Apply() {
+  bool senderStops = false;
+  {
+    auto locked = context_.engine.Edit();
+    EngineParameters& p = locked.Parameters();
+    if (p.allowTx != allowTx_) {
+      p.allowTx = allowTx_;
+      senderStops = allowTx_ == 0;
+    }
+    ApplyTransmitSettings(locals_, p);
+  }
+  if (dvkRepeat_ != transmit_.DvkRepeat()) {
+    transmit_.SetDvkRepeat(dvkRepeat_);
+    senderStops = senderStops || dvkRepeat_ == 0;
+  }
+  if (senderStops) transmit_.StopDvkSender();
+  ShowLocals();
+}
+
+void SpeechControlWindow::ShowLocals() {
+  for (const auto& [check, local] : switches_) SetCheck(check, locals_.*local);
+  for (const auto& [spin, local] : levels_) {
+    const QSignalBlocker quiet(spin);
+    spin->setValue(locals_.*local);
+  }
+  for (size_t band = 0; band < sliders_.size(); ++band)
+    sliders_[band]->SetValue(locals_.eqSliders[band]);
+  SetCheck(allowTxCheck_, allowTx_);
+  SetCheck(dvkRepeatCheck_, dvkRepeat_);
+}
+
+void SpeechControlWindow::TakePendingEntries() {
+  // Every control here commits as it changes; a spin being typed into is
+  // taken by leaving it.
+  for (const auto& [spin, local] : levels_) spin->interpretText();
+}
+
+void SpeechControlWindow::LoadPreset(const PresetRecord& preset) {
+  TakeTransmitPreset(locals_, preset);
+  Apply();
+  PostToFrame(kEventLevel);
+}
+
+void SpeechControlWindow::FillPreset(PresetRecord& preset) {
+  FillTransmitPreset(locals_, preset);
+}
+
+void SpeechControlWindow::AllOff() {
+  TransmitAllOff(locals_);
+  Apply();
+}
+
+void SpeechControlWindow::PostToFrame(int number, uint8_t parameter) {
+  if (QWidget* frame = FrameOf(context_, *this)) PostNumberedEvent(frame, number, parameter);
+}
+
+bool SpeechControlWindow::WizardOpen() const {
+  ClientSlots& clients = context_.windows.clients();
+  return clients.IsFilled(Client::WizardLevel) || clients.IsFilled(Client::WizardCheck);
+}
+
+void SpeechControlWindow::BypassChanged() {
+  context_.engine.SetSuspend(bypass_->isChecked() ? SuspendState::kSuspended
+                                                  : SuspendState::kRunning);
+  auto locked = context_.engine.Edit();
+  bypass_->setChecked(locked->suspendState != SuspendState::kRunning);
+}
+
+void SpeechControlWindow::AllowTxChanged() {
+  allowTx_ = allowTxCheck_->isChecked() ? 1 : 0;
+  if (!allowTx_) {
+    transmit_.ClosePttPort();
+  } else if (!transmit_.OpenPttPort()) {
+    allowTx_ = 0;
+    allowTxCheck_->setEnabled(false);
+  }
+  Apply();
+}
+
+void SpeechControlWindow::Record() {
+  {
+    auto locked = context_.engine.Edit();
+    if (locked->suspendState != SuspendState::kRunning) {
+      bypass_->setFocus();  // Bypass is chosen instead
+      return;
+    }
+  }
+  if (!recording_) {
+    StartDspOutputFile(context_);
+    record_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+  } else {
+    StopDspOutputFile(context_);
+    record_->setIcon(RecordIcon());
+  }
+  recording_ = !recording_;
+  selectRecordFile_->setEnabled(!recording_);
+}
+
+void SpeechControlWindow::SelectRecordFile() {
+  if (recording_) return;
+  DspFileSelection::Run(context_, DspFileSelection::Form::kRecordFile, this);
+  record_->setEnabled(!context_.settings.Text("DSPWaveOutputFile").empty());
+}
+
+void SpeechControlWindow::Kill() {
+  TakePendingEntries();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The DSP window closes this one as it closes.
+  if (QWidget* dsp = context_.windows.Window(Client::DspControl)) {
+    dsp->close();
+  } else {
+    close();
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+void SpeechControlWindow::RefreshFromEngine() {
+  {
+    auto locked = context_.engine.Edit();
+    const EngineParameters& p = locked.Parameters();
+    bypass_->setChecked(p.suspendState != SuspendState::kRunning);
+    allowTx_ = p.allowTx;
+    // Another window's output file, or the file selection's, leaves Record alone.
+    const bool othersFile = p.dspOutputToFile && !recording_;
+    record_->setEnabled(!othersFile && !context_.settings.Text("DSPWaveOutputFile").empty());
+    selectRecordFile_->setEnabled(!othersFile && !recording_);
+  }
+  dvkRepeat_ = transmit_.DvkRepeat();
+  ShowLocals();
+}
+
+void SpeechControlWindow::ShowLevel() {
+  // The level is read without the lock: a torn value only shows for one tick.
+  level_->setValue(
+      static_cast<int>(std::min<uint32_t>(context_.engine.Edit().Results().audioLevel, 100)));
+}
+
+void SpeechControlWindow::Recentre() {
+  if (QWidget* frame = parentWidget(); frame != nullptr && !isWindow())
+    move((frame->width() - width()) / 2 + 1, 0);
+}
+
+void SpeechControlWindow::showEvent(QShowEvent* event) {
+  Recentre();
+  QWidget::showEvent(event);
+}
+
+void SpeechControlWindow::customEvent(QEvent* event) {
+  if (event->type() != NumberedEvent::Type()) return;
+  const auto& numbered = static_cast<const NumberedEvent&>(*event);
+  switch (numbered.number()) {
+    case kEventLevel: {
+      auto locked = context_.engine.Edit();
+      const EngineParameters& p = locked.Parameters();
+      bypass_->setChecked(p.suspendState != SuspendState::kRunning);
+      bypass_->setEnabled(!(p.restarting || WizardOpen() || p.fileInputMode));
+      const QSignalBlocker quiet(speakerVolume_);
+      speakerVolume_->setValue(context_.settings.Get<int>("SpeakerVolume"));
+      ShowLevel();
+      update();
+      break;
+    }
+    case kEventRedraw:
+      ShowLevel();
+      break;
+    case kEventFrequencyPicked:
+      strip_->FocusName();
+      break;
+    case kEventTxOn:
+      RefreshFromEngine();
+      show();
+      raise();
+      break;
+    case kEventTxOff:
+      hide();
+      break;
+    case kEventAlertKey:
+      FunctionKey(numbered.parameter());
+      break;
+    case kEventRestored:
+    case kEventMaximised:
+      Recentre();
+      break;
+    default:
+      break;
+  }
+}
+
+void SpeechControlWindow::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key >= Qt::Key_F2 && key <= Qt::Key_F10) {
+    const int code = kFirstKey + (key - Qt::Key_F2);
+    FunctionKey(event->modifiers() & Qt::ControlModifier ? code + kControlOffset : code);
+    return;
+  }
+  if (key == Qt::Key_Escape) return;  // Esc does not close this window
+  QWidget::keyPressEvent(event);
+}
+
+void SpeechControlWindow::FunctionKey(int keyCode) {
+  if (keyCode >= kFirstKey + kControlOffset && keyCode <= kLastKey + kControlOffset) {
+    transmit_.RunFunctionKeyProgram(keyCode);
+    return;
+  }
+  if (keyCode < kFirstKey || keyCode > kLastKey) return;
+  {
+    auto locked = context_.engine.Edit();
+    if (locked->fileInputMode) return;
+  }
+  // The sender shows this window again when it ends.
+  if (transmit_.SendDvkClip(keyCode)) hide();
+}
+
+void SpeechControlWindow::closeEvent(QCloseEvent* event) {
+  if (!closed_) {
+    closed_ = true;
+    // The DSP window that opens next starts in receive, with the key up.
+    bool transmitting = false;
+    {
+      auto locked = context_.engine.Edit();
+      transmitting = locked->txMode != 0;
+    }
+    if (transmitting) transmit_.SetTransmitMode(false);
+    if (QWidget* dsp = context_.windows.Window(Client::DspControl)) dsp->close();
+    presets_.Close();
+    context_.windows.Unregister(Client::SpeechControl);
+  }
+  event->accept();
+}
+
+}  // namespace sonarch

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "data/catalogue/data_table.h"
+#include "settings/preset_book.h"
+#include "settings/transmit_settings.h"
+#include "ui/common/dialog_units.h"
+#include "ui/common/ui_context.h"
+#include "ui/dsp/presets_strip.h"
+#include "ui/dsp/transmit_control.h"
+
+class QCheckBox;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+
+namespace sonarch {
+
+class EqSlider;
+
+// SpeechCtrlWindow, "Speech Control Window": the operator's panel for the
+// transmit processing (noise gate, limiter, compression, transmit AGC and the
+// seven-band equaliser). It opens hidden beside the DSP control window, on
+// the same place of the frame, and the two take turns: this one shows while
+// the engine is in transmit mode (1162) and hides again on 1163. Every change
+// of a control is copied into the engine's parameters under the engine lock.
+class SpeechControlWindow final : public QWidget, private PresetOwner {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kHelpKeyword = "~Speech Control Window";
+  // Dialog units.
+  static constexpr int kWidth = 319;
+  static constexpr int kHeight = 113;
+
+  // `transmit` must outlive the window.
+  SpeechControlWindow(UiContext& context, TransmitControl& transmit, QWidget* parent = nullptr);
+  ~SpeechControlWindow() override;
+
+  // F2..F10 (113..121) and Ctrl+F2..Ctrl+F10 (625..633).
+  void FunctionKey(int keyCode);
+  // At the top of the frame, centred horizontally.
+  void Recentre();
+
+ signals:
+  void helpRequested(const QString& keyword);
+
+ protected:
+  void customEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Layout.
+  void BuildControls();
+  QCheckBox* AddCheck(const char* name, int x, int y, const char* text, const char* tip);
+  QSpinBox* AddSpin(const char* name, int x, int y, int width, const char* tip);
+  QPushButton* AddButton(const char* name, int x, int y, int width, int height, const char* tip);
+  void AddPrompt(const char* name, const char* text, int x, int y, int width);
+  void AddFrame(int x, int y, int width, int height, const char* colour = nullptr);
+  void AddSliders();
+
+  // The apply step and the controls' glue.
+  void OpenValues();
+  void ConnectControls();
+  void Apply();
+  void ShowLocals();
+  void ShowLevel();
+  void RefreshFromEngine();
+  [[nodiscard]] bool WizardOpen() const;
+  void PostToFrame(int number, uint8_t parameter = 0);
+
+  // PresetOwner.
+  void TakePendingEntries() override;
+  void LoadPreset(const PresetRecord& preset) override;
+  void FillPreset(PresetRecord& preset) override;
+  void AllOff() override;
+
+  // The buttons and the switches with more to them than a local.
+  void BypassChanged();
+  void AllowTxChanged();
+  void Record();
+  void SelectRecordFile();
+  void Kill();
+
+  UiContext& context_;
+  TransmitControl& transmit_;
+  DialogUnits units_;
+  DataTable presets_;
+  PresetBook book_{presets_, kTransmitPresets};
+  PresetsStrip* strip_ = nullptr;
+  TransmitSettings locals_;
+  uint8_t allowTx_ = 0;
+  uint8_t dvkRepeat_ = 0;
+
+  // The switches that map one to one onto a local.
+  std::vector<std::pair<QCheckBox*, uint8_t TransmitSettings::*>> switches_;
+  std::vector<std::pair<QSpinBox*, uint8_t TransmitSettings::*>> levels_;
+  std::array<EqSlider*, kTxEqBands> sliders_{};
+  QCheckBox* bypass_ = nullptr;
+  QCheckBox* allowTxCheck_ = nullptr;
+  QCheckBox* dvkRepeatCheck_ = nullptr;
+  QPushButton* record_ = nullptr;
+  QPushButton* selectRecordFile_ = nullptr;
+  QSpinBox* displaySpeed_ = nullptr;
+  QSpinBox* speakerVolume_ = nullptr;
+  QProgressBar* level_ = nullptr;
+
+  bool recording_ = false;  // the record button shows the stop face
+  bool closed_ = false;
+};
+
+}  // namespace sonarch
