@@ -72,6 +72,7 @@ std::vector<MountedDrive> MountedDrives() {
   std::ifstream in("/proc/self/mounts");
   for (std::string device, mountPoint, type, options, rest;
        in >> device >> mountPoint >> type >> options && std::getline(in, rest);) {
+    if (type == "devtmpfs" || type == "cgroup" || type == "cgroup2") continue;
     MountedDrive drive{Unescaped(device), Unescaped(mountPoint), type, options};
     struct statvfs space {};
     if (::statvfs(drive.mountPoint.c_str(), &space) != 0 || space.f_blocks == 0) continue;

@@ -23,8 +23,8 @@ struct MountedDrive {
   std::string options;
 };
 
-// The mounted file systems that hold space (pseudo file systems left out),
-// in mount order.
+// The mounted file systems that hold files (the kernel's device and control
+// group trees and other pseudo file systems left out), in mount order.
 [[nodiscard]] std::vector<MountedDrive> MountedDrives();
 
 // The addresses of the network interfaces that are up, loopback left out.

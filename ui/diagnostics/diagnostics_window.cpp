@@ -74,26 +74,26 @@ DiagnosticsWindow::DiagnosticsWindow(UiContext& context, std::function<void()> c
   report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   SetTip(*report_, tr("Information about this computer (CompInfo.txt)"));
 
-  upgradeLog_ = AddButton("UPGRADELOG", tr("&Upgrade.Log"),
-                          tr("Open the log of the data file upgrades and repairs"));
+  upgradeLog_ = MakeButton("UPGRADELOG", tr("&Upgrade.Log"),
+                           tr("Open the log of the data file upgrades and repairs"));
   connect(upgradeLog_, &QPushButton::clicked, this, [this] { OpenFile(UpgradeLog::kFileName); });
-  autoRepair_ = AddButton("AUTOREPAIR", tr("&AutoRepair.INI"),
-                          tr("Open the records kept for repairing data files"));
+  autoRepair_ = MakeButton("AUTOREPAIR", tr("&AutoRepair.INI"),
+                           tr("Open the records kept for repairing data files"));
   connect(autoRepair_, &QPushButton::clicked, this,
           [this] { OpenFile(RecoveryRecords::kFileName); });
-  QPushButton* email = AddButton("EMAIL", tr("&Email Author"),
-                                 tr("Send this diagnostic information to the program's author"));
+  QPushButton* email = MakeButton("EMAIL", tr("&Email Author"),
+                                  tr("Send this diagnostic information to the program's author"));
   connect(email, &QPushButton::clicked, this,
           [this] { SupportMessage::Send(context_, MainWindowTitle(parentWidget()), true); });
-  QPushButton* update =
-      AddButton("WEBUPDATES", tr("&Web Updates ?"), tr("Check the internet for a software update"));
+  QPushButton* update = MakeButton("WEBUPDATES", tr("&Web Updates ?"),
+                                   tr("Check the internet for a software update"));
   connect(update, &QPushButton::clicked, this, [this] {
     if (checkForUpdate_) checkForUpdate_();
     Refresh();
   });
-  advanced_ = AddButton("ADVANCED", tr("&Advanced"), {});
+  advanced_ = MakeButton("ADVANCED", tr("&Advanced"), {});
   connect(advanced_, &QPushButton::clicked, this, &DiagnosticsWindow::StartSystemInformation);
-  QPushButton* done = AddButton("DONE", tr("&Done"), tr("Close this window"));
+  QPushButton* done = MakeButton("DONE", tr("&Done"), tr("Close this window"));
   done->setDefault(true);
   connect(done, &QPushButton::clicked, this, &QDialog::close);
 
@@ -113,8 +113,8 @@ DiagnosticsWindow::DiagnosticsWindow(UiContext& context, std::function<void()> c
   Refresh();
 }
 
-QPushButton* DiagnosticsWindow::AddButton(const char* name, const QString& text,
-                                          const QString& tip) {
+QPushButton* DiagnosticsWindow::MakeButton(const char* name, const QString& text,
+                                           const QString& tip) {
   auto* button = new QPushButton(text);
   button->setObjectName(QString::fromUtf8(name));
   button->setAutoDefault(false);

@@ -39,7 +39,7 @@ class DiagnosticsWindow final : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QPushButton* AddButton(const char* name, const QString& text, const QString& tip);
+  QPushButton* MakeButton(const char* name, const QString& text, const QString& tip);
   // Writes the self-test script and the report, shows the report and
   // enables the file buttons by what is there.
   void Refresh();
