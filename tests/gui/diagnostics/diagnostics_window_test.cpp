@@ -13,6 +13,7 @@
 #include "data/catalogue/table_catalogue.h"
 #include "frame/frame_rig.h"
 #include "maintenance/support_package.h"
+#include "ui/diagnostics/support_message.h"
 
 namespace sonarch {
 
@@ -38,6 +39,24 @@ class NoHelperPrograms {
 
  private:
   QByteArray path_;
+};
+
+// Answers the support question as told and keeps the titles shown.
+class AnsweringSink final : public MessageSink {
+ public:
+  explicit AnsweringSink(Answer answer) : answer_(answer) {}
+  Answer Show(Severity, std::string_view title, std::string_view) override {
+    titles.emplace_back(title);
+    return Answer::kOk;
+  }
+  Answer YesNoCancel(std::string_view title, std::string_view) override {
+    titles.emplace_back(title);
+    return answer_;
+  }
+  std::vector<std::string> titles;
+
+ private:
+  Answer answer_;
 };
 
 }  // namespace
@@ -135,6 +154,26 @@ class DiagnosticsWindowTest : public QObject {
     QCOMPARE(names[0], std::string("User Info.txt"));
     QCOMPARE(names[1], std::string("CompInfo.txt"));
     QVERIFY(std::ranges::find(names, "Upgrade.log") != names.end());
+  }
+
+  // No sends the message alone, so nothing is packed; Cancel sends nothing.
+  void EmailEntryNoAndCancel() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    const std::filesystem::path package = rig.folder / SupportPackage::kFileName;
+    for (const auto& [answer, shown] :
+         {std::pair{Answer::kNo,
+                    std::vector<std::string>{"Email Software Author", "No E-mail Program"}},
+          {Answer::kCancel, std::vector<std::string>{"Email Software Author"}}}) {
+      AnsweringSink sink(answer);
+      ErrorCatalogue messages(sink);
+      UiContext context{rig.engine, rig.windows, messages, rig.settings, rig.folder};
+      NoHelperPrograms none;
+      SupportMessage::Ask(context, QStringLiteral("Veltrane Sonarch"), rig.frame.get());
+      QCOMPARE(sink.titles, shown);
+      QVERIFY(!std::filesystem::exists(package));
+      QVERIFY(!std::filesystem::exists(rig.folder / "CompInfo.txt"));
+    }
   }
 };
 
