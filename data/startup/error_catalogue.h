@@ -40,6 +40,9 @@ class ErrorCatalogue {
   // Abort preselected.
   Answer AbortRetry(uint16_t number, std::string_view file = {});
 
+  // Asks message `number` with Yes, No and Cancel, Yes preselected.
+  Answer YesNoCancel(uint16_t number);
+
   // For the few messages that carry their own title and text (file access,
   // value errors); they still reach the operator through the same sink.
   Answer ShowText(Severity severity, std::string_view title, std::string_view text);

@@ -33,6 +33,11 @@ class MessageSink {
     (void)Show(Severity::kNotice, title, text);
     return Answer::kAbort;
   }
+  // A question that may also be called off: Yes, No or Cancel, Yes
+  // preselected. Where no such box exists it is asked Yes or No.
+  virtual Answer YesNoCancel(std::string_view title, std::string_view text) {
+    return Show(Severity::kQuestion, title, text);
+  }
 };
 
 // Writes each message to stderr. A question cannot be asked without a window,

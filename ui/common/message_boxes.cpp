@@ -45,4 +45,17 @@ Answer MessageBoxes::AbortRetry(std::string_view title, std::string_view text) {
              : Answer::kAbort;
 }
 
+Answer MessageBoxes::YesNoCancel(std::string_view title, std::string_view text) {
+  switch (QMessageBox::question(owner_, Text(title), Text(text),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+      return Answer::kYes;
+    case QMessageBox::No:
+      return Answer::kNo;
+    default:
+      return Answer::kCancel;
+  }
+}
+
 }  // namespace sonarch

@@ -16,6 +16,7 @@ class MessageBoxes final : public MessageSink {
   Answer Show(Severity severity, std::string_view title, std::string_view text) override;
   Answer Confirm(std::string_view title, std::string_view text) override;
   Answer AbortRetry(std::string_view title, std::string_view text) override;
+  Answer YesNoCancel(std::string_view title, std::string_view text) override;
 
  private:
   QPointer<QWidget> owner_;

@@ -21,6 +21,8 @@
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/cw/cw_control_window.h"
+#include "ui/diagnostics/diagnostics_window.h"
+#include "ui/diagnostics/support_message.h"
 #include "ui/dsp/dsp_file_selection.h"
 #include "ui/frame/idle_panel.h"
 #include "ui/logbook/logbook_window.h"
@@ -126,6 +128,7 @@ bool MainFrame::Open() {
     registered =
         settings.Register({std::string(kWebSiteKey), SettingType::kText, std::string(), 256});
   }
+  if (registered) registered = SupportMessage::RegisterAddress(settings);
   if (!registered) {
     (void)context_.messages.ShowText(Severity::kFatal, StartupSequence::kProductName,
                                      registered.message());
@@ -164,8 +167,8 @@ void MainFrame::ConnectCommands() {
   const auto on = [this](Command command, auto handler) {
     connect(actions_[command], &QAction::triggered, this, handler);
   };
-  for (Command later : {Command::UtilitiesCalculator, Command::UtilitiesCdPlayer,
-                        Command::EmailProgramAuthor, Command::Diagnostics, Command::WebUpdates}) {
+  for (Command later :
+       {Command::UtilitiesCalculator, Command::UtilitiesCdPlayer, Command::WebUpdates}) {
     on(later, [this, later] { NotAvailableYet(later); });
   }
   for (const auto& [command, window] :
@@ -215,6 +218,11 @@ void MainFrame::ConnectCommands() {
   on(Command::NoDisplay, &MainFrame::NoDisplay);
   on(Command::Minus, [this] { ResizeDisplay(kEventSmaller); });
   on(Command::Plus, [this] { ResizeDisplay(kEventLarger); });
+  on(Command::Diagnostics, [this] {
+    (void)OpenDiagnosticsWindow(
+        context_, [this] { actions_[Command::WebUpdates]->trigger(); }, this);
+  });
+  on(Command::EmailProgramAuthor, [this] { SupportMessage::Ask(context_, windowTitle(), this); });
 }
 
 // F1 over a toolbar button opens that button's topic; otherwise the topic of

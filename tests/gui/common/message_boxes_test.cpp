@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <tuple>
 
 #include "data/startup/error_catalogue.h"
 
@@ -56,6 +57,14 @@ class MessageBoxesTest : public QObject {
                                             << int(QMessageBox::Abort) << int(Answer::kAbort);
     QTest::newRow("schedule file, retried") << 1047 << abortRetry << int(QMessageBox::Abort)
                                             << int(QMessageBox::Retry) << int(Answer::kRetry);
+    const int yesNoCancel = yesNo | QMessageBox::Cancel;
+    for (const auto& [name, press, answer] :
+         {std::tuple{"support message, with package", QMessageBox::Yes, Answer::kYes},
+          {"support message, alone", QMessageBox::No, Answer::kNo},
+          {"support message, cancelled", QMessageBox::Cancel, Answer::kCancel}}) {
+      QTest::newRow(name) << 1049 << yesNoCancel << int(QMessageBox::Yes) << int(press)
+                          << int(answer);
+    }
   }
 
   void EachSeverityShowsItsButtons() {
@@ -71,6 +80,7 @@ class MessageBoxesTest : public QObject {
     AnswerNextBox(button, seen);
     const Answer answered = number == 1054   ? catalogue.Confirm(1054)
                             : number == 1047 ? catalogue.AbortRetry(1047, "ilgsB25.dbf")
+                            : number == 1049 ? catalogue.YesNoCancel(1049)
                                              : catalogue.Show(static_cast<uint16_t>(number));
     QCOMPARE(int(seen.buttons), buttons);
     QCOMPARE(int(seen.preselected), preselected);

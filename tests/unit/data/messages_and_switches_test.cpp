@@ -8,10 +8,11 @@
 namespace sonarch {
 namespace {
 
-TEST(ErrorCatalogueTest, HoldsAll48Entries) {
+TEST(ErrorCatalogueTest, HoldsAll50Entries) {
   const auto entries = ErrorCatalogue::Entries();
-  // 44, the transmit time-out (1070), and the log book's export and import messages
-  ASSERT_EQ(entries.size(), 48u);
+  // 44, the transmit time-out (1070), the log book's export and import
+  // messages, and the two for a computer without an e-mail program
+  ASSERT_EQ(entries.size(), 50u);
   int questions = 0;
   int fatal = 0;
   int logbook = 0;
@@ -20,7 +21,7 @@ TEST(ErrorCatalogueTest, HoldsAll48Entries) {
     fatal += entry.severity == Severity::kFatal;
     logbook += entry.number == 1035;
   }
-  EXPECT_EQ(questions, 7);  // 5, 9, 35, 1031, 1032, 1050, 1054
+  EXPECT_EQ(questions, 8);  // 5, 9, 35, 1031, 1032, 1050, 1054, 1090
   EXPECT_EQ(fatal, 3);      // 1025, 1026, 1027
   EXPECT_EQ(logbook, 2);
   EXPECT_EQ(ErrorCatalogue::Find(1044), nullptr);
