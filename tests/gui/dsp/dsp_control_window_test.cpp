@@ -39,6 +39,7 @@ class RecordingTransmit final : public TransmitControl {
     clips.push_back(keyCode);
     return true;
   }
+  bool SendRecording() override { return false; }
   void RunFunctionKeyProgram(int keyCode) override { programs.push_back(keyCode); }
   uint8_t DvkRepeat() const override { return dvkRepeat; }
   void SetDvkRepeat(uint8_t on) override { dvkRepeat = on; }

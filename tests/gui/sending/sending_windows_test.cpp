@@ -29,6 +29,7 @@ class KeyerOnly final : public TransmitControl {
   void ClosePttPort() override {}
   void SetTransmitMode(bool) override {}
   bool SendDvkClip(int keyCode) override { return keyer_.SendDvkClip(keyCode); }
+  bool SendRecording() override { return keyer_.SendRecording(); }
   void RunFunctionKeyProgram(int) override {}
   uint8_t DvkRepeat() const override { return keyer_.DvkRepeat(); }
   void SetDvkRepeat(uint8_t on) override { keyer_.SetDvkRepeat(on); }
