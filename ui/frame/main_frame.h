@@ -38,6 +38,9 @@ struct FrameOptions {
   DisplayOpener openDisplay;
   // The serial ports push-to-talk may use; null: the machine's own.
   SerialPorts* serialPorts = nullptr;
+  // Whether the machine is online, for the weekly update offer; empty: the
+  // system's network status.
+  std::function<bool()> internetConnected;
 };
 
 // The application frame (procedure Main): menus, toolbar, status zones and
@@ -111,6 +114,7 @@ class MainFrame final : public QMainWindow {
   [[nodiscard]] SerialPorts& Ports();
   void OpenHardwareInterface();
   void OpenProgramKeys();
+  void OfferWeeklyUpdate();
 
   // frame_commands.cpp: the menu and toolbar commands.
   void RepairFiles();

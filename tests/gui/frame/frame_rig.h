@@ -137,7 +137,8 @@ struct FrameRig {
                                 display->HoldDisplay();
                                 return display;
                               },
-                              .serialPorts = &serialPorts});
+                              .serialPorts = &serialPorts,
+                              .internetConnected = [this] { return online; }});
     if (!frame->Open()) return false;
     (void)settings.Set("NoDSPInfoMsg", int64_t{1});
     frame->show();
@@ -173,6 +174,7 @@ struct FrameRig {
   UiContext context{engine, windows, messages, settings, folder};
   std::unique_ptr<MainFrame> frame;
   bool realDisplays = false;  // the program's displays instead of event recorders
+  bool online = false;        // offline, the weekly update offer stays away
 };
 
 }  // namespace sonarch::test_support
