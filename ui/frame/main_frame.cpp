@@ -155,10 +155,9 @@ bool MainFrame::Open() {
 }
 
 void MainFrame::OfferWeeklyUpdate() {
-  const bool connected =
-      options_.internetConnected ? options_.internetConnected() : InternetConnected();
-  (void)WeeklyUpdateCheck(context_, UpdateSourceFrom(context_.settings), connected,
-                          DayNumber(std::chrono::system_clock::now()), this);
+  (void)WeeklyUpdateCheck(context_, UpdateSourceFrom(context_.settings),
+                          options_.internetConnected(), DayNumber(std::chrono::system_clock::now()),
+                          this);
 }
 
 // Both kinds of preset have a "DEFAULT" at every start, whatever the

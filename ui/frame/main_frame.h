@@ -20,6 +20,7 @@
 #include "ui/frame/idle_callback.h"
 #include "ui/sending/voice_keyer.h"
 #include "ui/transmit/frame_transmit.h"
+#include "ui/update/update_check.h"
 
 namespace sonarch {
 
@@ -38,9 +39,8 @@ struct FrameOptions {
   DisplayOpener openDisplay;
   // The serial ports push-to-talk may use; null: the machine's own.
   SerialPorts* serialPorts = nullptr;
-  // Whether the machine is online, for the weekly update offer; empty: the
-  // system's network status.
-  std::function<bool()> internetConnected;
+  // Whether the machine is online, for the weekly update offer.
+  std::function<bool()> internetConnected = InternetConnected;
 };
 
 // The application frame (procedure Main): menus, toolbar, status zones and

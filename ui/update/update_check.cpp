@@ -40,7 +40,9 @@ std::optional<HttpsReply> FetchUnderProgress(HttpsRequest request, QWidget* pare
   progress.setWindowModality(Qt::ApplicationModal);
   progress.setMinimumDuration(0);
   QEventLoop loop;
+  // Cancel, the window's close box and Esc all give up.
   QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&cancel] { cancel = true; });
+  QObject::connect(&progress, &QDialog::rejected, &loop, [&cancel] { cancel = true; });
   progress.show();
   HttpsReply reply;
   std::thread fetch([&] {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -169,6 +170,22 @@ class UpdateCheckTest : public QObject {
     QCOMPARE(RunUpdateCheck(messages_, source, UpdateMode::kInteractive, nullptr), uint16_t{1053});
     QVERIFY(sink_.Saw("Download failure"));
     QCOMPARE(pages_.opened, std::vector<QString>{"https://updates.test/changes.html"});
+  }
+
+  void TheOperatorCanCancelASlowCheck() {
+    QTimer::singleShot(300, [] {
+      QProgressDialog* progress = nullptr;
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "UpdateProgress")
+          progress = qobject_cast<QProgressDialog*>(window);
+      }
+      QVERIFY(progress != nullptr && progress->isVisible());
+      QCOMPARE(progress->labelText(), QString("Checking for update"));
+      progress->findChild<QPushButton*>()->click();
+    });
+    QCOMPARE(RunUpdateCheck(messages_, Source("/slow"), UpdateMode::kInteractive, nullptr),
+             uint16_t{0});
+    QVERIFY(sink_.titles.empty());
   }
 
   void TheWeeklyCheckKeepsTheDayAndOffersTheCheck() {
