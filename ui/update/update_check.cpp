@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QNetworkInformation>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QUrl>
 #include <atomic>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "data/startup/startup_sequence.h"
 #include "platform/web/https_fetch.h"
+#include "ui/common/control_tip.h"
 
 namespace sonarch {
 namespace {
@@ -35,8 +37,12 @@ bool ShowPage(const std::string& address) {
 std::optional<HttpsReply> FetchUnderProgress(HttpsRequest request, QWidget* parent) {
   std::atomic<bool> cancel{false};
   request.cancel = &cancel;
-  QProgressDialog progress(QObject::tr("Checking for update"), QObject::tr("Cancel"), 0, 0, parent);
+  QProgressDialog progress(QObject::tr("Checking for update"), QString(), 0, 0, parent);
   progress.setObjectName("UpdateProgress");
+  auto* cancelButton = new QPushButton(QObject::tr("Cancel"));
+  cancelButton->setObjectName("CANCEL");
+  SetTip(*cancelButton, QObject::tr("Stop checking for an update"));
+  progress.setCancelButton(cancelButton);
   progress.setWindowModality(Qt::ApplicationModal);
   progress.setMinimumDuration(0);
   QEventLoop loop;

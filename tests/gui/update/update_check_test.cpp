@@ -181,7 +181,9 @@ class UpdateCheckTest : public QObject {
       }
       QVERIFY(progress != nullptr && progress->isVisible());
       QCOMPARE(progress->labelText(), QString("Checking for update"));
-      progress->findChild<QPushButton*>()->click();
+      auto* cancel = progress->findChild<QPushButton*>("CANCEL");
+      QCOMPARE(cancel->accessibleName(), cancel->toolTip());
+      cancel->click();
     });
     QCOMPARE(RunUpdateCheck(messages_, Source("/slow"), UpdateMode::kInteractive, nullptr),
              uint16_t{0});
