@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "data/catalogue/table_catalogue.h"
@@ -27,6 +28,7 @@
 #include "ui/frame/idle_panel.h"
 #include "ui/logbook/logbook_window.h"
 #include "ui/reference/reference_windows.h"
+#include "ui/update/update_offer_window.h"
 
 namespace sonarch {
 namespace {
@@ -129,6 +131,7 @@ bool MainFrame::Open() {
         settings.Register({std::string(kWebSiteKey), SettingType::kText, std::string(), 256});
   }
   if (registered) registered = SupportMessage::RegisterAddress(settings);
+  if (registered) registered = RegisterUpdateSettings(settings);
   if (!registered) {
     (void)context_.messages.ShowText(Severity::kFatal, StartupSequence::kProductName,
                                      registered.message());
@@ -148,8 +151,16 @@ bool MainFrame::Open() {
   opened_ = true;
   ApplyCommandStates();
   AfterCommandChange();
+  // Once the frame shows, so the offer opens over it.
+  QTimer::singleShot(0, this, &MainFrame::OfferWeeklyUpdate);
   if (options_.opened) options_.opened();
   return true;
+}
+
+void MainFrame::OfferWeeklyUpdate() {
+  (void)WeeklyUpdateCheck(context_, UpdateSourceFrom(context_.settings),
+                          options_.internetConnected(), DayNumber(std::chrono::system_clock::now()),
+                          this);
 }
 
 // Both kinds of preset have a "DEFAULT" at every start, whatever the
@@ -167,8 +178,7 @@ void MainFrame::ConnectCommands() {
   const auto on = [this](Command command, auto handler) {
     connect(actions_[command], &QAction::triggered, this, handler);
   };
-  for (Command later :
-       {Command::UtilitiesCalculator, Command::UtilitiesCdPlayer, Command::WebUpdates}) {
+  for (Command later : {Command::UtilitiesCalculator, Command::UtilitiesCdPlayer}) {
     on(later, [this, later] { NotAvailableYet(later); });
   }
   for (const auto& [command, window] :
@@ -194,6 +204,10 @@ void MainFrame::ConnectCommands() {
   on(Command::ExternalPrograms, &MainFrame::OpenProgramKeys);
   on(Command::FilePrintSetup, &MainFrame::PrintSetup);
   on(Command::FileRepair, &MainFrame::RepairFiles);
+  on(Command::WebUpdates, [this] {
+    (void)RunUpdateCheck(context_.messages, UpdateSourceFrom(context_.settings),
+                         UpdateMode::kInteractive, this);
+  });
   on(Command::Exit, &QWidget::close);
   on(Command::Kill, &QWidget::close);
   on(Command::Cut, [this] { Clipboard("cut"); });

@@ -21,6 +21,7 @@
 #include "ui/frame/idle_callback.h"
 #include "ui/sending/voice_keyer.h"
 #include "ui/transmit/frame_transmit.h"
+#include "ui/update/update_check.h"
 
 namespace sonarch {
 
@@ -41,6 +42,8 @@ struct FrameOptions {
   SerialPorts* serialPorts = nullptr;
   // What file maintenance works on the table files with: start-up's.
   UpgradeServices& upgrade;
+  // Whether the machine is online, for the weekly update offer.
+  std::function<bool()> internetConnected = InternetConnected;
 };
 
 // The application frame (procedure Main): menus, toolbar, status zones and
@@ -116,6 +119,7 @@ class MainFrame final : public QMainWindow {
   [[nodiscard]] SerialPorts& Ports();
   void OpenHardwareInterface();
   void OpenProgramKeys();
+  void OfferWeeklyUpdate();
 
   // frame_commands.cpp: the menu and toolbar commands.
   void RepairFiles();

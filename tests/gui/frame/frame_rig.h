@@ -139,7 +139,8 @@ struct FrameRig {
                                 return display;
                               },
                               .serialPorts = &serialPorts,
-                              .upgrade = upgradeServices});
+                              .upgrade = upgradeServices,
+                              .internetConnected = [this] { return online; }});
     if (!frame->Open()) return false;
     (void)settings.Set("NoDSPInfoMsg", int64_t{1});
     frame->show();
@@ -180,6 +181,7 @@ struct FrameRig {
   UpgradeServices upgradeServices{upgradeMessages, recovery, versions};
   std::unique_ptr<MainFrame> frame;
   bool realDisplays = false;  // the program's displays instead of event recorders
+  bool online = false;        // offline, the weekly update offer stays away
 };
 
 }  // namespace sonarch::test_support
