@@ -107,12 +107,18 @@ MainFrame::MainFrame(UiContext& context, FrameOptions options, QWidget* parent)
   setMinimumSize(units.Size(320, 220));
   resize(units.Size(320, 220));
   ConnectCommands();
+  context_.rig = &transmit_.Rig();
+  connect(&transmit_.Rig(), &RigReadout::Changed, this, [this] {
+    const std::optional<RigReading>& reading = transmit_.Rig().Current();
+    status_.ShowRig(reading ? RigReadingText(*reading) : QString());
+  });
   // The DSP window's level bar follows the signal block by block.
   idle_.SetBlockHandler([this] { (void)context_.windows.Post(Client::DspControl, kEventRedraw); });
 }
 
 MainFrame::~MainFrame() {
   idle_.Stop();
+  if (context_.rig == &transmit_.Rig()) context_.rig = nullptr;
   options_.engineHost.SetFrame(nullptr);
   if (context_.windows.Window(Client::MainFrame) == this) {
     context_.windows.Unregister(Client::MainFrame);
@@ -133,6 +139,7 @@ bool MainFrame::Open() {
   }
   (void)settings.Load();  // a locked file has been reported; the defaults stand
   transmit_.ForgetUnusablePort();
+  transmit_.ConnectRig();
   if (options_.prepareDataFiles && !options_.prepareDataFiles()) return false;
   EnsurePresets();
   CopySettingsToEngine();
@@ -489,7 +496,7 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     (void)context_.messages.ShowText(Severity::kNotice, IniFile::kLockErrorTitle, saved.message());
   }
   if (idlePanel_ != nullptr) idlePanel_->close();
-  transmit_.ClosePttPort();
+  transmit_.Disconnect();
   opened_ = false;
   options_.engineHost.SetFrame(nullptr);
   context_.windows.Unregister(Client::MainFrame);
