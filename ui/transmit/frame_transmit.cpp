@@ -129,14 +129,15 @@ bool FrameTransmit::Keyed() {
   return ptt_.IsOpen() && context_.engine.Edit()->allowTx != 0;
 }
 
-// A rig read for its frequency and mode stays open, unkeyed.
+// A rig read for its frequency and mode stays open, unkeyed; a rig chosen
+// while transmitting was allowed is read from now on.
 void FrameTransmit::ClosePttPort() {
   if (HoldsForReadings()) {
     ptt_.PttOff();
     return;
   }
-  ptt_.Close();
-  readout_.Set(std::nullopt);
+  Disconnect();
+  ConnectRig();
 }
 
 bool FrameTransmit::HoldsForReadings() {

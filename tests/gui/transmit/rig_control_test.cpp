@@ -153,6 +153,26 @@ class RigControlTest : public QObject {
     }
   }
 
+  // The serial port in use stays until transmitting is switched off; then
+  // the rig chosen meanwhile is read.
+  void ARigChosenWhileTransmittingIsReadOnceTransmittingEnds() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    QVERIFY(rig.settings.Set("ComPort", kAdapter));
+    QVERIFY(AllowTransmit(rig));
+    PttChoice dummy;
+    dummy.method = PttMethod::kCat;
+    dummy.rigModel = kHamlibDummy;
+    QVERIFY(StorePttChoice(rig.settings, dummy));
+    rig.frame->transmit().ConnectRig();  // as OK in the window does
+    QVERIFY(rig.serialPorts.Held());
+    QCOMPARE(rig.frame->statusZones().RigZone(), QString());
+
+    Child<QCheckBox>(rig.windows.Window(Client::DspControl), "LOC:ALLOWTX")->click();
+    QVERIFY(!rig.serialPorts.Held());
+    QTRY_VERIFY(rig.frame->statusZones().RigZone().endsWith(" MHz FM"));
+  }
+
   void TheRigServersFrequencyShowsAndANewContactTakesIt() {
     RigServer server;
     QVERIFY(server.Running());
