@@ -12,6 +12,13 @@
 #include "support/engine_harness.h"
 #include "support/rig_server.h"
 
+// Hamlib 4.5 keeps a block allocated by each network rig's open in a pointer
+// of its own and replaces it at the next open; LeakSanitizer reports the
+// replaced block although every rig opened here is closed and cleaned up.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libhamlib.so\n";
+}
+
 namespace sonarch {
 namespace {
 
