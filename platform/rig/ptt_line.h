@@ -81,7 +81,6 @@ class PttLines {
  public:
   explicit PttLines(SerialPorts& serial) : serial_(serial) {}
   [[nodiscard]] OpenedPtt Open(const PttChoice& choice);
-  [[nodiscard]] SerialPorts& Serial() { return serial_; }
 
  private:
   SerialPorts& serial_;
