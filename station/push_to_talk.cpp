@@ -2,8 +2,8 @@
 
 namespace sonarch {
 
-PushToTalk::PushToTalk(AudioEngine& engine, SerialPorts& ports, Clock clock)
-    : engine_(engine), ports_(ports), clock_(std::move(clock)) {
+PushToTalk::PushToTalk(AudioEngine& engine, PttLines& lines, Clock clock)
+    : engine_(engine), lines_(lines), clock_(std::move(clock)) {
   auto locked = engine_.Edit();
   engine_.SetKeyingLine([this](bool on) { Key(on); });
 }
@@ -14,10 +14,10 @@ PushToTalk::~PushToTalk() {
   engine_.SetKeyingLine(nullptr);
 }
 
-PttOpen PushToTalk::Open(const std::string& device, std::string* error) {
+PttOpen PushToTalk::Open(const PttChoice& choice, std::string* error) {
   Close();
-  if (device.empty()) return PttOpen::kNoInterface;
-  OpenedLine opened = ports_.Open(device);
+  if (!Chosen(choice)) return PttOpen::kNoInterface;
+  OpenedPtt opened = lines_.Open(choice);
   if (!opened.line) {
     if (error != nullptr) *error = opened.error;
     return PttOpen::kCannotOpen;
@@ -59,11 +59,11 @@ void PushToTalk::PttOff() {
 // the processing thread.
 void PushToTalk::Key(bool on) {
   auto locked = engine_.Edit();
-  const bool rts = on && locked->allowTx != 0 && line_ != nullptr;
-  if (line_ == nullptr || rts == rtsHigh_) return;
-  // A refused raise leaves the line low; a refused drop is tried again next time.
-  if (line_->SetRts(rts)) rtsHigh_ = rts;
-  if (rtsHigh_) keyedAt_ = clock_();
+  const bool key = on && locked->allowTx != 0 && line_ != nullptr;
+  if (line_ == nullptr || key == keyed_) return;
+  // A refused key leaves the line unkeyed; a refused drop is tried again next time.
+  if (line_->SetPtt(key)) keyed_ = key;
+  if (keyed_) keyedAt_ = clock_();
 }
 
 void PushToTalk::SetTransmitMode(bool on) {
@@ -73,22 +73,41 @@ void PushToTalk::SetTransmitMode(bool on) {
 bool PushToTalk::TimeUp() {
   const std::chrono::seconds limit = timeout_;
   auto locked = engine_.Edit();
-  return rtsHigh_ && limit.count() > 0 && clock_() - keyedAt_ >= limit;
+  return keyed_ && limit.count() > 0 && clock_() - keyedAt_ >= limit;
+}
+
+// The failed line is taken from the keying side first, so nothing keys it
+// while it is let go.
+void PushToTalk::LetGo(const std::string& why) {
+  std::unique_ptr<PttLine> failed;
+  {
+    auto locked = engine_.Edit();
+    failed = std::move(line_);
+    keyed_ = false;
+  }
+  SetTransmitMode(false);
+  failed.reset();
+  if (lost_) lost_(why);
 }
 
 // A DSR or CTS change ends transmit mode, once, when the port was opened in
 // transmit mode.
 void PushToTalk::Monitor(bool transmitAtOpen) {
-  SerialLine* line = nullptr;
+  PttLine* line = nullptr;
   {
     auto locked = engine_.Edit();
-    line = line_.get();  // stays until Close has joined this thread
+    line = line_.get();  // stays until Close has joined this thread, or LetGo
   }
   bool reacted = !transmitAtOpen;
   while (!stop_) {
-    const bool changed = line->WaitForChange(kMonitorSlice);
+    const LineNews news = line->Watch(kMonitorSlice);
     if (stop_) break;
-    if (changed && !reacted) {
+    if (!news.lost.empty()) {
+      LetGo(news.lost);
+      return;
+    }
+    if (news.reading && reading_) reading_(*news.reading);
+    if (news.modemChanged && !reacted) {
       reacted = true;
       SetTransmitMode(false);
     }

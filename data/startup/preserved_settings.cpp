@@ -65,6 +65,14 @@ std::vector<SettingSpec> Build() {
   // A device path: the stable names under /dev/serial/by-id run long.
   specs.push_back(Text("ComPort", 256));
   specs.push_back(Int("TxTimeout", T::kUShort, 600));  // seconds keyed at most; 0: no limit
+  // How the transmitter is keyed: RTS and DTR on "ComPort"; CAT with Hamlib's
+  // rig model on "RigPort"; a CM108 GPIO on "Cm108Device"; or a rig server.
+  specs.push_back(Text("PttMethod", 8, "RTS"));
+  specs.push_back(Int("RigModel", T::kULong, 0));
+  specs.push_back(Text("RigPort", 256));
+  specs.push_back(Int("RigSpeed", T::kULong, 0));
+  specs.push_back(Text("Cm108Device", 256));
+  specs.push_back(Text("RigServer", 256));
   specs.push_back(Text("LogbookFile", 256, "Default Logbook.ral"));
   specs.push_back(Text("BandPlanFile", 256));
   specs.push_back(Text("ILGDataFile", 256, "ilgsdEmpty.dbf"));

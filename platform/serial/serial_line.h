@@ -14,13 +14,15 @@ struct ModemLines {
   bool cts = false;
 };
 
-// One serial port held for keying a transmitter: the program drives RTS and
-// watches DSR and CTS. An open line has RTS and DTR low; DTR stays low.
+// One serial port held for keying a transmitter: the program drives RTS or
+// DTR, whichever the interface is wired to, and watches DSR and CTS. An open
+// line has RTS and DTR low.
 class SerialLine {
  public:
   virtual ~SerialLine() = default;
   // False when the port refused the change.
   [[nodiscard]] virtual bool SetRts(bool high) = 0;
+  [[nodiscard]] virtual bool SetDtr(bool high) = 0;
   [[nodiscard]] virtual ModemLines Read() = 0;
   // Waits at most `timeout` for DSR or CTS to change; true when one did.
   [[nodiscard]] virtual bool WaitForChange(std::chrono::milliseconds timeout) = 0;

@@ -24,6 +24,11 @@ class SimulatedSerialPorts::Line final : public SerialLine {
     state_->lines.rts = high;
     return true;
   }
+  bool SetDtr(bool high) override {
+    std::lock_guard lock(state_->mutex);
+    state_->lines.dtr = high;
+    return true;
+  }
   ModemLines Read() override {
     std::lock_guard lock(state_->mutex);
     return state_->lines;

@@ -69,12 +69,20 @@ bool TermiosSerialLine::DropRtsAndDtr(std::string& error) {
 
 TermiosSerialLine::~TermiosSerialLine() {
   // A port that another program holds is left as it is.
-  if (holdsLines_) (void)SetRts(false);
+  if (holdsLines_) {
+    (void)SetRts(false);
+    (void)SetDtr(false);
+  }
   ::close(fd_);  // HUPCL drops DTR; the lock goes with the descriptor
 }
 
 bool TermiosSerialLine::SetRts(bool high) {
   int bits = TIOCM_RTS;
+  return ::ioctl(fd_, high ? TIOCMBIS : TIOCMBIC, &bits) == 0;
+}
+
+bool TermiosSerialLine::SetDtr(bool high) {
+  int bits = TIOCM_DTR;
   return ::ioctl(fd_, high ? TIOCMBIS : TIOCMBIC, &bits) == 0;
 }
 

@@ -24,6 +24,7 @@ class TermiosSerialLine final : public SerialLine {
   TermiosSerialLine& operator=(const TermiosSerialLine&) = delete;
 
   bool SetRts(bool high) override;
+  bool SetDtr(bool high) override;
   ModemLines Read() override;
   // Polls the lines: TIOCMIWAIT cannot be woken when the port is to close.
   bool WaitForChange(std::chrono::milliseconds timeout) override;

@@ -82,13 +82,19 @@ BandPlanWindow::BandPlanWindow(UiContext& context, QWidget* parent)
       context_(context),
       plan_(context.messages),
       bands_(new QComboBox),
-      opModes_(new QComboBox) {
+      opModes_(new QComboBox),
+      rigSegment_(new QLabel) {
   auto* select = new QPushButton(tr("Select Band Plan"));
   select->setObjectName("SELECTBANDPLAN");
   SetTip(*select, tr("Choose another band plan file"));
   connect(select, &QPushButton::clicked, this, &BandPlanWindow::SelectBandPlan);
   topArea().addWidget(select);
   topArea().addStretch(1);
+  rigSegment_->setObjectName("RIGSEGMENT");
+  topArea().addWidget(rigSegment_);
+  rigSegment_->hide();
+  if (context_.rig != nullptr)
+    connect(context_.rig, &RigReadout::Changed, this, &BandPlanWindow::ShowRigSegment);
 
   bands_->setObjectName("ShowBand");
   SetTip(*bands_, tr("Show the segments of this band only (ALL: every band)"));
@@ -228,6 +234,28 @@ void BandPlanWindow::ApplyFilter() {
         [this](const Record& row) { return filter_.Passes(row.Text("BAND"), row.Text("OPMODE")); });
   });
   if (!filtered) (void)context_.messages.Show(kProgramError, {}, filtered.message);
+}
+
+// Read against the listed segments, so the band and mode filters narrow the
+// answer as they narrow the list; the first in list order wins.
+void BandPlanWindow::ShowRigSegment() {
+  const std::optional<RigReading> rig =
+      context_.rig != nullptr ? context_.rig->Current() : std::nullopt;
+  rigSegment_->setVisible(rig.has_value());
+  if (!rig) return;
+  const double mhz = rig->hz / 1e6;
+  const QString where = tr("Rig on %1 MHz").arg(mhz, 0, 'f', 6);
+  for (size_t row = 0; row < browser().RowCount(); ++row) {
+    const Record& segment = browser().Row(row);
+    if (mhz < segment.Real("STARTFREQ") || mhz > segment.Real("STOPFREQ")) continue;
+    rigSegment_->setText(tr("%1: %2, %3 - %4, %5")
+                             .arg(where, QString::fromStdString(segment.Text("BAND")))
+                             .arg(segment.Real("STARTFREQ"), 0, 'f', 3)
+                             .arg(segment.Real("STOPFREQ"), 0, 'f', 3)
+                             .arg(QString::fromStdString(segment.Text("OPMODE"))));
+    return;
+  }
+  rigSegment_->setText(tr("%1: outside the listed segments").arg(where));
 }
 
 std::vector<std::string> BandPlanWindow::Choices(std::string_view field) {

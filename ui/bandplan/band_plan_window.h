@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 #include <filesystem>
 #include <optional>
@@ -58,12 +59,16 @@ class BandPlanWindow final : public BrowseWindow, private FormChoices {
   // Lists the rows of the chosen band and mode.
   void ApplyFilter();
   void FillDropLists();
+  // Names the listed segment the rig's frequency falls in.
+  void ShowRigSegment();
+  void RowsChanged() override { ShowRigSegment(); }
 
   UiContext& context_;
   BandPlanFile plan_;
   BandPlanFilter filter_;
   QComboBox* bands_;
   QComboBox* opModes_;
+  QLabel* rigSegment_;
   QPointer<BandGraphWindow> graph_;
 };
 

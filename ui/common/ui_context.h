@@ -5,6 +5,7 @@
 #include "data/startup/error_catalogue.h"
 #include "data/startup/settings_store.h"
 #include "engine/audio_engine.h"
+#include "ui/common/rig_readout.h"
 #include "ui/common/window_slots.h"
 
 namespace sonarch {
@@ -17,6 +18,8 @@ struct UiContext {
   ErrorCatalogue& messages;
   SettingsStore& settings;
   std::filesystem::path dataFolder;
+  // Set by the frame for its whole run; windows opened without one read no rig.
+  RigReadout* rig = nullptr;
 };
 
 }  // namespace sonarch

@@ -46,7 +46,7 @@ void MainFrame::OpenHardwareInterface() {
     open->activateWindow();
     return;
   }
-  (new HardwareInterfaceWindow(context_, Ports(), ListSerialPorts(), this))->show();
+  (new HardwareInterfaceWindow(context_, transmit_, ListSerialPorts(), this))->show();
 }
 
 void MainFrame::OpenProgramKeys() {

@@ -15,6 +15,16 @@ FrameStatusBar::FrameStatusBar(QStatusBar& bar, const QFont& frameFont) {
     bar.addWidget(zone, widths[i] > 0 ? 0 : 1);
     zones_[i] = zone;
   }
+  rig_ = new QLabel(&bar);
+  rig_->setObjectName(QStringLiteral("RIGZONE"));
+  rig_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  bar.addPermanentWidget(rig_);
+  rig_->hide();
+}
+
+void FrameStatusBar::ShowRig(const QString& text) {
+  rig_->setText(text);
+  rig_->setVisible(!text.isEmpty());
 }
 
 void FrameStatusBar::Show(const std::array<std::string, 3>& texts) {

@@ -108,6 +108,11 @@ MainFrame::MainFrame(UiContext& context, FrameOptions options, QWidget* parent)
   setMinimumSize(units.Size(320, 220));
   resize(units.Size(320, 220));
   ConnectCommands();
+  context_.rig = &transmit_.Rig();
+  connect(&transmit_.Rig(), &RigReadout::Changed, this, [this] {
+    const std::optional<RigReading>& reading = transmit_.Rig().Current();
+    status_.ShowRig(reading ? RigReadingText(*reading) : QString());
+  });
   // The DSP and speech windows' level bars follow the signal block by block.
   idle_.SetBlockHandler([this] {
     for (Client client : {Client::DspControl, Client::SpeechControl})
@@ -117,6 +122,7 @@ MainFrame::MainFrame(UiContext& context, FrameOptions options, QWidget* parent)
 
 MainFrame::~MainFrame() {
   idle_.Stop();
+  if (context_.rig == &transmit_.Rig()) context_.rig = nullptr;
   options_.engineHost.SetFrame(nullptr);
   if (context_.windows.Window(Client::MainFrame) == this) {
     context_.windows.Unregister(Client::MainFrame);
@@ -139,6 +145,7 @@ bool MainFrame::Open() {
   }
   (void)settings.Load();  // a locked file has been reported; the defaults stand
   transmit_.ForgetUnusablePort();
+  transmit_.ConnectRig();
   if (options_.prepareDataFiles && !options_.prepareDataFiles()) return false;
   EnsurePresets();
   CopySettingsToEngine();
@@ -519,7 +526,7 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     (void)context_.messages.ShowText(Severity::kNotice, IniFile::kLockErrorTitle, saved.message());
   }
   if (idlePanel_ != nullptr) idlePanel_->close();
-  transmit_.ClosePttPort();
+  transmit_.Disconnect();
   opened_ = false;
   options_.engineHost.SetFrame(nullptr);
   context_.windows.Unregister(Client::MainFrame);

@@ -41,6 +41,17 @@ QDate DateOf(int64_t days) {
   return {date.year, date.month, date.day};
 }
 
+// The log's mode for a rig's mode: sidebands log as SSB; a data mode is left
+// for the operator, since the rig cannot tell which one is in use.
+std::string LogMode(std::string_view rigMode) {
+  static constexpr std::pair<std::string_view, std::string_view> kModes[] = {
+      {"USB", "SSB"}, {"LSB", "SSB"}, {"CW", "CW"},  {"CWR", "CW"},    {"AM", "AM"},
+      {"SAM", "AM"},  {"FM", "FM"},   {"WFM", "FM"}, {"RTTY", "RTTY"}, {"RTTYR", "RTTY"}};
+  for (const auto& [rig, log] : kModes)
+    if (rig == rigMode) return std::string(log);
+  return {};
+}
+
 QString ShowFrequency(const Record& row) {
   const double mhz = row.Real("FREQUENCY");
   return mhz == 0 ? QString() : QString::number(mhz, 'f', 3);
@@ -338,12 +349,17 @@ std::string LogbookWindow::LocatorValue(const QString& typed) const {
   return typed.toStdString();
 }
 
-// A new contact is logged now, in UTC as amateur logs and ADIF keep time.
+// A new contact is logged now, in UTC as amateur logs and ADIF keep time,
+// on the frequency and in the mode the rig reports.
 void LogbookWindow::PrimeNewRecord(Record& record) {
   const QDateTime now = QDateTime::currentDateTimeUtc();
   record.Set("DATE",
              LogDate({now.date().year(), now.date().month(), now.date().day()}).value_or(0));
   record.Set("TIMEON", LogTime(now.time().hour(), now.time().minute(), 0).value_or(0));
+  if (context().rig == nullptr || !context().rig->Current()) return;
+  const RigReading& rig = *context().rig->Current();
+  record.Set("FREQUENCY", rig.hz / 1e6);
+  record.Set("MODE", LogMode(rig.mode));
 }
 
 void LogbookWindow::ExportCsv() {

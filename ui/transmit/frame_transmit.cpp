@@ -1,6 +1,8 @@
 #include "ui/transmit/frame_transmit.h"
 
 #include <QMetaObject>
+#include <algorithm>
+#include <array>
 
 #include "platform/serial/serial_port_names.h"
 #include "ui/transmit/program_launcher.h"
@@ -11,6 +13,8 @@ namespace {
 constexpr uint16_t kNoInterface = 1062;
 constexpr uint16_t kCannotOpen = 1063;
 constexpr uint16_t kTimedOut = 1070;
+// The methods as "PttMethod" stores them, in the order of PttMethod.
+constexpr std::array<std::string_view, 5> kMethodKeys = {"RTS", "DTR", "CAT", "CM108", "SERVER"};
 constexpr int kFirstProgramKey = 625;  // Ctrl+F2
 constexpr int kLastProgramKey = 633;   // Ctrl+F10
 
@@ -20,28 +24,82 @@ std::string StoredPttDevice(const SettingsStore& settings) {
   return PortDevice(settings.Text("ComPort"));
 }
 
-std::string TestOpenPort(SerialPorts& ports, const std::string& device) {
-  return ports.Open(device).error;
+PttChoice StoredPttChoice(const SettingsStore& settings) {
+  const auto key = std::ranges::find(kMethodKeys, settings.Text("PttMethod"));
+  PttChoice choice;
+  choice.method = static_cast<PttMethod>(key == kMethodKeys.end() ? 0 : key - kMethodKeys.begin());
+  switch (choice.method) {
+    case PttMethod::kSerialRts:
+    case PttMethod::kSerialDtr:
+      choice.device = StoredPttDevice(settings);
+      break;
+    case PttMethod::kCat:
+      choice.rigModel = static_cast<int>(settings.Get<uint32_t>("RigModel"));
+      choice.device = settings.Text("RigPort");
+      choice.speed = static_cast<int>(settings.Get<uint32_t>("RigSpeed"));
+      break;
+    case PttMethod::kCm108:
+      choice.device = settings.Text("Cm108Device");
+      break;
+    case PttMethod::kRigServer:
+      choice.server = settings.Text("RigServer");
+      break;
+  }
+  return choice;
 }
 
+bool StorePttChoice(SettingsStore& settings, const PttChoice& choice) {
+  const std::string method(kMethodKeys[static_cast<size_t>(choice.method)]);
+  if (!settings.Set("PttMethod", method)) return false;
+  switch (choice.method) {
+    case PttMethod::kSerialRts:
+    case PttMethod::kSerialDtr:
+      return settings.Set("ComPort", choice.device).ok();
+    case PttMethod::kCat:
+      return settings.Set("RigModel", int64_t{choice.rigModel}).ok() &&
+             settings.Set("RigPort", choice.device).ok() &&
+             settings.Set("RigSpeed", int64_t{choice.speed}).ok();
+    case PttMethod::kCm108:
+      return settings.Set("Cm108Device", choice.device).ok();
+    case PttMethod::kRigServer:
+      return settings.Set("RigServer", choice.server).ok();
+  }
+  return false;
+}
+
+// The monitor's news arrive on its own thread; the windows hear of them on
+// the owner's.
 FrameTransmit::FrameTransmit(UiContext& context, SerialPorts& ports, QObject* owner,
                              std::function<void(const QString&)> statusLine, VoiceKeyer& voiceKeyer)
     : context_(context),
-      ports_(ports),
+      lines_(ports),
       owner_(owner),
       statusLine_(std::move(statusLine)),
-      ptt_(context.engine, ports),
+      ptt_(context.engine, lines_),
       voiceKeyer_(voiceKeyer) {
   ptt_.OnTimeout([this] {
     QMetaObject::invokeMethod(
         owner_, [this] { TimedOut(); }, Qt::QueuedConnection);
   });
+  ptt_.OnLost([this](const std::string& why) {
+    QMetaObject::invokeMethod(
+        owner_, [this, why] { Lost(why); }, Qt::QueuedConnection);
+  });
+  ptt_.OnReading([this](const RigReading& reading) {
+    QMetaObject::invokeMethod(
+        owner_,
+        [this, reading] {
+          if (ptt_.IsOpen()) readout_.Set(reading);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void FrameTransmit::ForgetUnusablePort() {
-  const std::string device = StoredPttDevice(context_.settings);
-  if (device.empty()) return;
-  const std::string why = TestOpenPort(ports_, device);
+  const PttChoice choice = StoredPttChoice(context_.settings);
+  if (choice.method != PttMethod::kSerialRts && choice.method != PttMethod::kSerialDtr) return;
+  if (choice.device.empty()) return;
+  const std::string why = lines_.Open(choice).error;
   if (why.empty()) return;
   ReportFailure(QStringLiteral("Push-to-talk port forgotten: %1").arg(QString::fromStdString(why)));
   (void)context_.settings.Set("ComPort", std::string());
@@ -49,9 +107,12 @@ void FrameTransmit::ForgetUnusablePort() {
 
 bool FrameTransmit::OpenPttPort() {
   ptt_.SetTimeout(std::chrono::seconds(context_.settings.Get<uint16_t>("TxTimeout")));
+  const PttChoice choice = StoredPttChoice(context_.settings);
+  if (ptt_.IsOpen() && opened_ == choice) return true;  // a rig held for its readings
   std::string why;
-  switch (ptt_.Open(StoredPttDevice(context_.settings), &why)) {
+  switch (ptt_.Open(choice, &why)) {
     case PttOpen::kOpened:
+      opened_ = choice;
       return true;
     case PttOpen::kNoInterface:
       (void)context_.messages.Show(kNoInterface);
@@ -68,8 +129,48 @@ bool FrameTransmit::Keyed() {
   return ptt_.IsOpen() && context_.engine.Edit()->allowTx != 0;
 }
 
+// A rig read for its frequency and mode stays open, unkeyed; a rig chosen
+// while transmitting was allowed is read from now on.
 void FrameTransmit::ClosePttPort() {
+  if (HoldsForReadings()) {
+    ptt_.PttOff();
+    return;
+  }
+  Disconnect();
+  ConnectRig();
+}
+
+bool FrameTransmit::HoldsForReadings() {
+  return ptt_.IsOpen() && ReadsRig(opened_.method) && opened_ == StoredPttChoice(context_.settings);
+}
+
+bool FrameTransmit::TransmitAllowed() {
+  return context_.engine.Edit()->allowTx != 0;
+}
+
+void FrameTransmit::ConnectRig() {
+  if (TransmitAllowed() && ptt_.IsOpen()) return;
+  const PttChoice choice = StoredPttChoice(context_.settings);
+  if (HoldsForReadings()) return;
+  Disconnect();
+  if (!ReadsRig(choice.method) || !Chosen(choice)) return;
+  std::string why;
+  if (ptt_.Open(choice, &why) == PttOpen::kOpened) {
+    opened_ = choice;
+    return;
+  }
+  ReportFailure(QStringLiteral("Rig not read: %1").arg(QString::fromStdString(why)));
+}
+
+void FrameTransmit::Disconnect() {
   ptt_.Close();
+  readout_.Set(std::nullopt);
+}
+
+std::string FrameTransmit::TestOpen(const PttChoice& choice) {
+  if (ptt_.IsOpen() && opened_ == choice) return {};
+  if (HoldsForReadings() && !TransmitAllowed()) Disconnect();
+  return lines_.Open(choice).error;
 }
 
 void FrameTransmit::SetTransmitMode(bool on) {
@@ -91,6 +192,13 @@ void FrameTransmit::RunProgram(const QString& program) {
 void FrameTransmit::ReportFailure(const QString& what) {
   context_.messages.Log(what.toStdString());
   if (statusLine_) statusLine_(what);
+}
+
+// The line is gone and transmit mode has ended; the operator hears why.
+void FrameTransmit::Lost(const std::string& why) {
+  readout_.Set(std::nullopt);
+  ReportFailure(QStringLiteral("Push-to-talk line lost: %1").arg(QString::fromStdString(why)));
+  (void)context_.messages.Show(kCannotOpen);
 }
 
 void FrameTransmit::TimedOut() {

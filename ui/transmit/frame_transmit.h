@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "platform/serial/serial_line.h"
+#include "platform/rig/ptt_line.h"
 #include "station/push_to_talk.h"
 #include "ui/common/ui_context.h"
 #include "ui/dsp/transmit_control.h"
@@ -12,10 +12,14 @@
 
 namespace sonarch {
 
-// The frame's transmit side: push-to-talk on the port chosen in "Hardware
+// The frame's transmit side: push-to-talk on the line chosen in "Hardware
 // Interface Selection", transmit mode, and the programs of Ctrl+F2..F10.
 // The voice keyer's clips go to `voiceKeyer`. The frame owns it for the whole
 // run and hands it to the DSP and speech windows.
+//
+// A serial line is open only while transmitting is allowed. A CAT or
+// rig-server line stays open while it is the choice, for the rig's frequency
+// and mode; it is keyed only while transmitting is allowed all the same.
 class FrameTransmit final : public TransmitControl {
  public:
   // Failures nobody is shown in a box go to the messages log and to
@@ -23,9 +27,19 @@ class FrameTransmit final : public TransmitControl {
   FrameTransmit(UiContext& context, SerialPorts& ports, QObject* owner,
                 std::function<void(const QString&)> statusLine, VoiceKeyer& voiceKeyer);
 
-  // Message 1062 without a port chosen, 1063 when it cannot be opened.
+  // Message 1062 without a line chosen, 1063 when it cannot be opened.
   bool OpenPttPort() override;
   void ClosePttPort() override;
+  // At start and after the choice changed: opens a CAT or rig-server line for
+  // its readings, and lets go of a line that is no longer the choice. A line
+  // in use while transmitting is allowed stays until that is switched off.
+  void ConnectRig();
+  // At shutdown: every line goes, unkeyed.
+  void Disconnect();
+  // Opens `choice` and lets it go at once: empty when it could key, else why
+  // not. A rig held only for its readings is let go first.
+  [[nodiscard]] std::string TestOpen(const PttChoice& choice);
+  [[nodiscard]] RigReadout& Rig() { return readout_; }
   void SetTransmitMode(bool on) override;
   void RunFunctionKeyProgram(int keyCode) override;
   // Starts `program` (nothing when empty); a failure is logged and shown on
@@ -51,20 +65,26 @@ class FrameTransmit final : public TransmitControl {
  private:
   void ReportFailure(const QString& what);
   void TimedOut();
+  void Lost(const std::string& why);
+  [[nodiscard]] bool TransmitAllowed();
+  [[nodiscard]] bool HoldsForReadings();
 
   UiContext& context_;
-  SerialPorts& ports_;
+  PttLines lines_;
   QPointer<QObject> owner_;
   std::function<void(const QString&)> statusLine_;
+  RigReadout readout_;
   PushToTalk ptt_;
+  PttChoice opened_;  // the choice of the open line
   VoiceKeyer& voiceKeyer_;
 };
 
 // The device path of the stored "ComPort" ("COMn:" read as a built-in port).
 std::string StoredPttDevice(const SettingsStore& settings);
 
-// Opens `device` and lets it go at once: whether push-to-talk could use it.
-// Empty when it opened, else why not.
-std::string TestOpenPort(SerialPorts& ports, const std::string& device);
+// The stored keying line, and storing one; the serial methods' port stays in
+// "ComPort".
+PttChoice StoredPttChoice(const SettingsStore& settings);
+[[nodiscard]] bool StorePttChoice(SettingsStore& settings, const PttChoice& choice);
 
 }  // namespace sonarch

@@ -21,6 +21,7 @@
 #include "frame/frame_rig.h"
 #include "ui/bandplan/band_graph_window.h"
 #include "ui/common/record_form.h"
+#include "ui/transmit/frame_transmit.h"
 
 namespace sonarch {
 
@@ -313,6 +314,26 @@ class BandPlanWindowTest : public QObject {
 
     graph->close();
     QVERIFY(!std::filesystem::exists(file));
+  }
+
+  // The segment the rig is tuned to is named over the list, as the filters
+  // list them; without a rig nothing is said.
+  void TheRigsSegmentIsNamed() {
+    BandPlanRig rig;
+    QVERIFY(rig.OpenWith("IARU Region 1.rab"));
+    RigReadout& readout = rig.frame->transmit().Rig();
+    BandPlanWindow* window = rig.OpenWindow();
+    QVERIFY(window != nullptr);
+    auto* segment = window->findChild<QLabel*>("RIGSEGMENT");
+    QVERIFY(!segment->isVisibleTo(window));
+    readout.Set(RigReading{14.074e6, "PKTUSB", false});
+    QVERIFY(segment->isVisibleTo(window));
+    QCOMPARE(segment->text(),
+             QString("Rig on 14.074000 MHz: 20 m, 14.070 - 14.099, Narrow band modes - digimodes"));
+    window->ShowBand("40 m");
+    QCOMPARE(segment->text(), QString("Rig on 14.074000 MHz: outside the listed segments"));
+    readout.Set(std::nullopt);
+    QVERIFY(!segment->isVisibleTo(window));
   }
 };
 

@@ -73,7 +73,7 @@ class TransmitWindowsTest : public QObject {
     FrameRig rig;
     QVERIFY(rig.Open());
     const auto open = [&rig] {
-      return new HardwareInterfaceWindow(rig.context, rig.serialPorts, {kStable, kAdapter},
+      return new HardwareInterfaceWindow(rig.context, rig.frame->transmit(), {kStable, kAdapter},
                                          rig.frame.get());
     };
     auto* window = open();
@@ -119,7 +119,7 @@ class TransmitWindowsTest : public QObject {
     FrameRig rig;
     QVERIFY(rig.Open());
     QVERIFY(rig.settings.Set("ComPort", std::string("COM3:")));
-    HardwareInterfaceWindow window(rig.context, rig.serialPorts, {kAdapter});
+    HardwareInterfaceWindow window(rig.context, rig.frame->transmit(), {kAdapter});
     QCOMPARE(Child<QComboBox>(&window, "PORT")->currentText(), QString("/dev/ttyS2"));
   }
 

@@ -17,6 +17,16 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kPort = "/dev/ttyUSB0";
 
+PttChoice Serial(std::string device, PttMethod method = PttMethod::kSerialRts) {
+  PttChoice choice;
+  choice.method = method;
+  choice.device = std::move(device);
+  return choice;
+}
+PttChoice SerialRts(std::string device) {
+  return Serial(std::move(device));
+}
+
 // Waits, in real time, for what the monitor thread does by itself.
 template <typename Condition>
 bool Eventually(Condition condition) {
@@ -43,18 +53,19 @@ class PushToTalkTest : public ::testing::Test {
 
   test_support::EngineHarness h_;
   SimulatedSerialPorts ports_{{kPort}};
+  PttLines lines_{ports_};
   std::atomic<Clock::time_point> now_{Clock::time_point{}};
-  PushToTalk ptt_{h_.engine, ports_, [this] { return now_.load(); }};
+  PushToTalk ptt_{h_.engine, lines_, [this] { return now_.load(); }};
 };
 
 TEST_F(PushToTalkTest, OpensWithBothLinesLowAndReportsWhyNot) {
   std::string error;
-  EXPECT_EQ(ptt_.Open("", &error), PttOpen::kNoInterface);
-  EXPECT_EQ(ptt_.Open("/dev/ttyS7", &error), PttOpen::kCannotOpen);
+  EXPECT_EQ(ptt_.Open(SerialRts(""), &error), PttOpen::kNoInterface);
+  EXPECT_EQ(ptt_.Open(SerialRts("/dev/ttyS7"), &error), PttOpen::kCannotOpen);
   EXPECT_EQ(error, "/dev/ttyS7: cannot open: No such file");
   EXPECT_FALSE(ptt_.IsOpen());
 
-  ASSERT_EQ(ptt_.Open(kPort), PttOpen::kOpened);
+  ASSERT_EQ(ptt_.Open(SerialRts(kPort)), PttOpen::kOpened);
   EXPECT_TRUE(ptt_.IsOpen());
   EXPECT_FALSE(ports_.Lines().rts);
   EXPECT_FALSE(ports_.Lines().dtr);
@@ -64,7 +75,7 @@ TEST_F(PushToTalkTest, OpensWithBothLinesLowAndReportsWhyNot) {
 }
 
 TEST_F(PushToTalkTest, RtsFollowsTransmitModeOnlyOnceTheMarkedAudioHasPlayed) {
-  ASSERT_EQ(ptt_.Open(kPort), PttOpen::kOpened);
+  ASSERT_EQ(ptt_.Open(SerialRts(kPort)), PttOpen::kOpened);
   const int queued = h_.engine.PrequeueCount();
   for (const bool on : {true, false}) {
     ptt_.SetTransmitMode(on);
@@ -85,7 +96,7 @@ TEST_F(PushToTalkTest, RtsFollowsTransmitModeOnlyOnceTheMarkedAudioHasPlayed) {
 }
 
 TEST_F(PushToTalkTest, KeyStaysOffWithoutPermissionOrAudio) {
-  ASSERT_EQ(ptt_.Open(kPort), PttOpen::kOpened);
+  ASSERT_EQ(ptt_.Open(SerialRts(kPort)), PttOpen::kOpened);
   h_.engine.Edit()->allowTx = 0;
   ptt_.PttOn();
   EXPECT_FALSE(Rts());
@@ -104,7 +115,7 @@ TEST_F(PushToTalkTest, TimeOutDropsTheKeyAndEndsTransmitMode) {
   std::atomic<int> told{0};
   ptt_.OnTimeout([&told] { ++told; });
   ptt_.SetTimeout(600s);
-  ASSERT_EQ(ptt_.Open(kPort), PttOpen::kOpened);
+  ASSERT_EQ(ptt_.Open(SerialRts(kPort)), PttOpen::kOpened);
   ptt_.SetTransmitMode(true);
   ptt_.PttOn();
   now_ = now_.load() + 599s;
@@ -120,7 +131,7 @@ TEST_F(PushToTalkTest, TimeOutDropsTheKeyAndEndsTransmitMode) {
 
 TEST_F(PushToTalkTest, NoTimeOutWhenSetToZero) {
   ptt_.SetTimeout(0s);
-  ASSERT_EQ(ptt_.Open(kPort), PttOpen::kOpened);
+  ASSERT_EQ(ptt_.Open(SerialRts(kPort)), PttOpen::kOpened);
   ptt_.PttOn();
   now_ = now_.load() + 24h;
   std::this_thread::sleep_for(4 * PushToTalk::kMonitorSlice);
@@ -128,7 +139,7 @@ TEST_F(PushToTalkTest, NoTimeOutWhenSetToZero) {
 }
 
 TEST_F(PushToTalkTest, ClosingWhileKeyedDropsRtsAndEndsTheMonitorPromptly) {
-  ASSERT_EQ(ptt_.Open(kPort), PttOpen::kOpened);
+  ASSERT_EQ(ptt_.Open(SerialRts(kPort)), PttOpen::kOpened);
   ptt_.PttOn();
   ASSERT_TRUE(Rts());
   const auto start = Clock::now();
@@ -141,9 +152,9 @@ TEST_F(PushToTalkTest, ClosingWhileKeyedDropsRtsAndEndsTheMonitorPromptly) {
 }
 
 TEST_F(PushToTalkTest, ReopeningClosesTheFirstPortFirst) {
-  ASSERT_EQ(ptt_.Open(kPort), PttOpen::kOpened);
+  ASSERT_EQ(ptt_.Open(SerialRts(kPort)), PttOpen::kOpened);
   ptt_.PttOn();
-  ASSERT_EQ(ptt_.Open(kPort), PttOpen::kOpened);  // would be refused while still held
+  ASSERT_EQ(ptt_.Open(SerialRts(kPort)), PttOpen::kOpened);  // would be refused while still held
   EXPECT_FALSE(Rts());
 }
 
@@ -151,7 +162,7 @@ TEST_F(PushToTalkTest, ReopeningClosesTheFirstPortFirst) {
 // was opened in transmit mode; otherwise it is only watched.
 TEST_F(PushToTalkTest, ModemLineChangeEndsTransmitModeEnteredBeforeOpening) {
   ptt_.SetTransmitMode(true);
-  ASSERT_EQ(ptt_.Open(kPort), PttOpen::kOpened);
+  ASSERT_EQ(ptt_.Open(SerialRts(kPort)), PttOpen::kOpened);
   ports_.SetDsr(true);
   EXPECT_TRUE(Eventually([this] { return !Transmitting(); }));
 
@@ -161,13 +172,23 @@ TEST_F(PushToTalkTest, ModemLineChangeEndsTransmitModeEnteredBeforeOpening) {
   EXPECT_TRUE(Transmitting());
 }
 
+TEST_F(PushToTalkTest, DtrMethodKeysDtrAndLeavesRtsLow) {
+  ASSERT_EQ(ptt_.Open(Serial(kPort, PttMethod::kSerialDtr)), PttOpen::kOpened);
+  ptt_.PttOn();
+  EXPECT_TRUE(ports_.Lines().dtr);
+  EXPECT_FALSE(Rts());
+  ptt_.Close();
+  EXPECT_FALSE(ports_.Lines().dtr);
+}
+
 TEST(PushToTalk, DestroyingItLeavesRtsLow) {
   test_support::EngineHarness h;
   SimulatedSerialPorts ports{{kPort}};
+  PttLines lines{ports};
   {
-    PushToTalk ptt(h.engine, ports);
+    PushToTalk ptt(h.engine, lines);
     h.engine.Edit()->allowTx = 1;
-    ASSERT_EQ(ptt.Open(kPort), PttOpen::kOpened);
+    ASSERT_EQ(ptt.Open(SerialRts(kPort)), PttOpen::kOpened);
     ptt.PttOn();
     ASSERT_TRUE(ports.Lines().rts);
   }
