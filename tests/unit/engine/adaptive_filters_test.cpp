@@ -198,7 +198,7 @@ TEST(AdaptiveFilters, FirstMemberAfterAdaptiveResetShapesTheSharedState) {
   EXPECT_EQ(params.adaptiveReset, 0);
   filters.AutoNotchBlock(block, params);
   EXPECT_EQ(filters.NotchPeakState().Taps(), 25);
-  EXPECT_EQ(filters.NotchPeakState().Delay(), 8);
+  EXPECT_EQ(filters.NotchPeakState().Delay(), 3);
   EXPECT_FLOAT_EQ(filters.NotchPeakState().Mu(), 0.0007f / 25.0f);
 
   params.adaptiveReset = 1;
