@@ -16,7 +16,13 @@ inline constexpr LmsMember kNotchPeakMember{24, 8, 0.001f * 2.0f / 25.0f, 0.9925
 // twenty, as the notch's family does, the step swings with every burst of
 // the noise, and keyed signals in noise decode worse: more often the decoder
 // learns a wrong timing and copies nothing for a while.
-inline constexpr LmsMember kCwPreFilterMember{18, 6, 0.001f * 2.0f / 19.0f, 0.999f, 0.001f};
+// It steps at a third of the notch's pace. In the gaps between marks the
+// predictor forgets the tone as fast as it learns it, and at the notch's pace
+// or faster the first element after a gap comes up weak over several ticks:
+// at high speed and low signal-to-noise ratio it is shortened or lost. With
+// 25 taps it lost fewer first words than with 19, and a delay of 3 samples
+// (white noise needs no more) cut fast elements less than 8.
+inline constexpr LmsMember kCwPreFilterMember{24, 3, 0.00035f * 2.0f / 25.0f, 0.999f, 0.001f};
 
 // lmsTaps is the number of stages (3..75 from the window); any byte is safe.
 LmsMember NoiseReductionMember(uint8_t lmsTaps, uint8_t lmsDelay);

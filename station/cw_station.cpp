@@ -44,6 +44,9 @@ bool CwStation::KeyerStart(std::span<const MorseEntry> code, const CwSpeeds& spe
   const bool running = engine_.InitEngine();
   auto locked = engine_.Edit();
   locked->displayStartBin = 0;
+  // The engine's start leaves the shared predictor as the notch has it; the
+  // CW pre-filter takes its own slower step on its first block.
+  locked->adaptiveReset = 1;
   ApplySpeeds(speeds);
   if (running) keyer_.EnsurePeriodic();
   return running;

@@ -197,15 +197,16 @@ TEST(AdaptiveFilters, FirstMemberAfterAdaptiveResetShapesTheSharedState) {
   filters.CwPreFilterBlock(block, params);
   EXPECT_EQ(params.adaptiveReset, 0);
   filters.AutoNotchBlock(block, params);
-  EXPECT_EQ(filters.NotchPeakState().Taps(), 19);
-  EXPECT_EQ(filters.NotchPeakState().Delay(), 6);
-  EXPECT_FLOAT_EQ(filters.NotchPeakState().Mu(), 0.002f / 19.0f);
+  EXPECT_EQ(filters.NotchPeakState().Taps(), 25);
+  EXPECT_EQ(filters.NotchPeakState().Delay(), 3);
+  EXPECT_FLOAT_EQ(filters.NotchPeakState().Mu(), 0.0007f / 25.0f);
 
   params.adaptiveReset = 1;
   filters.AutoPeakBlock(block, params);
   filters.CwPreFilterBlock(block, params);
   EXPECT_EQ(filters.NotchPeakState().Taps(), 25);
   EXPECT_EQ(filters.NotchPeakState().Delay(), 8);
+  EXPECT_FLOAT_EQ(filters.NotchPeakState().Mu(), 0.002f / 25.0f);
 }
 
 TEST(AdaptiveFilters, ResetRequestWaitsForItsMember) {
