@@ -24,7 +24,11 @@ void ChooseInFileDialog(const QString& expectedTitle, const QString& file) {
     timer->deleteLater();
     QCOMPARE(dialog->windowTitle(), expectedTitle);
     QVERIFY(dialog->nameFilters().join(' ').contains(QStringLiteral("*.wav")));
-    dialog->selectFile(file);
+    // Typed, as the operator would: the dialog's own choice of its starting
+    // file may land after a selectFile() and overwrite it.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    name->setText(file);
     QMetaObject::invokeMethod(dialog, "accept");
   });
   timer->start(10);

@@ -78,8 +78,8 @@ class MainFrameTest : public QObject {
              QStringLiteral("Close / Exit this application - Ctrl-X"));
     QVERIFY(!rig.Find<QToolButton>("DSPCTRL")->icon().isNull());
 
-    rig.Find<QAction>("DIAGNOSTICS")->trigger();  // its window comes later
-    QVERIFY(rig.sink.Saw("Diagnostics"));
+    rig.Find<QAction>("UTILITIESCALCULATOR")->trigger();  // its window comes later
+    QVERIFY(rig.sink.Saw("Calculator"));
   }
 
   void DspHintCanBeTurnedOff() {
