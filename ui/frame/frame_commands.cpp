@@ -3,6 +3,7 @@
 #include <QPrinter>
 
 #include "platform/serial/serial_port_names.h"
+#include "ui/diagnostics/diagnostics_window.h"
 #include "ui/frame/main_frame.h"
 #include "ui/maintenance/file_maintenance_window.h"
 #include "ui/transmit/hardware_interface_window.h"
@@ -22,8 +23,14 @@ void MainFrame::RepairFiles() {
   if (context_.messages.Confirm(kRepairWarning) != Answer::kOk) return;
   CloseOtherWindows();
   setEnabled(false);
-  RunFileMaintenance(context_, options_.upgrade,
-                     [this] { actions_[Command::Diagnostics]->trigger(); });
+  RunFileMaintenance(context_, options_.upgrade, [this] {
+    // The frame is locked meanwhile, so the report opens over the
+    // maintenance window, and deletes itself when closed.
+    auto* report = new DiagnosticsWindow(
+        context_, [this] { actions_[Command::WebUpdates]->trigger(); },
+        QApplication::activeModalWidget());
+    report->exec();
+  });
   setEnabled(true);
   EnsurePresets();
   UpdateIdlePanel();

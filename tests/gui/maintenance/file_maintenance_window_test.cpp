@@ -16,6 +16,7 @@
 #include "data/catalogue/table_catalogue.h"
 #include "data/upgrade/table_file.h"
 #include "frame/frame_rig.h"
+#include "ui/diagnostics/diagnostics_window.h"
 
 namespace sonarch {
 
@@ -308,15 +309,26 @@ class FileMaintenanceWindowTest : public QObject {
     QCOMPARE(CheckingText(fifty + "x"), "Checking " + std::string(47, 'n') + "...");
   }
 
-  void DiagnosticsOpensThroughTheFrame() {
+  // The frame is locked while maintenance runs: the report must open over
+  // the maintenance window, where the operator can use it.
+  void DiagnosticsOpenOverTheMaintenanceWindow() {
     FrameRig rig_;
     QVERIFY(Open(rig_));
     const Files files(rig_);
-    bool asked = false;
-    QObject::connect(rig_.Find<QAction>("DIAGNOSTICS"), &QAction::triggered,
-                     [&asked] { asked = true; });
-    QVERIFY(RunRepair(rig_, [](FileMaintenanceWindow& window) { Press(window, "DIAGNOSTICS"); }));
-    QVERIFY(asked);
+    bool usable = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* report = qobject_cast<DiagnosticsWindow*>(QApplication::activeModalWidget());
+      if (report == nullptr) return;
+      answer.stop();
+      usable = report->isVisible() && report->isEnabled();
+      report->close();
+    });
+    QVERIFY(RunRepair(rig_, [&answer](FileMaintenanceWindow& window) {
+      answer.start(10);
+      Press(window, "DIAGNOSTICS");
+    }));
+    QVERIFY(usable);
   }
 };
 
