@@ -105,7 +105,6 @@ void MainFrame::OpenAudioWindow(Command command) {
   auto* window = new DspControlWindow(context_, centralWidget());
   window->SetTransmitControl(&transmit_);
   window->setAttribute(Qt::WA_DeleteOnClose);
-  window->SetTransmitControl(&transmit_);
   connect(window, &DspControlWindow::helpRequested, this,
           [](const QString& keyword) { HelpWindow::ShowTopic(keyword.toStdString()); });
   window->show();
