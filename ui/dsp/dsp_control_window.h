@@ -63,12 +63,7 @@ class DspControlWindow final : public QWidget, private PresetOwner {
  private:
   // Layout.
   void BuildControls();
-  QCheckBox* AddCheck(const char* name, int x, int y, const char* text, const char* tip);
-  QSpinBox* AddSpin(const char* name, int x, int y, int width, int low, int high, const char* tip);
   QLineEdit* AddEntry(FrequencyField field, const char* name, int x, int y, const char* tip);
-  QPushButton* AddButton(const char* name, int x, int y, int width, int height, const char* tip);
-  void AddPrompt(const char* text, int x, int y, int width);
-  void AddFrame(int x, int y, int width, int height, const char* colour = nullptr);
 
   // Opening and closing.
   void CloseOtherAudioWindows();

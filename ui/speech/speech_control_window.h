@@ -59,11 +59,6 @@ class SpeechControlWindow final : public QWidget, private PresetOwner {
  private:
   // Layout.
   void BuildControls();
-  QCheckBox* AddCheck(const char* name, int x, int y, const char* text, const char* tip);
-  QSpinBox* AddSpin(const char* name, int x, int y, int width, const char* tip);
-  QPushButton* AddButton(const char* name, int x, int y, int width, int height, const char* tip);
-  void AddPrompt(const char* name, const char* text, int x, int y, int width);
-  void AddFrame(int x, int y, int width, int height, const char* colour = nullptr);
   void AddSliders();
 
   // The apply step and the controls' glue.

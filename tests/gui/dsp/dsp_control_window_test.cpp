@@ -492,6 +492,15 @@ class DspControlWindowTest : public QObject {
     QCOMPARE(ReadWaveFile(output).samples.size(), recorded.samples.size());
   }
 
+  void EveryControlIsNamedForScreenReaders() {
+    Open();
+    for (QWidget* control : window_->findChildren<QWidget*>()) {
+      if (control->focusPolicy() == Qt::NoFocus || control->parentWidget() != window_) continue;
+      QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+      if (!control->toolTip().isEmpty()) QCOMPARE(control->accessibleName(), control->toolTip());
+    }
+  }
+
   void Screenshot() {
     window_->move(0, 0);
     world_->frame.resize(window_->width() + 40, window_->height() + 40);

@@ -1,0 +1,64 @@
+#include "ui/dsp/panel_placer.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <algorithm>
+
+#include "ui/common/control_tip.h"
+
+namespace sonarch {
+
+QCheckBox* PanelPlacer::Check(const char* name, int x, int y, const char* text,
+                              const char* tip) const {
+  auto* check = new QCheckBox(QString::fromUtf8(text), &panel_);
+  check->setObjectName(QString::fromUtf8(name));
+  SetTip(*check, QString::fromUtf8(tip != nullptr ? tip : text).trimmed());
+  if (tip == nullptr) check->setToolTip(QString());
+  check->move(units_.Point(x, y));
+  check->resize(check->sizeHint().width(), units_.Y(kRowHeight));
+  return check;
+}
+
+QSpinBox* PanelPlacer::Spin(const char* name, int x, int y, int width, int low, int high,
+                            const char* tip) const {
+  auto* spin = new QSpinBox(&panel_);
+  spin->setObjectName(QString::fromUtf8(name));
+  SetTip(*spin, QString::fromUtf8(tip));
+  spin->setRange(low, high);
+  spin->setGeometry(units_.Rect(x, y, width, std::min(kRowHeight + 1, panelHeight_ - y)));
+  return spin;
+}
+
+QPushButton* PanelPlacer::Button(const char* name, int x, int y, int width, int height,
+                                 const char* tip) const {
+  auto* button = new QPushButton(&panel_);
+  button->setObjectName(QString::fromUtf8(name));
+  SetTip(*button, QString::fromUtf8(tip));
+  button->setGeometry(units_.Rect(x, y, width, height));
+  button->setIconSize(QSize(units_.X(width) - 6, units_.Y(height) - 6));
+  button->setFocusPolicy(Qt::TabFocus);
+  return button;
+}
+
+void PanelPlacer::Prompt(const char* name, const char* text, int x, int y, int width) const {
+  auto* prompt = new QLabel(QString::fromUtf8(text), &panel_);
+  if (name != nullptr) prompt->setObjectName(QString::fromUtf8(name));
+  prompt->setGeometry(units_.Rect(x, y, width, kRowHeight));
+}
+
+void PanelPlacer::Frame(int x, int y, int width, int height, const char* colour) const {
+  auto* frame = new QFrame(&panel_);
+  frame->setGeometry(units_.Rect(x, y, width, height));
+  if (colour != nullptr) {
+    frame->setStyleSheet(QStringLiteral("QFrame { border: 1px solid %1; }").arg(colour));
+  } else {
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Sunken);
+  }
+  frame->lower();
+}
+
+}  // namespace sonarch

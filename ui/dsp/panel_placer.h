@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/common/dialog_units.h"
+
+class QCheckBox;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+
+namespace sonarch {
+
+// Places the controls of the DSP and speech panels where their dialog units
+// say, each named for its field and voiced by its tip (a control without a
+// tip of its own is read out by its text).
+class PanelPlacer {
+ public:
+  static constexpr int kRowHeight = 10;
+
+  // `panelHeight` in dialog units keeps the bottom row's spins inside.
+  PanelPlacer(QWidget& panel, const DialogUnits& units, int panelHeight)
+      : panel_(panel), units_(units), panelHeight_(panelHeight) {}
+
+  QCheckBox* Check(const char* name, int x, int y, const char* text, const char* tip) const;
+  QSpinBox* Spin(const char* name, int x, int y, int width, int low, int high,
+                 const char* tip) const;
+  QPushButton* Button(const char* name, int x, int y, int width, int height, const char* tip) const;
+  void Prompt(const char* name, const char* text, int x, int y, int width) const;
+  // A box behind a group of controls; `colour` draws a plain line instead.
+  void Frame(int x, int y, int width, int height, const char* colour = nullptr) const;
+
+ private:
+  QWidget& panel_;
+  const DialogUnits& units_;
+  int panelHeight_;
+};
+
+}  // namespace sonarch
