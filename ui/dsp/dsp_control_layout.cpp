@@ -8,9 +8,9 @@
 
 #include "ui/common/control_tip.h"
 #include "ui/common/help_window.h"
+#include "ui/dsp/audio_panel.h"
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/dsp/dsp_icons.h"
-#include "ui/dsp/panel_placer.h"
 
 namespace sonarch {
 

@@ -14,44 +14,23 @@
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
+#include "ui/dsp/audio_panel.h"
 #include "ui/dsp/dsp_output_file.h"
 #include "ui/dsp/dsp_window_rules.h"
+#include "ui/frame/frame_rules.h"
 
 namespace sonarch {
-
-namespace {
-
-constexpr int kFirstKey = 113;       // F2
-constexpr int kLastKey = 121;        // F10
-constexpr int kControlOffset = 512;  // Ctrl+F2 is 625
-
-QFont WindowFont() {
-  QFont font(QStringLiteral("Arial"), 10);
-  font.setBold(true);
-  return font;
-}
-
-}  // namespace
 
 DspControlWindow::DspControlWindow(UiContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
-      units_(WindowFont()),
+      units_(AudioPanelFont()),
       rules_(context.engine.Edit().Settings().sampleRate),
       presets_(CatalogueTable("PRE"), context.messages) {
   setObjectName(QStringLiteral("DSPCtrlWindow"));
   setWindowTitle(QStringLiteral("DSP Control Window"));
   HelpWindow::SetTopic(*this, kHelpKeyword);
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFont(WindowFont());
-  QPalette colours = palette();
-  const QColor darkBlue(0, 0, 128);
-  colours.setColor(QPalette::WindowText, darkBlue);
-  colours.setColor(QPalette::Text, darkBlue);
-  colours.setColor(QPalette::ButtonText, darkBlue);
-  setPalette(colours);
-  setAutoFillBackground(true);
-  setFixedSize(units_.Size(kWidth, kHeight));
+  DressAudioPanel(*this, units_, kWidth, kHeight);
 
   BuildControls();
   strip_ = new PresetsStrip(*this, units_, book_, *this, true);
@@ -189,8 +168,8 @@ void DspControlWindow::customEvent(QEvent* event) {
 void DspControlWindow::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key >= Qt::Key_F2 && key <= Qt::Key_F10) {
-    const int code = kFirstKey + (key - Qt::Key_F2);
-    FunctionKey(event->modifiers() & Qt::ControlModifier ? code + kControlOffset : code);
+    const int code = kFirstFunctionKey + (key - Qt::Key_F2);
+    FunctionKey(event->modifiers() & Qt::ControlModifier ? code + kCtrlKeyOffset : code);
     return;
   }
   if (key == Qt::Key_Escape) return;  // Esc does not close this window
@@ -198,18 +177,19 @@ void DspControlWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void DspControlWindow::FunctionKey(int keyCode) {
-  if (keyCode >= kFirstKey + kControlOffset && keyCode <= kLastKey + kControlOffset) {
+  if (keyCode >= kFirstFunctionKey + kCtrlKeyOffset &&
+      keyCode <= kLastFunctionKey + kCtrlKeyOffset) {
     transmit_->RunFunctionKeyProgram(keyCode);
     return;
   }
-  if (keyCode < kFirstKey || keyCode > kLastKey) return;
+  if (keyCode < kFirstFunctionKey || keyCode > kLastFunctionKey) return;
   {
     auto locked = context_.engine.Edit();
     if (locked->fileInputMode) return;
   }
   QWidget* speech = context_.windows.Window(Client::SpeechControl);
   if (isHidden() && speech != nullptr) {
-    const auto key = static_cast<Qt::Key>(Qt::Key_F2 + (keyCode - kFirstKey));
+    const auto key = static_cast<Qt::Key>(Qt::Key_F2 + (keyCode - kFirstFunctionKey));
     QCoreApplication::postEvent(speech, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
     return;
   }

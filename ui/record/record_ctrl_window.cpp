@@ -20,44 +20,28 @@
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/common/window_placement.h"
+#include "ui/dsp/audio_panel.h"
+#include "ui/frame/frame_rules.h"
 #include "ui/record/record_window_rules.h"
 
 namespace sonarch {
 
 namespace {
 
-constexpr int kFirstKey = 113;       // F2
-constexpr int kLastKey = 121;        // F10
-constexpr int kControlOffset = 512;  // Ctrl+F2 is 625
 constexpr uint64_t kSmallestLimit = 1000;
 constexpr std::string_view kProcedure = "RecordCtrlWindow";
-
-QFont WindowFont() {
-  QFont font(QStringLiteral("Arial"), 10);
-  font.setBold(true);
-  return font;
-}
 
 }  // namespace
 
 RecordCtrlWindow::RecordCtrlWindow(UiContext& context, QWidget* parent, FreeSpace freeSpace)
     : QWidget(parent),
       context_(context),
-      units_(WindowFont()),
+      units_(AudioPanelFont()),
       freeSpace_(freeSpace ? std::move(freeSpace) : FreeSpace(FreeBytesFor)) {
   setObjectName(QStringLiteral("RecordCtrlWindow"));
   setWindowTitle(QStringLiteral("Audio Recording"));
   HelpWindow::SetTopic(*this, kHelpKeyword);
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFont(WindowFont());
-  QPalette colours = palette();
-  const QColor darkBlue(0, 0, 128);
-  colours.setColor(QPalette::WindowText, darkBlue);
-  colours.setColor(QPalette::Text, darkBlue);
-  colours.setColor(QPalette::ButtonText, darkBlue);
-  setPalette(colours);
-  setAutoFillBackground(true);
-  setFixedSize(units_.Size(kWidth, kHeight));
+  DressAudioPanel(*this, units_, kWidth, kHeight);
 
   BuildControls();
   CloseOtherAudioWindows();
@@ -169,7 +153,7 @@ void RecordCtrlWindow::customEvent(QEvent* event) {
 void RecordCtrlWindow::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key >= Qt::Key_F2 && key <= Qt::Key_F10 && (event->modifiers() & Qt::ControlModifier)) {
-    FunctionKey(kFirstKey + (key - Qt::Key_F2) + kControlOffset);
+    FunctionKey(kFirstFunctionKey + (key - Qt::Key_F2) + kCtrlKeyOffset);
     return;
   }
   if (key == Qt::Key_Escape) return;  // Esc does not close this window
@@ -178,7 +162,7 @@ void RecordCtrlWindow::keyPressEvent(QKeyEvent* event) {
 
 void RecordCtrlWindow::FunctionKey(int keyCode) {
   // F2..F10 alone belong to the voice keyer, which this window does not drive.
-  if (keyCode >= kFirstKey + kControlOffset && keyCode <= kLastKey + kControlOffset)
+  if (keyCode >= kFirstFunctionKey + kCtrlKeyOffset && keyCode <= kLastFunctionKey + kCtrlKeyOffset)
     transmit_->RunFunctionKeyProgram(keyCode);
 }
 

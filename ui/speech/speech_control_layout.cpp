@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "ui/common/help_window.h"
+#include "ui/dsp/audio_panel.h"
 #include "ui/dsp/dsp_icons.h"
-#include "ui/dsp/panel_placer.h"
 #include "ui/speech/eq_slider.h"
 #include "ui/speech/speech_control_window.h"
 

@@ -15,24 +15,16 @@
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
+#include "ui/dsp/audio_panel.h"
 #include "ui/dsp/dsp_file_selection.h"
 #include "ui/dsp/dsp_icons.h"
 #include "ui/dsp/dsp_output_file.h"
+#include "ui/frame/frame_rules.h"
 #include "ui/speech/eq_slider.h"
 
 namespace sonarch {
 
 namespace {
-
-constexpr int kFirstKey = 113;       // F2
-constexpr int kLastKey = 121;        // F10
-constexpr int kControlOffset = 512;  // Ctrl+F2 is 625
-
-QFont WindowFont() {
-  QFont font(QStringLiteral("Arial"), 10);
-  font.setBold(true);
-  return font;
-}
 
 void SetCheck(QCheckBox* check, uint8_t value) {
   const QSignalBlocker quiet(check);
@@ -51,21 +43,12 @@ SpeechControlWindow::SpeechControlWindow(UiContext& context, TransmitControl& tr
     : QWidget(parent),
       context_(context),
       transmit_(transmit),
-      units_(WindowFont()),
+      units_(AudioPanelFont()),
       presets_(CatalogueTable("PRE"), context.messages) {
   setObjectName(QStringLiteral("SpeechCtrlWindow"));
   setWindowTitle(QStringLiteral("Speech Control Window"));
   HelpWindow::SetTopic(*this, kHelpKeyword);
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFont(WindowFont());
-  QPalette colours = palette();
-  const QColor darkBlue(0, 0, 128);
-  colours.setColor(QPalette::WindowText, darkBlue);
-  colours.setColor(QPalette::Text, darkBlue);
-  colours.setColor(QPalette::ButtonText, darkBlue);
-  setPalette(colours);
-  setAutoFillBackground(true);
-  setFixedSize(units_.Size(kWidth, kHeight));
+  DressAudioPanel(*this, units_, kWidth, kHeight);
 
   BuildControls();
   strip_ = new PresetsStrip(*this, units_, book_, *this, false);
@@ -335,8 +318,8 @@ void SpeechControlWindow::customEvent(QEvent* event) {
 void SpeechControlWindow::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key >= Qt::Key_F2 && key <= Qt::Key_F10) {
-    const int code = kFirstKey + (key - Qt::Key_F2);
-    FunctionKey(event->modifiers() & Qt::ControlModifier ? code + kControlOffset : code);
+    const int code = kFirstFunctionKey + (key - Qt::Key_F2);
+    FunctionKey(event->modifiers() & Qt::ControlModifier ? code + kCtrlKeyOffset : code);
     return;
   }
   if (key == Qt::Key_Escape) return;  // Esc does not close this window
@@ -344,11 +327,12 @@ void SpeechControlWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void SpeechControlWindow::FunctionKey(int keyCode) {
-  if (keyCode >= kFirstKey + kControlOffset && keyCode <= kLastKey + kControlOffset) {
+  if (keyCode >= kFirstFunctionKey + kCtrlKeyOffset &&
+      keyCode <= kLastFunctionKey + kCtrlKeyOffset) {
     transmit_.RunFunctionKeyProgram(keyCode);
     return;
   }
-  if (keyCode < kFirstKey || keyCode > kLastKey) return;
+  if (keyCode < kFirstFunctionKey || keyCode > kLastFunctionKey) return;
   {
     auto locked = context_.engine.Edit();
     if (locked->fileInputMode) return;

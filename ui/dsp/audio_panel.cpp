@@ -1,4 +1,4 @@
-#include "ui/dsp/panel_placer.h"
+#include "ui/dsp/audio_panel.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -10,6 +10,25 @@
 #include "ui/common/control_tip.h"
 
 namespace sonarch {
+
+QFont AudioPanelFont() {
+  QFont font(QStringLiteral("Arial"), 10);
+  font.setBold(true);
+  return font;
+}
+
+void DressAudioPanel(QWidget& panel, const DialogUnits& units, int width, int height) {
+  panel.setAttribute(Qt::WA_DeleteOnClose);
+  panel.setFont(AudioPanelFont());
+  QPalette colours = panel.palette();
+  const QColor darkBlue(0, 0, 128);
+  colours.setColor(QPalette::WindowText, darkBlue);
+  colours.setColor(QPalette::Text, darkBlue);
+  colours.setColor(QPalette::ButtonText, darkBlue);
+  panel.setPalette(colours);
+  panel.setAutoFillBackground(true);
+  panel.setFixedSize(units.Size(width, height));
+}
 
 QCheckBox* PanelPlacer::Check(const char* name, int x, int y, const char* text,
                               const char* tip) const {

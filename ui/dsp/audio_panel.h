@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+
 #include "ui/common/dialog_units.h"
 
 class QCheckBox;
@@ -8,6 +10,11 @@ class QSpinBox;
 class QWidget;
 
 namespace sonarch {
+
+// The DSP, speech and recording panels share one look: bold Arial, dark blue
+// text on their own background, a fixed size, and gone once closed.
+[[nodiscard]] QFont AudioPanelFont();
+void DressAudioPanel(QWidget& panel, const DialogUnits& units, int width, int height);
 
 // Places the controls of the DSP and speech panels where their dialog units
 // say, each named for its field and voiced by its tip (a control without a
