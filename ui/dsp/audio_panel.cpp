@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ui/common/control_tip.h"
+#include "ui/common/window_slots.h"
 
 namespace sonarch {
 
@@ -28,6 +29,17 @@ void DressAudioPanel(QWidget& panel, const DialogUnits& units, int width, int he
   panel.setPalette(colours);
   panel.setAutoFillBackground(true);
   panel.setFixedSize(units.Size(width, height));
+}
+
+void CloseOtherAudioWindows(UiContext& context, const QWidget& keep, TransmitControl& transmit) {
+  ClientSlots& clients = context.windows.clients();
+  for (const Client client : {Client::SpeechControl, Client::DspControl, Client::Recorder,
+                              Client::CwControl, Client::DvkSend}) {
+    QWidget* window = context.windows.Window(client);
+    if (window == nullptr || window == &keep) continue;
+    if (client == Client::DvkSend) transmit.StopDvkSender();
+    CloseAndWait(window, [&clients, client] { return !clients.IsFilled(client); });
+  }
 }
 
 QCheckBox* PanelPlacer::Check(const char* name, int x, int y, const char* text,

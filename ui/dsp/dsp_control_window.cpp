@@ -37,7 +37,7 @@ DspControlWindow::DspControlWindow(UiContext& context, QWidget* parent)
   bypassTimer_.setInterval(750);
   connect(&bypassTimer_, &QTimer::timeout, this, &DspControlWindow::BypassTick);
 
-  CloseOtherAudioWindows();
+  CloseOtherAudioWindows(context_, *this, *transmit_);
   context_.windows.Register(Client::DspControl, this);
   {
     auto locked = context_.engine.Edit();
@@ -77,17 +77,6 @@ void DspControlWindow::PostToFrame(int number, uint8_t parameter) {
 bool DspControlWindow::WizardOpen() const {
   ClientSlots& clients = context_.windows.clients();
   return clients.IsFilled(Client::WizardLevel) || clients.IsFilled(Client::WizardCheck);
-}
-
-void DspControlWindow::CloseOtherAudioWindows() {
-  ClientSlots& clients = context_.windows.clients();
-  for (const Client client : {Client::SpeechControl, Client::DspControl, Client::Recorder,
-                              Client::CwControl, Client::DvkSend}) {
-    QWidget* window = context_.windows.Window(client);
-    if (window == nullptr || window == this) continue;
-    if (client == Client::DvkSend) transmit_->StopDvkSender();
-    CloseAndWait(window, [&clients, client] { return !clients.IsFilled(client); });
-  }
 }
 
 void DspControlWindow::OpenValues() {

@@ -66,7 +66,6 @@ class DspControlWindow final : public QWidget, private PresetOwner {
   QLineEdit* AddEntry(FrequencyField field, const char* name, int x, int y, const char* tip);
 
   // Opening and closing.
-  void CloseOtherAudioWindows();
   void OpenValues();
   void Shutdown();
   [[nodiscard]] QWidget* Frame() const;

@@ -44,7 +44,7 @@ RecordCtrlWindow::RecordCtrlWindow(UiContext& context, QWidget* parent, FreeSpac
   DressAudioPanel(*this, units_, kWidth, kHeight);
 
   BuildControls();
-  CloseOtherAudioWindows();
+  CloseOtherAudioWindows(context_, *this, *transmit_);
   // Where it was left down the frame; across, it is always centred.
   RestorePlacement(context_, *this, kProcedure);
   context_.windows.Register(Client::Recorder, this);
@@ -72,17 +72,6 @@ void RecordCtrlWindow::PostToFrame(int number) {
 
 bool RecordCtrlWindow::WizardLevelOpen() const {
   return context_.windows.clients().IsFilled(Client::WizardLevel);
-}
-
-void RecordCtrlWindow::CloseOtherAudioWindows() {
-  ClientSlots& clients = context_.windows.clients();
-  for (const Client client : {Client::SpeechControl, Client::DspControl, Client::Recorder,
-                              Client::CwControl, Client::DvkSend}) {
-    QWidget* window = context_.windows.Window(client);
-    if (window == nullptr || window == this) continue;
-    if (client == Client::DvkSend) transmit_->StopDvkSender();
-    CloseAndWait(window, [&clients, client] { return !clients.IsFilled(client); });
-  }
 }
 
 void RecordCtrlWindow::OpenValues() {

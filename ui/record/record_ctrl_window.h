@@ -74,7 +74,6 @@ class RecordCtrlWindow final : public QWidget {
   void Place(QWidget* control, QWidget* parent, int x, int y, int width, int height);
 
   // Opening and closing.
-  void CloseOtherAudioWindows();
   void OpenValues();
   void Shutdown();
   [[nodiscard]] QWidget* Frame() const;
