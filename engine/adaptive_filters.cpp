@@ -14,6 +14,7 @@ LmsMember NoiseReductionMember(uint8_t lmsTaps, uint8_t lmsDelay) {
 void AdaptiveFilters::Initialise(const EngineParameters& params) {
   noiseReduction_.Reset(NoiseReductionMember(params.lmsTaps, params.lmsDelay));
   notchPeak_.Reset(kNotchPeakMember);
+  cwStartLeft_ = 0;
 }
 
 void AdaptiveFilters::ReceiveStage(std::span<float, kBlockSize> im, EngineParameters& params) {
@@ -51,8 +52,13 @@ void AdaptiveFilters::AutoNotchBlock(std::span<float, kBlockSize> im, EnginePara
 
 void AdaptiveFilters::CwPreFilterBlock(std::span<float, kBlockSize> re, EngineParameters& params) {
   constexpr LmsMember kMember = kCwPreFilterMember;
-  if (params.adaptiveReset) cwTail_.fill(0.0f);
-  TakeAdaptiveReset(params, kMember);
+  if (params.adaptiveReset) {
+    cwTail_.fill(0.0f);
+    TakeAdaptiveReset(params, kMember);
+    cwStartLeft_ = kCwPreFilterStartSamples;
+  }
+  const bool starting = cwStartLeft_ > 0;
+  if (starting) notchPeak_.SetMu(kMember.mu * kCwPreFilterStartStep);
   // The block opens with the previous block's last samples, which the
   // predictor has already seen: their output is taken from then, so the
   // predictor's time never runs back. No gain block by block: scaled to its
@@ -63,12 +69,17 @@ void AdaptiveFilters::CwPreFilterBlock(std::span<float, kBlockSize> re, EnginePa
   notchPeak_.Filter(fresh, kMember.powerKeep, kMember.powerGain, LmsOutput::kPrediction);
   for (float& s : fresh) s = std::clamp(s, -32768.0f, 32767.0f);
   std::copy(re.end() - kHistory, re.end(), cwTail_.begin());
+  if (starting) {
+    cwStartLeft_ -= static_cast<int>(fresh.size());
+    if (cwStartLeft_ <= 0) notchPeak_.SetMu(kMember.mu);
+  }
 }
 
 void AdaptiveFilters::TakeAdaptiveReset(EngineParameters& params, const LmsMember& member) {
   if (!params.adaptiveReset) return;
   params.adaptiveReset = 0;
   notchPeak_.Reset(member);
+  cwStartLeft_ = 0;
 }
 
 }  // namespace sonarch

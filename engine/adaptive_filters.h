@@ -23,6 +23,12 @@ inline constexpr LmsMember kNotchPeakMember{24, 8, 0.001f * 2.0f / 25.0f, 0.9925
 // 25 taps it lost fewer first words than with 19, and a delay of 3 samples
 // (white noise needs no more) cut fast elements less than 8.
 inline constexpr LmsMember kCwPreFilterMember{24, 3, 0.00035f * 2.0f / 25.0f, 0.999f, 0.001f};
+// For its first two seconds after it takes a reset the CW pre-filter steps
+// at three times that pace. From zero coefficients the slow step brings the
+// first marks up slowly, and the decoder more often learns its timing late
+// and loses the first words; after the start, the slow step copies better.
+inline constexpr float kCwPreFilterStartStep = 3.0f;
+inline constexpr int kCwPreFilterStartSamples = 2 * 44100;  // at the CW mode's rate
 
 // lmsTaps is the number of stages (3..75 from the window); any byte is safe.
 LmsMember NoiseReductionMember(uint8_t lmsTaps, uint8_t lmsDelay);
@@ -63,6 +69,7 @@ class AdaptiveFilters {
   LmsPredictor notchPeak_;
   std::array<float, kBlockSize> preStage_{};
   std::array<float, kHistory> cwTail_{};  // the CW pre-filter's output of the block's overlap
+  int cwStartLeft_ = 0;                   // samples the CW pre-filter still steps fast
 };
 
 }  // namespace sonarch

@@ -59,6 +59,7 @@ class LmsPredictor {
   int Taps() const { return taps_; }
   int Delay() const { return static_cast<uint8_t>(write_ - read_); }
   float Mu() const { return mu_; }
+  void SetMu(float mu) { mu_ = mu; }
   float Power() const { return power_; }
 
  private:

@@ -119,8 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Signals keyed by the tests' own generator, not by our keyer: the error
 // rate after the first word stays low at any level, in noise, and on
-// hand-sent timing. The 12 WPM draw at 0 dB locks a word late and loses
-// "DE JA2X"; over sixteen draws that cell's mean is below 4 %.
+// hand-sent timing.
 struct CopyCase {
   double levelDbfs;
   double snrDb;  // in 2.5 kHz
@@ -152,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{-6, 20, 40, 0.15, 0.0}, CopyCase{-20, 10, 12, 0.15, 0.0},
                       CopyCase{-40, 5, 30, 0, 0.02}, CopyCase{-20, 5, 20, 0.15, 0.02},
                       CopyCase{-20, 5, 40, 0, 0.02}, CopyCase{-6, 0, 20, 0, 0.05},
-                      CopyCase{-20, 0, 12, 0, 0.11}, CopyCase{-20, 0, 30, 0, 0.05},
+                      CopyCase{-20, 0, 12, 0, 0.08}, CopyCase{-20, 0, 30, 0, 0.05},
                       CopyCase{-40, 0, 30, 0.15, 0.05}, CopyCase{-6, 0, 40, 0, 0.10}));
 
 std::vector<int16_t> Tones(uint32_t rate, std::initializer_list<double> hz, double seconds,

@@ -199,6 +199,13 @@ TEST(AdaptiveFilters, FirstMemberAfterAdaptiveResetShapesTheSharedState) {
   filters.AutoNotchBlock(block, params);
   EXPECT_EQ(filters.NotchPeakState().Taps(), 25);
   EXPECT_EQ(filters.NotchPeakState().Delay(), 3);
+  // The CW pre-filter starts at its faster step and slows down after it.
+  EXPECT_FLOAT_EQ(filters.NotchPeakState().Mu(), kCwPreFilterStartStep * 0.0007f / 25.0f);
+  for (int seen = kNewSamples; seen + kNewSamples < kCwPreFilterStartSamples; seen += kNewSamples) {
+    filters.CwPreFilterBlock(block, params);
+    EXPECT_FLOAT_EQ(filters.NotchPeakState().Mu(), kCwPreFilterStartStep * 0.0007f / 25.0f);
+  }
+  filters.CwPreFilterBlock(block, params);
   EXPECT_FLOAT_EQ(filters.NotchPeakState().Mu(), 0.0007f / 25.0f);
 
   params.adaptiveReset = 1;
@@ -321,8 +328,12 @@ TEST(AdaptiveFilters, CwPreFilterKeepsThePredictionOfEachSampleOnce) {
     }
     // The same kernel over the new samples of each block, in order, with
     // nothing run twice.
+    // Three blocks fall within the pre-filter's start, at its faster step.
+    static_assert(kBlocks * kNewSamples < kCwPreFilterStartSamples);
+    LmsMember start = kCwPreFilterMember;
+    start.mu *= kCwPreFilterStartStep;
     LmsPredictor reference;
-    reference.Reset(kCwPreFilterMember);
+    reference.Reset(start);
     std::vector<float> want = stream;
     std::fill_n(want.begin(), kHistory, 0.0f);
     for (int b = 0; b < kBlocks; ++b) {

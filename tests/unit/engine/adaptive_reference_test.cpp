@@ -115,10 +115,13 @@ TEST_P(VectorisedMember, FollowsTheScalarReference) {
   AdaptiveFilters filters;
   filters.Initialise(params);
   const bool cw = c.run == &AdaptiveFilters::CwPreFilterBlock;
-  const LmsMember member = c.run == &AdaptiveFilters::NoiseReductionBlock
-                               ? NoiseReductionMember(params.lmsTaps, params.lmsDelay)
-                           : cw ? kCwPreFilterMember
-                                : kNotchPeakMember;
+  LmsMember member = c.run == &AdaptiveFilters::NoiseReductionBlock
+                         ? NoiseReductionMember(params.lmsTaps, params.lmsDelay)
+                     : cw ? kCwPreFilterMember
+                          : kNotchPeakMember;
+  // These blocks fall within the pre-filter's start, at its faster step.
+  static_assert(kBlocks * kNewSamples < kCwPreFilterStartSamples);
+  if (cw) member.mu *= kCwPreFilterStartStep;
   ReferencePredictor reference(member);
   std::array<float, kHistory> cwTail{};
   for (int b = 0; b < kBlocks; ++b) {
