@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "dsp/dsp_window_fixture.h"
+#include "frame/frame_rig.h"
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/dsp/dsp_file_selection.h"
 #include "ui/speech/eq_slider.h"
@@ -44,20 +45,6 @@ class EngineTransmit final : public TransmitControl {
  private:
   AudioEngine& engine_;
 };
-
-// A modal dialog of type T holds the test until `act` has run on it.
-template <typename T>
-void OnModal(const std::function<void(T&)>& act) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (modal == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    act(*modal);
-  });
-  timer->start(10);
-}
 
 }  // namespace
 
@@ -312,7 +299,7 @@ class SpeechControlWindowTest : public QObject {
     const auto file = world_->folder.path() / "speech.wav";
     QVERIFY(world_->settings.Set("DSPWaveOutputFile", std::string()));
     Open();
-    OnModal<DspFileSelection>([](DspFileSelection& dialog) {
+    test_support::OnModal<DspFileSelection>([](DspFileSelection& dialog) {
       auto* output = dialog.findChild<QLineEdit*>(QStringLiteral("OUTWAVE"));
       QCOMPARE(dialog.objectName(), QStringLiteral("GetDSPRecordFile"));
       QVERIFY(output->text().endsWith(QStringLiteral("/DSPOut.wav")));
