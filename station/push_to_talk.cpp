@@ -17,7 +17,11 @@ PushToTalk::~PushToTalk() {
 PttOpen PushToTalk::Open(const PttChoice& choice, std::string* error) {
   Close();
   if (!Chosen(choice)) return PttOpen::kNoInterface;
-  OpenedPtt opened = lines_.Open(choice);
+  return Adopt(lines_.Open(choice), error);
+}
+
+PttOpen PushToTalk::Adopt(OpenedPtt opened, std::string* error) {
+  Close();
   if (!opened.line) {
     if (error != nullptr) *error = opened.error;
     return PttOpen::kCannotOpen;

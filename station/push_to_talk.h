@@ -26,7 +26,7 @@ enum class PttOpen : uint8_t { kOpened, kNoInterface, kCannotOpen };
 // and transmit mode ends; closing, and destroying this, leave it unkeyed.
 //
 // The port and the key are guarded by EngineLock, so the processing step
-// keys without any other lock. Open and Close belong to the GUI thread.
+// keys without any other lock. Open, Adopt and Close belong to the GUI thread.
 class PushToTalk {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -41,6 +41,9 @@ class PushToTalk {
   // Closes any open line, then opens the chosen one unkeyed and starts its
   // monitor. `error` receives the line's reason for a failure.
   PttOpen Open(const PttChoice& choice, std::string* error = nullptr);
+  // As Open, for a line opened elsewhere (off the GUI thread): closes any
+  // open line, then takes this one unkeyed.
+  PttOpen Adopt(OpenedPtt opened, std::string* error = nullptr);
   // Ends the monitor, drops the key and lets the line go.
   void Close();
   [[nodiscard]] bool IsOpen();

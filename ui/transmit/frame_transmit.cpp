@@ -6,6 +6,7 @@
 
 #include "platform/serial/serial_port_names.h"
 #include "ui/transmit/program_launcher.h"
+#include "ui/transmit/rig_opening.h"
 
 namespace sonarch {
 namespace {
@@ -110,7 +111,7 @@ bool FrameTransmit::OpenPttPort() {
   const PttChoice choice = StoredPttChoice(context_.settings);
   if (ptt_.IsOpen() && opened_ == choice) return true;  // a rig held for its readings
   std::string why;
-  switch (ptt_.Open(choice, &why)) {
+  switch (OpenLine(choice, &why)) {
     case PttOpen::kOpened:
       opened_ = choice;
       return true;
@@ -155,7 +156,7 @@ void FrameTransmit::ConnectRig() {
   Disconnect();
   if (!ReadsRig(choice.method) || !Chosen(choice)) return;
   std::string why;
-  if (ptt_.Open(choice, &why) == PttOpen::kOpened) {
+  if (OpenLine(choice, &why) == PttOpen::kOpened) {
     opened_ = choice;
     return;
   }
@@ -170,7 +171,17 @@ void FrameTransmit::Disconnect() {
 std::string FrameTransmit::TestOpen(const PttChoice& choice) {
   if (ptt_.IsOpen() && opened_ == choice) return {};
   if (HoldsForReadings() && !TransmitAllowed()) Disconnect();
-  return lines_.Open(choice).error;
+  return OpenUnderProgress(lines_, choice, Window()).error;
+}
+
+PttOpen FrameTransmit::OpenLine(const PttChoice& choice, std::string* why) {
+  Disconnect();
+  if (!Chosen(choice)) return PttOpen::kNoInterface;
+  return ptt_.Adopt(OpenUnderProgress(lines_, choice, Window()), why);
+}
+
+QWidget* FrameTransmit::Window() const {
+  return qobject_cast<QWidget*>(owner_.data());
 }
 
 void FrameTransmit::SetTransmitMode(bool on) {

@@ -10,6 +10,8 @@
 #include "ui/dsp/transmit_control.h"
 #include "ui/sending/voice_keyer.h"
 
+class QWidget;
+
 namespace sonarch {
 
 // The frame's transmit side: push-to-talk on the line chosen in "Hardware
@@ -20,6 +22,8 @@ namespace sonarch {
 // A serial line is open only while transmitting is allowed. A CAT or
 // rig-server line stays open while it is the choice, for the rig's frequency
 // and mode; it is keyed only while transmitting is allowed all the same.
+// A line through Hamlib opens behind a progress window, so a rig that does
+// not answer holds no window.
 class FrameTransmit final : public TransmitControl {
  public:
   // Failures nobody is shown in a box go to the messages log and to
@@ -68,6 +72,9 @@ class FrameTransmit final : public TransmitControl {
   void Lost(const std::string& why);
   [[nodiscard]] bool TransmitAllowed();
   [[nodiscard]] bool HoldsForReadings();
+  // Any open line goes first, so the new one finds its port free.
+  PttOpen OpenLine(const PttChoice& choice, std::string* why);
+  [[nodiscard]] QWidget* Window() const;
 
   UiContext& context_;
   PttLines lines_;

@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTimer>
 
 #include "data/startup/preserved_settings.h"
 #include "frame/frame_rig.h"
@@ -146,6 +149,44 @@ class RigControlTest : public QObject {
       Child<QComboBox>(&window, "METHOD")->setCurrentIndex(4);
       Child<QLineEdit>(&window, "SERVER")->setText(typed);
       Child<QPushButton>(&window, "OK")->click();
+      QVERIFY(window.isVisible());
+      QVERIFY2(Child<QLabel>(&window, "PROBLEM")->text().contains(why),
+               qPrintable(Child<QLabel>(&window, "PROBLEM")->text()));
+      QCOMPARE(rig.settings.Text("PttMethod"), std::string("RTS"));
+    }
+  }
+
+  // A rig server that takes the connection and never answers: the windows
+  // go on working while OK waits, and the failure arrives afterwards; Cancel
+  // gives up at once. Neither stores the choice.
+  void ASilentRigServerLeavesTheWindowsWorking() {
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    for (const auto& [cancel, why] :
+         {std::pair{false, "cannot open the rig"}, {true, "Cancelled before the rig answered."}}) {
+      HardwareInterfaceWindow window(rig.context, rig.frame->transmit(), {kAdapter});
+      window.show();
+      Child<QComboBox>(&window, "METHOD")->setCurrentIndex(4);
+      Child<QLineEdit>(&window, "SERVER")
+          ->setText(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+      int beats = 0;
+      bool progressShown = false;
+      QTimer beat;
+      connect(&beat, &QTimer::timeout, this, [&, cancel = cancel] {
+        ++beats;
+        auto* progress = rig.frame->findChild<QProgressDialog*>("RigOpenProgress");
+        if (progress == nullptr || !progress->isVisible()) return;
+        progressShown = true;
+        if (cancel) Child<QPushButton>(progress, "CANCEL")->click();
+      });
+      beat.start(50);
+      Child<QPushButton>(&window, "OK")->click();
+      beat.stop();
+      QVERIFY2(beats >= 3, qPrintable(QString::number(beats)));
+      QVERIFY(progressShown);
+      QVERIFY(rig.frame->findChild<QProgressDialog*>("RigOpenProgress") == nullptr);
       QVERIFY(window.isVisible());
       QVERIFY2(Child<QLabel>(&window, "PROBLEM")->text().contains(why),
                qPrintable(Child<QLabel>(&window, "PROBLEM")->text()));
