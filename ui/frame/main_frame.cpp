@@ -174,6 +174,7 @@ void MainFrame::OfferWeeklyUpdate() {
 // operator deleted last time; a table that cannot be opened has been reported.
 void MainFrame::EnsurePresets() {
   DataTable presets(CatalogueTable("PRE"), context_.messages);
+  presets.SetFileName((context_.dataFolder / presets.def().defaultFile).string());
   if (presets.Open().ok()) (void)EnsureDefaultPresets(presets);
 }
 

@@ -17,8 +17,10 @@
 #include <set>
 #include <thread>
 
+#include "data/catalogue/table_catalogue.h"
 #include "engine/wave_file_format.h"
 #include "frame/frame_rig.h"
+#include "settings/preset_book.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
@@ -513,6 +515,21 @@ class MainFrameTest : public QObject {
     auto* button = rig.frame->idlePanel()->findChild<QPushButton*>("WEBSITE");
     QVERIFY(button->isEnabled());
     QCOMPARE(button->text(), QStringLiteral("https://radio.example.net/"));
+  }
+
+  // The DEFAULT presets come back in the frame's data folder, whatever the
+  // folder the program runs in.
+  void EveryStartRestoresBothDefaultPresets() {
+    FrameRig rig;
+    QVERIFY(std::filesystem::current_path() != rig.folder);
+    DataTable table(CatalogueTable("PRE"), rig.messages);
+    table.SetFileName((rig.folder / std::string(table.def().defaultFile)).string());
+    QVERIFY(table.OpenOrCreate().ok());
+    table.Close();
+    QVERIFY(rig.Open());
+    QVERIFY(table.Open().ok());
+    for (const uint8_t kind : {kReceivePresets, kTransmitPresets})
+      QVERIFY(PresetBook(table, kind).Find(kDefaultPreset).has_value());
   }
 
   // F1 asks the focus for its topic: a control's own, else its window's,
