@@ -163,6 +163,10 @@ void DspControlWindow::RefreshFromEngine() {
     const EngineParameters& p = locked.Parameters();
     bypass_->setChecked(p.suspendState != SuspendState::kRunning);
     locals_.allowTx = p.allowTx;
+    // The speech window's output file, or the file selection's, leaves Record alone.
+    const bool othersFile = p.dspOutputToFile && !recording_;
+    record_->setEnabled(!othersFile && !context_.settings.Text("DSPWaveOutputFile").empty());
+    selectRecordFile_->setEnabled(!othersFile && !recording_);
   }
   locals_.dvkRepeat = transmit_->DvkRepeat();
   ShowLocals();

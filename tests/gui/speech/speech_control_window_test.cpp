@@ -324,6 +324,44 @@ class SpeechControlWindowTest : public QObject {
     QVERIFY(std::filesystem::file_size(file) > 44);
   }
 
+  // A recording belongs to the window that started it: the other one, shown
+  // in its turn, can neither restart it nor change its file until it stops.
+  void ARecordingIsLeftToTheWindowThatStartedIt() {
+    QVERIFY(
+        world_->settings.Set("DSPWaveOutputFile", (world_->folder.path() / "turns.wav").string()));
+    Open();
+    Control<QCheckBox>("LOC:BYPASSDSP")->click();
+    QCOMPARE(Parameters().suspendState, SuspendState::kRunning);
+    const auto buttons = [this](bool speech) {
+      QWidget* window = speech ? static_cast<QWidget*>(window_.data()) : dsp_.data();
+      return std::pair{window->findChild<QPushButton*>(QStringLiteral("RECORD")),
+                       window->findChild<QPushButton*>(QStringLiteral("SELECTRECORDFILE"))};
+    };
+    for (const bool fromSpeech : {true, false}) {
+      TransmitMode(fromSpeech);
+      QTRY_COMPARE(dsp_->isVisible(), !fromSpeech);
+      buttons(fromSpeech).first->click();
+      QCOMPARE(Parameters().dspOutputToFile, uint8_t{1});
+
+      TransmitMode(!fromSpeech);
+      QTRY_COMPARE(dsp_->isVisible(), fromSpeech);
+      const auto [record, select] = buttons(!fromSpeech);
+      QVERIFY(!record->isEnabled());
+      QVERIFY(!select->isEnabled());
+
+      TransmitMode(fromSpeech);
+      QTRY_COMPARE(dsp_->isVisible(), !fromSpeech);
+      QVERIFY(buttons(fromSpeech).first->isEnabled());
+      buttons(fromSpeech).first->click();
+      QCOMPARE(Parameters().dspOutputToFile, uint8_t{0});
+
+      TransmitMode(!fromSpeech);
+      QTRY_COMPARE(dsp_->isVisible(), fromSpeech);
+      QVERIFY(record->isEnabled());
+      QVERIFY(select->isEnabled());
+    }
+  }
+
   void KillClosesBothWindows() {
     Open();
     TransmitMode(true);
