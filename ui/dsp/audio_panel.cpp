@@ -2,15 +2,95 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <algorithm>
 
+#include "engine/engine_events.h"
 #include "ui/common/control_tip.h"
+#include "ui/common/numbered_event.h"
+#include "ui/common/window_events.h"
 #include "ui/common/window_slots.h"
+#include "ui/dsp/presets_strip.h"
+#include "ui/frame/frame_rules.h"
 
 namespace sonarch {
+
+AudioPanel::AudioPanel(UiContext& context, QWidget* parent) : QWidget(parent), context_(context) {}
+
+void AudioPanel::Recentre() {
+  if (QWidget* frame = parentWidget(); frame != nullptr && !isWindow())
+    move((frame->width() - width()) / 2 + 1, 0);
+}
+
+void AudioPanel::showEvent(QShowEvent* event) {
+  Recentre();
+  QWidget::showEvent(event);
+}
+
+bool AudioPanel::WizardOpen() const {
+  ClientSlots& clients = context_.windows.clients();
+  return clients.IsFilled(Client::WizardLevel) || clients.IsFilled(Client::WizardCheck);
+}
+
+void AudioPanel::ShowLevel() {
+  // The level is read without the lock: a torn value only shows for one tick.
+  level_->setValue(
+      static_cast<int>(std::min<uint32_t>(context_.engine.Edit().Results().audioLevel, 100)));
+}
+
+void AudioPanel::customEvent(QEvent* event) {
+  if (event->type() != NumberedEvent::Type()) return;
+  const auto& numbered = static_cast<const NumberedEvent&>(*event);
+  switch (numbered.number()) {
+    case kEventLevel: {
+      auto locked = context_.engine.Edit();
+      const EngineParameters& p = locked.Parameters();
+      bypass_->setChecked(p.suspendState != SuspendState::kRunning);
+      bypass_->setEnabled(!(p.restarting || WizardOpen() || p.fileInputMode));
+      const QSignalBlocker quiet(speakerVolume_);
+      speakerVolume_->setValue(context_.settings.Get<int>("SpeakerVolume"));
+      ShowLevel();
+      update();
+      break;
+    }
+    case kEventRedraw:
+      ShowLevel();
+      break;
+    case kEventFrequencyPicked:
+      strip_->FocusName();
+      break;
+    case kEventTxOn:
+    case kEventTxOff:
+      TransmitModeChanged(numbered.number() == kEventTxOn);
+      break;
+    case kEventAlertKey:
+      FunctionKey(numbered.parameter());
+      break;
+    case kEventRestored:
+    case kEventMaximised:
+      Recentre();
+      FrameReshaped(numbered.number());
+      break;
+    default:
+      break;
+  }
+}
+
+void AudioPanel::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key >= Qt::Key_F2 && key <= Qt::Key_F10) {
+    const int code = kFirstFunctionKey + (key - Qt::Key_F2);
+    FunctionKey(event->modifiers() & Qt::ControlModifier ? code + kCtrlKeyOffset : code);
+    return;
+  }
+  if (key == Qt::Key_Escape) return;  // Esc does not close these panels
+  QWidget::keyPressEvent(event);
+}
 
 QFont AudioPanelFont() {
   QFont font(QStringLiteral("Arial"), 10);

@@ -1,17 +1,54 @@
 #pragma once
 
 #include <QFont>
+#include <QWidget>
 
 #include "ui/common/dialog_units.h"
 #include "ui/common/ui_context.h"
 #include "ui/dsp/transmit_control.h"
 
 class QCheckBox;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
-class QWidget;
 
 namespace sonarch {
+
+class PresetsStrip;
+
+// What the DSP and speech panels do alike: the frame's numbered events, F2..F10
+// and Ctrl+F2..Ctrl+F10, an Esc that does not close them, and their place at
+// the top of the frame. Each panel builds the controls kept here.
+class AudioPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  // F2..F10 (113..121) and Ctrl+F2..Ctrl+F10 (625..633), also when the
+  // frame forwards them.
+  virtual void FunctionKey(int keyCode) = 0;
+  // At the top of the frame, centred horizontally.
+  void Recentre();
+
+ protected:
+  AudioPanel(UiContext& context, QWidget* parent);
+
+  // Transmit mode began (1162) or ended (1163): the panels take turns.
+  virtual void TransmitModeChanged(bool on) = 0;
+  // The frame was restored or maximised (`number`), and this panel recentred.
+  virtual void FrameReshaped(int number) { static_cast<void>(number); }
+
+  void customEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  [[nodiscard]] bool WizardOpen() const;
+  void ShowLevel();
+
+  UiContext& context_;
+  PresetsStrip* strip_ = nullptr;
+  QCheckBox* bypass_ = nullptr;
+  QSpinBox* speakerVolume_ = nullptr;
+  QProgressBar* level_ = nullptr;
+};
 
 // The DSP, speech and recording panels share one look: bold Arial, dark blue
 // text on their own background, a fixed size, and gone once closed.

@@ -1,7 +1,6 @@
 // Bypass, pause and play, DSP output to a wave file, transmit and closing.
 #include <QApplication>
 #include <QCheckBox>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 
@@ -170,12 +169,6 @@ void DspControlWindow::RefreshFromEngine() {
   }
   locals_.dvkRepeat = transmit_->DvkRepeat();
   ShowLocals();
-}
-
-void DspControlWindow::ShowLevel() {
-  // The level is read without the lock: a torn value only shows for one tick.
-  level_->setValue(
-      static_cast<int>(std::min<uint32_t>(context_.engine.Edit().Results().audioLevel, 100)));
 }
 
 }  // namespace sonarch

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include "data/catalogue/table_catalogue.h"
@@ -22,8 +21,7 @@
 namespace sonarch {
 
 DspControlWindow::DspControlWindow(UiContext& context, QWidget* parent)
-    : QWidget(parent),
-      context_(context),
+    : AudioPanel(context, parent),
       units_(AudioPanelFont()),
       rules_(context.engine.Edit().Settings().sampleRate),
       presets_(CatalogueTable("PRE"), context.messages) {
@@ -74,11 +72,6 @@ void DspControlWindow::PostToFrame(int number, uint8_t parameter) {
   if (QWidget* frame = Frame()) PostNumberedEvent(frame, number, parameter);
 }
 
-bool DspControlWindow::WizardOpen() const {
-  ClientSlots& clients = context_.windows.clients();
-  return clients.IsFilled(Client::WizardLevel) || clients.IsFilled(Client::WizardCheck);
-}
-
 void DspControlWindow::OpenValues() {
   {
     auto locked = context_.engine.Edit();
@@ -103,66 +96,19 @@ void DspControlWindow::OpenValues() {
   strip_->Open();
 }
 
-void DspControlWindow::Recentre() {
-  if (QWidget* frame = parentWidget(); frame != nullptr && !isWindow())
-    move((frame->width() - width()) / 2 + 1, 0);
-}
-
-void DspControlWindow::showEvent(QShowEvent* event) {
-  Recentre();
-  QWidget::showEvent(event);
-}
-
-void DspControlWindow::customEvent(QEvent* event) {
-  if (event->type() != NumberedEvent::Type()) return;
-  const auto& numbered = static_cast<const NumberedEvent&>(*event);
-  switch (numbered.number()) {
-    case kEventLevel: {
-      auto locked = context_.engine.Edit();
-      const EngineParameters& p = locked.Parameters();
-      bypass_->setChecked(p.suspendState != SuspendState::kRunning);
-      bypass_->setEnabled(!(p.restarting || WizardOpen() || p.fileInputMode));
-      const QSignalBlocker quiet(speakerVolume_);
-      speakerVolume_->setValue(context_.settings.Get<int>("SpeakerVolume"));
-      ShowLevel();
-      update();
-      break;
-    }
-    case kEventRedraw:
-      ShowLevel();
-      break;
-    case kEventFrequencyPicked:
-      strip_->FocusName();
-      break;
-    case kEventTxOn:
-      hide();
-      break;
-    case kEventTxOff:
-      RefreshFromEngine();
-      show();
-      break;
-    case kEventAlertKey:
-      FunctionKey(numbered.parameter());
-      break;
-    case kEventRestored:
-    case kEventMaximised:
-      Recentre();
-      context_.windows.Post(WindowSlot::Display, numbered.number());
-      break;
-    default:
-      break;
-  }
-}
-
-void DspControlWindow::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (key >= Qt::Key_F2 && key <= Qt::Key_F10) {
-    const int code = kFirstFunctionKey + (key - Qt::Key_F2);
-    FunctionKey(event->modifiers() & Qt::ControlModifier ? code + kCtrlKeyOffset : code);
+// The speech window shows instead while transmitting.
+void DspControlWindow::TransmitModeChanged(bool on) {
+  if (on) {
+    hide();
     return;
   }
-  if (key == Qt::Key_Escape) return;  // Esc does not close this window
-  QWidget::keyPressEvent(event);
+  RefreshFromEngine();
+  show();
+}
+
+// The open display follows the frame too.
+void DspControlWindow::FrameReshaped(int number) {
+  context_.windows.Post(WindowSlot::Display, number);
 }
 
 void DspControlWindow::FunctionKey(int keyCode) {

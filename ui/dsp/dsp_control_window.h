@@ -11,12 +11,12 @@
 #include "settings/receive_settings.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/ui_context.h"
+#include "ui/dsp/audio_panel.h"
 #include "ui/dsp/presets_strip.h"
 #include "ui/dsp/transmit_control.h"
 
 class QCheckBox;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
@@ -29,7 +29,7 @@ namespace sonarch {
 // Opening closes the other audio windows, registers, posts 1127 to the main
 // frame (which starts the engine) and loads the selected preset; closing
 // shuts the engine down and posts 1128.
-class DspControlWindow final : public QWidget, private PresetOwner {
+class DspControlWindow final : public AudioPanel, private PresetOwner {
   Q_OBJECT
 
  public:
@@ -43,21 +43,16 @@ class DspControlWindow final : public QWidget, private PresetOwner {
 
   // The transmit side; without one, transmit requests do nothing.
   void SetTransmitControl(TransmitControl* transmit);
-  // F2..F10 (113..121) and Ctrl+F2..Ctrl+F10 (625..633), also when the
-  // frame forwards them.
-  void FunctionKey(int keyCode);
-  // At the top of the frame, centred horizontally.
-  void Recentre();
+  void FunctionKey(int keyCode) override;
 
  signals:
   // A help topic by keyword ("~DSP Control Window", "~Presets").
   void helpRequested(const QString& keyword);
 
  protected:
-  void customEvent(QEvent* event) override;
+  void TransmitModeChanged(bool on) override;
+  void FrameReshaped(int number) override;
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -80,7 +75,6 @@ class DspControlWindow final : public QWidget, private PresetOwner {
   void BinSpun(QSpinBox* spin, int value);
   void WidthChanged(BandIndex band, int value);
   void StartChanged(BandIndex band, int value);
-  [[nodiscard]] bool WizardOpen() const;
   QLineEdit* Entry(FrequencyField field) const { return entries_[static_cast<size_t>(field)]; }
 
   // PresetOwner.
@@ -100,15 +94,12 @@ class DspControlWindow final : public QWidget, private PresetOwner {
   void SelectRecordFile();
   void AllowTxChanged();
   void RefreshFromEngine();
-  void ShowLevel();
 
-  UiContext& context_;
   DialogUnits units_;
   ReceiveRules rules_;
   ReceiveSettings locals_;
   DataTable presets_;
   PresetBook book_{presets_, kReceivePresets};
-  PresetsStrip* strip_ = nullptr;
   NoTransmit noTransmit_;
   TransmitControl* transmit_ = &noTransmit_;
 
@@ -125,13 +116,10 @@ class DspControlWindow final : public QWidget, private PresetOwner {
   QSpinBox* lmsDelay_ = nullptr;
   QSpinBox* squelchCut_ = nullptr;
   QSpinBox* displaySpeed_ = nullptr;
-  QSpinBox* speakerVolume_ = nullptr;
-  QCheckBox* bypass_ = nullptr;
   QCheckBox* allowTx_ = nullptr;
   QCheckBox* dvkRepeat_ = nullptr;
   QPushButton* record_ = nullptr;
   QPushButton* selectRecordFile_ = nullptr;
-  QProgressBar* level_ = nullptr;
 
   QTimer bypassTimer_;
   int bypassCounter_ = -1;  // hundredths of a second since a bypass change; -1 idle

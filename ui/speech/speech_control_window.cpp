@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -40,8 +38,7 @@ QWidget* FrameOf(const UiContext& context, const QWidget& window) {
 
 SpeechControlWindow::SpeechControlWindow(UiContext& context, TransmitControl& transmit,
                                          QWidget* parent)
-    : QWidget(parent),
-      context_(context),
+    : AudioPanel(context, parent),
       transmit_(transmit),
       units_(AudioPanelFont()),
       presets_(CatalogueTable("PRE"), context.messages) {
@@ -183,11 +180,6 @@ void SpeechControlWindow::PostToFrame(int number, uint8_t parameter) {
   if (QWidget* frame = FrameOf(context_, *this)) PostNumberedEvent(frame, number, parameter);
 }
 
-bool SpeechControlWindow::WizardOpen() const {
-  ClientSlots& clients = context_.windows.clients();
-  return clients.IsFilled(Client::WizardLevel) || clients.IsFilled(Client::WizardCheck);
-}
-
 void SpeechControlWindow::BypassChanged() {
   context_.engine.SetSuspend(bypass_->isChecked() ? SuspendState::kSuspended
                                                   : SuspendState::kRunning);
@@ -258,72 +250,15 @@ void SpeechControlWindow::RefreshFromEngine() {
   ShowLocals();
 }
 
-void SpeechControlWindow::ShowLevel() {
-  // The level is read without the lock: a torn value only shows for one tick.
-  level_->setValue(
-      static_cast<int>(std::min<uint32_t>(context_.engine.Edit().Results().audioLevel, 100)));
-}
-
-void SpeechControlWindow::Recentre() {
-  if (QWidget* frame = parentWidget(); frame != nullptr && !isWindow())
-    move((frame->width() - width()) / 2 + 1, 0);
-}
-
-void SpeechControlWindow::showEvent(QShowEvent* event) {
-  Recentre();
-  QWidget::showEvent(event);
-}
-
-void SpeechControlWindow::customEvent(QEvent* event) {
-  if (event->type() != NumberedEvent::Type()) return;
-  const auto& numbered = static_cast<const NumberedEvent&>(*event);
-  switch (numbered.number()) {
-    case kEventLevel: {
-      auto locked = context_.engine.Edit();
-      const EngineParameters& p = locked.Parameters();
-      bypass_->setChecked(p.suspendState != SuspendState::kRunning);
-      bypass_->setEnabled(!(p.restarting || WizardOpen() || p.fileInputMode));
-      const QSignalBlocker quiet(speakerVolume_);
-      speakerVolume_->setValue(context_.settings.Get<int>("SpeakerVolume"));
-      ShowLevel();
-      update();
-      break;
-    }
-    case kEventRedraw:
-      ShowLevel();
-      break;
-    case kEventFrequencyPicked:
-      strip_->FocusName();
-      break;
-    case kEventTxOn:
-      RefreshFromEngine();
-      show();
-      raise();
-      break;
-    case kEventTxOff:
-      hide();
-      break;
-    case kEventAlertKey:
-      FunctionKey(numbered.parameter());
-      break;
-    case kEventRestored:
-    case kEventMaximised:
-      Recentre();
-      break;
-    default:
-      break;
-  }
-}
-
-void SpeechControlWindow::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (key >= Qt::Key_F2 && key <= Qt::Key_F10) {
-    const int code = kFirstFunctionKey + (key - Qt::Key_F2);
-    FunctionKey(event->modifiers() & Qt::ControlModifier ? code + kCtrlKeyOffset : code);
+// This window shows instead of the DSP window while transmitting.
+void SpeechControlWindow::TransmitModeChanged(bool on) {
+  if (!on) {
+    hide();
     return;
   }
-  if (key == Qt::Key_Escape) return;  // Esc does not close this window
-  QWidget::keyPressEvent(event);
+  RefreshFromEngine();
+  show();
+  raise();
 }
 
 void SpeechControlWindow::FunctionKey(int keyCode) {

@@ -11,11 +11,11 @@
 #include "settings/transmit_settings.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/ui_context.h"
+#include "ui/dsp/audio_panel.h"
 #include "ui/dsp/presets_strip.h"
 #include "ui/dsp/transmit_control.h"
 
 class QCheckBox;
-class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
@@ -29,7 +29,7 @@ class EqSlider;
 // the same place of the frame, and the two take turns: this one shows while
 // the engine is in transmit mode (1162) and hides again on 1163. Every change
 // of a control is copied into the engine's parameters under the engine lock.
-class SpeechControlWindow final : public QWidget, private PresetOwner {
+class SpeechControlWindow final : public AudioPanel, private PresetOwner {
   Q_OBJECT
 
  public:
@@ -42,19 +42,14 @@ class SpeechControlWindow final : public QWidget, private PresetOwner {
   SpeechControlWindow(UiContext& context, TransmitControl& transmit, QWidget* parent = nullptr);
   ~SpeechControlWindow() override;
 
-  // F2..F10 (113..121) and Ctrl+F2..Ctrl+F10 (625..633).
-  void FunctionKey(int keyCode);
-  // At the top of the frame, centred horizontally.
-  void Recentre();
+  void FunctionKey(int keyCode) override;
 
  signals:
   void helpRequested(const QString& keyword);
 
  protected:
-  void customEvent(QEvent* event) override;
+  void TransmitModeChanged(bool on) override;
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   // Layout.
@@ -66,9 +61,7 @@ class SpeechControlWindow final : public QWidget, private PresetOwner {
   void ConnectControls();
   void Apply();
   void ShowLocals();
-  void ShowLevel();
   void RefreshFromEngine();
-  [[nodiscard]] bool WizardOpen() const;
   void PostToFrame(int number, uint8_t parameter = 0);
 
   // PresetOwner.
@@ -84,12 +77,10 @@ class SpeechControlWindow final : public QWidget, private PresetOwner {
   void SelectRecordFile();
   void Kill();
 
-  UiContext& context_;
   TransmitControl& transmit_;
   DialogUnits units_;
   DataTable presets_;
   PresetBook book_{presets_, kTransmitPresets};
-  PresetsStrip* strip_ = nullptr;
   TransmitSettings locals_;
   uint8_t allowTx_ = 0;
   uint8_t dvkRepeat_ = 0;
@@ -98,14 +89,11 @@ class SpeechControlWindow final : public QWidget, private PresetOwner {
   std::vector<std::pair<QCheckBox*, uint8_t TransmitSettings::*>> switches_;
   std::vector<std::pair<QSpinBox*, uint8_t TransmitSettings::*>> levels_;
   std::array<EqSlider*, kTxEqBands> sliders_{};
-  QCheckBox* bypass_ = nullptr;
   QCheckBox* allowTxCheck_ = nullptr;
   QCheckBox* dvkRepeatCheck_ = nullptr;
   QPushButton* record_ = nullptr;
   QPushButton* selectRecordFile_ = nullptr;
   QSpinBox* displaySpeed_ = nullptr;
-  QSpinBox* speakerVolume_ = nullptr;
-  QProgressBar* level_ = nullptr;
 
   bool recording_ = false;  // the record button shows the stop face
   bool closed_ = false;
