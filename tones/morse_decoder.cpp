@@ -240,7 +240,10 @@ MorseDecoder::Detector MorseDecoder::ToneOff(uint32_t at) {
   lastToneOff_ = at;
   toneOn_ = false;
 
-  const uint32_t cuts = s.MarksTrusted() ? BestCuts(at) : 0;
+  // Cut as soon as a dot and a dash are averaged: two elements run together
+  // while the timing is still trusted to nobody would pass for a mark cut up
+  // while settling, and the timing would be learned all over again.
+  const uint32_t cuts = s.dot.Empty() || s.dash.Empty() ? 0 : BestCuts(at);
   uint32_t start = lastToneOn_;
   for (uint8_t i = 0; i < dropoutCount_; ++i) {
     if ((cuts & (1u << i)) == 0) continue;

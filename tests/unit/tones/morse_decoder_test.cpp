@@ -520,6 +520,21 @@ TEST_F(MorseDecoderTest, ElementsRunTogetherAreCutAtTheirOneTickGap) {
   EXPECT_TRUE(decoder.Display().ends_with("PARIS MORSE TEST ")) << decoder.Display();
 }
 
+// Before ten dashes are averaged, a mark of two dashes run together is longer
+// than twice the longest mark learned, which otherwise shows marks cut up
+// while the threshold settled: the timing would be learned again and the
+// next words lost.
+TEST_F(MorseDecoderTest, ElementsRunTogetherWhileLearningAreCutToo) {
+  constexpr double kFast = 40;
+  Silence(10);
+  Feed(Keying("PARIS PARIS ", kFast));  // eight dashes
+  std::vector<bool> keyed = Keying("MORSE TEST ", kFast);
+  const auto [start, length] = Gaps(keyed, 1).front();  // inside the M
+  for (std::size_t i = start; i + 1 < start + length; ++i) keyed[i] = true;
+  Feed(keyed);
+  EXPECT_TRUE(decoder.Display().ends_with("PARIS MORSE TEST ")) << decoder.Display();
+}
+
 // While the timing is learned from the extremes, a longest mark of two dashes
 // run together lies so far from a dash that every dash would read as a dot,
 // and the dash average would rest on that one mark for good.
