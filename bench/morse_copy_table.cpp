@@ -1,12 +1,15 @@
 // The Morse decoder's character error rate over level, signal-to-noise ratio
 // and speed, on keyer-exact and hand-sent signals from the tests' own
 // generator, decoded the way `radio-batch --decode cw` decodes a recording.
-// Prints two Markdown tables. `--quick` runs one noise seed per cell with a
-// shorter text.
+// Prints two Markdown tables. `--draws N` sets the noise draws per cell (16
+// unless told: single draws differ by whole words); `--quick` runs one draw
+// per cell with a shorter text.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -85,14 +88,17 @@ void Table(const fs::path& folder, std::string_view text, double jitter, int see
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::string_view(argv[1]) == "--quick";
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const bool quick = std::ranges::find(args, "--quick") != args.end();
+  int draws = quick ? 1 : 16;
+  if (const auto at = std::ranges::find(args, "--draws"); at != args.end() && at + 1 != args.end())
+    draws = std::max(1, std::atoi(std::string(at[1]).c_str()));
   const fs::path folder =
       fs::temp_directory_path() / ("sonarch-morse-table-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   const std::string_view text = quick ? kQuickText : kText;
-  const int seeds = quick ? 1 : 2;
-  Table(folder, text, 0, seeds);
-  Table(folder, text, 0.15, seeds);
+  Table(folder, text, 0, draws);
+  Table(folder, text, 0.15, draws);
   fs::remove_all(folder);
   return 0;
 }

@@ -88,7 +88,12 @@ void MorseDecoder::DetectEdges(std::span<const float, kCwProfileColumns> profile
   const float level = profile[static_cast<std::size_t>(peak)];
   const auto threshold = static_cast<float>(tuning_.threshold);
   const bool noiseKnown = noiseLevel_.Count() >= kNoiseTicksNeeded;
-  if (level < threshold) toneOffSince_ = 0;
+  if (level < threshold) {
+    if (toneOffSince_ != 0 && dropoutCount_ < dropouts_.size()) {
+      dropouts_[dropoutCount_++] = toneOffSince_;
+    }
+    toneOffSince_ = 0;
+  }
   // The tone's level is that of every tick it holds, not of its first: a
   // tone rises over its first ticks, and its first tick alone put the
   // threshold so near the noise that a slow sender's long gaps filled with
@@ -162,6 +167,7 @@ void MorseDecoder::UpdateThreshold(uint16_t height) {
 
 MorseDecoder::Detector MorseDecoder::ToneOn(uint32_t at) {
   lastToneOn_ = at;
+  dropoutCount_ = 0;
   // Before the first tone-off there is no gap, only the time since a reset;
   // taken as a gap it could fix the longest space below the letter gap
   // and keep the letter gap from ever being learned.
@@ -232,7 +238,55 @@ MorseDecoder::Detector MorseDecoder::ToneOff(uint32_t at) {
   if (s.ElementsKnown() && d < s.dot.Average() / 16) return Detector::kTonePresent;
   rcvChar_.Clear();
   lastToneOff_ = at;
+  toneOn_ = false;
 
+  // Cut as soon as a dot and a dash are averaged: two elements run together
+  // while the timing is still trusted to nobody would pass for a mark cut up
+  // while settling, and the timing would be learned all over again.
+  const uint32_t cuts = s.dot.Empty() || s.dash.Empty() ? 0 : BestCuts(at);
+  uint32_t start = lastToneOn_;
+  for (uint8_t i = 0; i < dropoutCount_; ++i) {
+    if ((cuts & (1u << i)) == 0) continue;
+    if (!EndMark(static_cast<long double>(dropouts_[i] - start))) return Detector::kToneAbsent;
+    start = dropouts_[i] + 1;
+  }
+  dropoutCount_ = 0;
+  (void)EndMark(static_cast<long double>(at - start));
+  return Detector::kToneAbsent;
+}
+
+long double MorseDecoder::ElementMisfit(long double d) const {
+  const long double dot = statistics_.dot.Average();
+  const long double dash = statistics_.dash.Average();
+  return std::min(std::fabs(d - dot) / dot, std::fabs(d - dash) / dash);
+}
+
+// At high speed an element gap is a few ticks, and when one of them reads as
+// tone, two elements run together into one mark. Of the ways to cut the mark
+// at its one-tick dropouts, the one whose worst-fitting piece fits a dot or a
+// dash best is taken; the whole mark wins a tie.
+uint32_t MorseDecoder::BestCuts(uint32_t at) const {
+  uint32_t best = 0;
+  long double bestMisfit = ElementMisfit(static_cast<long double>(at - lastToneOn_));
+  for (uint32_t cuts = 1; cuts < (1u << dropoutCount_); ++cuts) {
+    long double worst = 0;
+    uint32_t start = lastToneOn_;
+    for (uint8_t i = 0; i <= dropoutCount_; ++i) {
+      if (i < dropoutCount_ && (cuts & (1u << i)) == 0) continue;
+      const uint32_t end = i < dropoutCount_ ? dropouts_[i] : at;
+      worst = std::max(worst, ElementMisfit(static_cast<long double>(end - start)));
+      start = end + 1;
+    }
+    if (worst < bestMisfit) {
+      bestMisfit = worst;
+      best = cuts;
+    }
+  }
+  return best;
+}
+
+bool MorseDecoder::EndMark(long double d) {
+  MorseStatistics& s = statistics_;
   if (!s.MarkWindowOpen()) {
     s.LearnMark(d);
     if (++unclassified_ > kUnclassifiedLimit) Relock();
@@ -241,7 +295,7 @@ MorseDecoder::Detector MorseDecoder::ToneOff(uint32_t at) {
     // still settling: every real mark would read as a dash, and the spaces
     // between those pieces are no better. Learn again.
     RelearnTiming();
-    return Detector::kToneAbsent;
+    return false;
   } else {
     bool averaged = false;
     const int type = s.ClassifyMark(d, averaged);
@@ -254,12 +308,14 @@ MorseDecoder::Detector MorseDecoder::ToneOff(uint32_t at) {
     if (s.dot.Count() >= kTrusted && s.elementGap.Count() >= kTrusted &&
         s.elementGap.Average() > kElementGapBeyondDot * s.dot.Average()) {
       RelearnTiming();
-      return Detector::kToneAbsent;
+      return false;
     }
   }
-  if (character_.Next() && !s.letterGap.Empty()) Relock();
-  toneOn_ = false;
-  return Detector::kToneAbsent;
+  if (character_.Next() && !s.letterGap.Empty()) {
+    Relock();
+    return false;
+  }
+  return true;
 }
 
 void MorseDecoder::GapTimers(bool sending) {
@@ -301,6 +357,7 @@ void MorseDecoder::Emit(uint32_t code) {
 
 void MorseDecoder::ClearCharacter() {
   character_.Clear();
+  dropoutCount_ = 0;
   toneOn_ = false;
   wordSpacePending_ = false;
   gapPending_ = false;

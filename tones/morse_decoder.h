@@ -102,6 +102,14 @@ class MorseDecoder {
   enum class Detector : uint8_t { kToneAbsent = 1, kTonePresent = 2 };
   [[nodiscard]] Detector ToneOn(uint32_t at);
   [[nodiscard]] Detector ToneOff(uint32_t at);
+  // How far a mark of d ticks lies from the nearer of a dot and a dash, as a
+  // fraction of that element.
+  [[nodiscard]] long double ElementMisfit(long double d) const;
+  // The dropouts of the mark ending at `at` to cut it at, one bit each.
+  [[nodiscard]] uint32_t BestCuts(uint32_t at) const;
+  // One mark into the character; false when the timing is being learned
+  // again instead.
+  bool EndMark(long double d);
   void MeasureGap(long double g);
   // A gap that ended a character; `considered` by the trust rules.
   void MeasureLetterGap(long double g, bool considered);
@@ -137,6 +145,8 @@ class MorseDecoder {
   uint32_t toneOnSince_ = 0;   // a tone's first tick, until its second confirms it
   uint32_t toneOffSince_ = 0;  // likewise the first tick without it
   uint32_t lastToneOff_ = 0;
+  std::array<uint32_t, 6> dropouts_{};  // single ticks without the tone inside the mark
+  uint8_t dropoutCount_ = 0;
 
   MorseCharacter<10> character_;
   uint8_t unclassified_ = 0;

@@ -1,5 +1,6 @@
 #include "tones/morse_statistics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sonarch {
@@ -7,10 +8,12 @@ namespace sonarch {
 int MorseStatistics::ClassifyMark(long double d, bool& averaged) const {
   // The longest mark learned may be two elements run together, whose
   // midpoint with the shortest lies beyond a hand-sent dash: every dash would
-  // then read as a dot, and the dash average would never grow.
+  // then read as a dot, and the dash average would never grow. So until both
+  // are averaged, a dash is taken to be no longer than three of the shortest
+  // marks, as Morse keys it.
   const bool useAverages = !dot.Empty() && !dash.Empty();
   const long double dotRef = useAverages ? dot.Average() : markMin;
-  const long double dashRef = useAverages ? dash.Average() : markMax;
+  const long double dashRef = useAverages ? dash.Average() : std::min(markMax, 3 * markMin);
   averaged = true;
   if (std::fabs(d - dotRef) < std::fabs(dashRef - d) && d < dashRef) return 0;
   if (std::fabs(d - dotRef) > std::fabs(dashRef - d) && d > dotRef) return 1;

@@ -105,10 +105,16 @@ class MorseDecoderTest : public ::testing::Test {
   // The profile the engine builds: H - trunc(magnitude / 5000 * H) per column,
   // with the signal at the centre column.
   void Feed(const std::vector<bool>& keyed, bool sending = false) {
-    for (const bool down : keyed) {
+    std::vector<float> levels;
+    for (const bool down : keyed) levels.push_back(down ? keyDown : static_cast<float>(kHeight));
+    FeedLevels(levels, sending);
+  }
+  // The centre column's value tick by tick; the others read noise.
+  void FeedLevels(const std::vector<float>& levels, bool sending = false) {
+    for (const float level : levels) {
       std::array<float, kCwProfileColumns> profile;
       profile.fill(static_cast<float>(kHeight));
-      if (down) profile[decoder.Tuning().centre] = keyDown;
+      profile[decoder.Tuning().centre] = level;
       decoder.Tick(profile, kHeight, sending);
     }
   }
@@ -483,6 +489,63 @@ TEST_F(LockedDecoder, OneTickDropoutsInsideMarksAreIgnored) {
   }
   Feed(keyed);
   EXPECT_TRUE(decoder.Display().ends_with("PARIS MORSE TEST ")) << decoder.Display();
+}
+
+// At 40 words per minute an element gap is three ticks. Where all but one of
+// them read as tone, two elements run into one mark; next to a dash it is cut
+// at that tick. (Two dots run together this way are as long as a dash, and
+// stay one.)
+TEST_F(MorseDecoderTest, ElementsRunTogetherAreCutAtTheirOneTickGap) {
+  constexpr float kJustAboveThreshold = 60;  // it settles halfway between 10 and 100
+  constexpr double kFast = 40;
+  constexpr std::size_t kLongestDot = 4;
+  Silence(10);
+  Feed(Keying(kLearn, kFast));
+  const std::vector<bool> keyed = Keying("MORSE TEST ", kFast);
+  std::vector<float> levels;
+  for (const bool down : keyed) levels.push_back(down ? keyDown : static_cast<float>(kHeight));
+  const auto markLength = [&](std::size_t i, int step) {
+    std::size_t length = 0;
+    for (; i < keyed.size() && keyed[i]; i += static_cast<std::size_t>(step)) ++length;
+    return length;
+  };
+  for (const auto& [start, length] : Gaps(keyed, 1)) {
+    const bool nextToADash =
+        markLength(start - 1, -1) > kLongestDot || markLength(start + length, 1) > kLongestDot;
+    if (length > kLongestDot || !nextToADash) continue;
+    for (std::size_t i = start; i < start + length; ++i) levels[i] = keyDown;
+    levels[start + length / 2] = kJustAboveThreshold;
+  }
+  FeedLevels(levels);
+  EXPECT_TRUE(decoder.Display().ends_with("PARIS MORSE TEST ")) << decoder.Display();
+}
+
+// Before ten dashes are averaged, a mark of two dashes run together is longer
+// than twice the longest mark learned, which otherwise shows marks cut up
+// while the threshold settled: the timing would be learned again and the
+// next words lost.
+TEST_F(MorseDecoderTest, ElementsRunTogetherWhileLearningAreCutToo) {
+  constexpr double kFast = 40;
+  Silence(10);
+  Feed(Keying("PARIS PARIS ", kFast));  // eight dashes
+  std::vector<bool> keyed = Keying("MORSE TEST ", kFast);
+  const auto [start, length] = Gaps(keyed, 1).front();  // inside the M
+  for (std::size_t i = start; i + 1 < start + length; ++i) keyed[i] = true;
+  Feed(keyed);
+  EXPECT_TRUE(decoder.Display().ends_with("PARIS MORSE TEST ")) << decoder.Display();
+}
+
+// While the timing is learned from the extremes, a longest mark of two dashes
+// run together lies so far from a dash that every dash would read as a dot,
+// and the dash average would rest on that one mark for good.
+TEST_F(MorseDecoderTest, DashesAreNotMeasuredAgainstALongestMarkOfTwo) {
+  Silence(10);
+  // The first two marks are not timed; then a dot, and two dashes run
+  // together, at 40 words per minute.
+  Feed(Alternating({4, 3, 4, 3, 4, 3, 21, 9}));
+  Feed(Keying(kLearn, 40));
+  Feed(Keying("MORSE TEST ", 40));
+  EXPECT_TRUE(decoder.Display().ends_with("MORSE TEST ")) << decoder.Display();
 }
 
 TEST_F(MorseDecoderTest, ZeroHeightDoesNothing) {
