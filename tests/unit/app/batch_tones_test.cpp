@@ -152,7 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{-40, 5, 30, 0, 0.02}, CopyCase{-20, 5, 20, 0.15, 0.02},
                       CopyCase{-20, 5, 40, 0, 0.02}, CopyCase{-6, 0, 20, 0, 0.05},
                       CopyCase{-20, 0, 12, 0, 0.08}, CopyCase{-20, 0, 30, 0, 0.05},
-                      CopyCase{-40, 0, 30, 0.15, 0.05}, CopyCase{-6, 0, 40, 0, 0.10}));
+                      CopyCase{-40, 0, 30, 0.15, 0.05}, CopyCase{-6, 0, 40, 0, 0.05},
+                      // One draw: over 96 this cell averages 3.6 %, and single
+                      // draws reach twice that.
+                      CopyCase{-20, 0, 40, 0.15, 0.08}));
 
 std::vector<int16_t> Tones(uint32_t rate, std::initializer_list<double> hz, double seconds,
                            double amplitude) {
