@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <algorithm>
 
 #include "engine/engine_events.h"
@@ -15,6 +16,9 @@
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/common/window_slots.h"
+#include "ui/dsp/dsp_file_selection.h"
+#include "ui/dsp/dsp_icons.h"
+#include "ui/dsp/dsp_output_file.h"
 #include "ui/dsp/presets_strip.h"
 #include "ui/frame/frame_rules.h"
 
@@ -79,6 +83,47 @@ void AudioPanel::customEvent(QEvent* event) {
     default:
       break;
   }
+}
+
+void AudioPanel::PlaceRecordButtons(const PanelPlacer& place) {
+  record_ = place.Button("RECORD", 278, 46, 18, 14, "Start/Stop DSP ouput to a wave file");
+  record_->setIcon(RecordIcon());
+  selectRecordFile_ =
+      place.Button("SELECTRECORDFILE", 297, 46, 18, 14, "Select DSP ouput wave file");
+  selectRecordFile_->setText(QStringLiteral("..."));
+  connect(record_, &QPushButton::clicked, this, &AudioPanel::Record);
+  connect(selectRecordFile_, &QPushButton::clicked, this, &AudioPanel::SelectRecordFile);
+}
+
+void AudioPanel::ShowRecordButtons(const EngineParameters& p) {
+  const bool othersFile = p.dspOutputToFile && !recording_;
+  record_->setEnabled(!othersFile && !context_.settings.Text("DSPWaveOutputFile").empty());
+  selectRecordFile_->setEnabled(!othersFile && !recording_);
+}
+
+void AudioPanel::Record() {
+  {
+    auto locked = context_.engine.Edit();
+    if (locked->suspendState != SuspendState::kRunning) {
+      bypass_->setFocus();  // Bypass is chosen instead
+      return;
+    }
+  }
+  if (!recording_) {
+    StartDspOutputFile(context_);
+    record_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+  } else {
+    StopDspOutputFile(context_);
+    record_->setIcon(RecordIcon());
+  }
+  recording_ = !recording_;
+  selectRecordFile_->setEnabled(!recording_);
+}
+
+void AudioPanel::SelectRecordFile() {
+  if (recording_) return;
+  DspFileSelection::Run(context_, DspFileSelection::Form::kRecordFile, this);
+  record_->setEnabled(!context_.settings.Text("DSPWaveOutputFile").empty());
 }
 
 void AudioPanel::keyPressEvent(QKeyEvent* event) {

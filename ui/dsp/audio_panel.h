@@ -14,6 +14,8 @@ class QSpinBox;
 
 namespace sonarch {
 
+struct EngineParameters;
+class PanelPlacer;
 class PresetsStrip;
 
 // What the DSP and speech panels do alike: the frame's numbered events, F2..F10
@@ -43,11 +45,22 @@ class AudioPanel : public QWidget {
   [[nodiscard]] bool WizardOpen() const;
   void ShowLevel();
 
+  // Record and its file choice, at one place on both panels.
+  void PlaceRecordButtons(const PanelPlacer& place);
+  // Another window's recording, or the file selection's, leaves Record and
+  // the file choice alone; without a file name there is nothing to record to.
+  void ShowRecordButtons(const EngineParameters& p);
+  void Record();
+  void SelectRecordFile();
+
   UiContext& context_;
   PresetsStrip* strip_ = nullptr;
   QCheckBox* bypass_ = nullptr;
   QSpinBox* speakerVolume_ = nullptr;
   QProgressBar* level_ = nullptr;
+  QPushButton* record_ = nullptr;
+  QPushButton* selectRecordFile_ = nullptr;
+  bool recording_ = false;  // the record button shows the stop face
 };
 
 // The DSP, speech and recording panels share one look: bold Arial, dark blue

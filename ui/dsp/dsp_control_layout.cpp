@@ -161,11 +161,7 @@ void DspControlWindow::BuildControls() {
         place.Spin(row.widthSpin, 263, row.y - 1, kBinSpinWidth, 1, 1023, row.widthSpinTip);
   }
 
-  record_ = place.Button("RECORD", 278, 46, 18, 14, "Start/Stop DSP ouput to a wave file");
-  record_->setIcon(RecordIcon());
-  selectRecordFile_ =
-      place.Button("SELECTRECORDFILE", 297, 46, 18, 14, "Select DSP ouput wave file");
-  selectRecordFile_->setText(QStringLiteral("..."));
+  PlaceRecordButtons(place);
   auto* help = place.Button("HELP", 299, 60, 16, 14, "Detailed help information");
   help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
   connect(help, &QPushButton::clicked, this,

@@ -2,13 +2,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QStyle>
 
 #include "engine/engine_events.h"
 #include "ui/common/window_events.h"
 #include "ui/dsp/dsp_control_window.h"
-#include "ui/dsp/dsp_file_selection.h"
-#include "ui/dsp/dsp_icons.h"
 #include "ui/dsp/dsp_output_file.h"
 
 namespace sonarch {
@@ -32,8 +29,6 @@ void DspControlWindow::ConnectTransport() {
           &DspControlWindow::Pause);
   connect(findChild<QPushButton*>(QStringLiteral("PLAY")), &QPushButton::clicked, this,
           &DspControlWindow::Play);
-  connect(record_, &QPushButton::clicked, this, &DspControlWindow::Record);
-  connect(selectRecordFile_, &QPushButton::clicked, this, &DspControlWindow::SelectRecordFile);
   connect(findChild<QPushButton*>(QStringLiteral("TX")), &QPushButton::clicked, this, [this] {
     TakePendingEntries();
     transmit_->SetTransmitMode(true);
@@ -119,32 +114,6 @@ void DspControlWindow::Play() {
   locked.Mixer().SetSpeakerMute(false);
 }
 
-void DspControlWindow::Record() {
-  {
-    auto locked = context_.engine.Edit();
-    if (locked->suspendState != SuspendState::kRunning) {
-      bypass_->setFocus();  // Bypass is chosen instead
-      return;
-    }
-  }
-  if (!recording_) {
-    StartDspOutputFile(context_);
-    recording_ = true;
-    record_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
-  } else {
-    StopDspOutputFile(context_);
-    recording_ = false;
-    record_->setIcon(RecordIcon());
-  }
-  selectRecordFile_->setEnabled(!recording_);
-}
-
-void DspControlWindow::SelectRecordFile() {
-  if (recording_) return;
-  DspFileSelection::Run(context_, DspFileSelection::Form::kRecordFile, this);
-  record_->setEnabled(!context_.settings.Text("DSPWaveOutputFile").empty());
-}
-
 void DspControlWindow::AllowTxChanged() {
   locals_.allowTx = allowTx_->isChecked() ? 1 : 0;
   if (!locals_.allowTx) {
@@ -162,10 +131,7 @@ void DspControlWindow::RefreshFromEngine() {
     const EngineParameters& p = locked.Parameters();
     bypass_->setChecked(p.suspendState != SuspendState::kRunning);
     locals_.allowTx = p.allowTx;
-    // The speech window's output file, or the file selection's, leaves Record alone.
-    const bool othersFile = p.dspOutputToFile && !recording_;
-    record_->setEnabled(!othersFile && !context_.settings.Text("DSPWaveOutputFile").empty());
-    selectRecordFile_->setEnabled(!othersFile && !recording_);
+    ShowRecordButtons(p);
   }
   locals_.dvkRepeat = transmit_->DvkRepeat();
   ShowLocals();

@@ -82,8 +82,7 @@ void DspControlWindow::OpenValues() {
     } else {
       p.suspendState = SuspendState::kSuspended;
     }
-    record_->setEnabled(!p.dspOutputToFile && !context_.settings.Text("DSPWaveOutputFile").empty());
-    selectRecordFile_->setEnabled(!p.dspOutputToFile);
+    ShowRecordButtons(p);
     transmit_->SetDvkRepeat(0);
     locals_ = rules_.Open(p);
     p.displayStartBin = InitialDisplayStartBin(rules_.BinWidth(), 0);

@@ -90,8 +90,6 @@ class DspControlWindow final : public AudioPanel, private PresetOwner {
   void SetLineMute(bool mute);
   void Pause();
   void Play();
-  void Record();
-  void SelectRecordFile();
   void AllowTxChanged();
   void RefreshFromEngine();
 
@@ -118,12 +116,9 @@ class DspControlWindow final : public AudioPanel, private PresetOwner {
   QSpinBox* displaySpeed_ = nullptr;
   QCheckBox* allowTx_ = nullptr;
   QCheckBox* dvkRepeat_ = nullptr;
-  QPushButton* record_ = nullptr;
-  QPushButton* selectRecordFile_ = nullptr;
 
   QTimer bypassTimer_;
   int bypassCounter_ = -1;  // hundredths of a second since a bypass change; -1 idle
-  bool recording_ = false;  // the record button shows the stop face
   bool closed_ = false;
 };
 

@@ -10,7 +10,6 @@
 
 #include "ui/common/help_window.h"
 #include "ui/dsp/audio_panel.h"
-#include "ui/dsp/dsp_icons.h"
 #include "ui/speech/eq_slider.h"
 #include "ui/speech/speech_control_window.h"
 
@@ -85,11 +84,7 @@ void SpeechControlWindow::BuildControls() {
   auto* receive = place.Button("RECEIVEDSP", 304, 13, 13, 13, "Switch to receive DSP processing");
   receive->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
 
-  record_ = place.Button("RECORD", 278, 46, 18, 14, "Start/Stop DSP ouput to a wave file");
-  record_->setIcon(RecordIcon());
-  selectRecordFile_ =
-      place.Button("SELECTRECORDFILE", 297, 46, 18, 14, "Select DSP ouput wave file");
-  selectRecordFile_->setText(QStringLiteral("..."));
+  PlaceRecordButtons(place);
   auto* help = place.Button("HELP", 299, 60, 16, 14, "Detailed help information");
   help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
   connect(help, &QPushButton::clicked, this,

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStyle>
 
 #include "data/catalogue/table_catalogue.h"
 #include "engine/engine_events.h"
@@ -14,9 +13,6 @@
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/dsp/audio_panel.h"
-#include "ui/dsp/dsp_file_selection.h"
-#include "ui/dsp/dsp_icons.h"
-#include "ui/dsp/dsp_output_file.h"
 #include "ui/frame/frame_rules.h"
 #include "ui/speech/eq_slider.h"
 
@@ -70,8 +66,7 @@ void SpeechControlWindow::OpenValues() {
     locals_ = TransmitSettingsOf(p);
     allowTx_ = p.allowTx;
     bypass_->setChecked(p.suspendState != SuspendState::kRunning);
-    record_->setEnabled(!p.dspOutputToFile && !context_.settings.Text("DSPWaveOutputFile").empty());
-    selectRecordFile_->setEnabled(!p.dspOutputToFile);
+    ShowRecordButtons(p);
   }
   dvkRepeat_ = transmit_.DvkRepeat();
   displaySpeed_->setValue(context_.settings.Get<int>("DisplaySpeed"));
@@ -108,8 +103,6 @@ void SpeechControlWindow::ConnectControls() {
   });
   connect(findChild<QPushButton*>(QStringLiteral("RECEIVEDSP")), &QPushButton::clicked, this,
           [this] { transmit_.SetTransmitMode(false); });
-  connect(record_, &QPushButton::clicked, this, &SpeechControlWindow::Record);
-  connect(selectRecordFile_, &QPushButton::clicked, this, &SpeechControlWindow::SelectRecordFile);
   connect(findChild<QPushButton*>(QStringLiteral("KILL")), &QPushButton::clicked, this,
           &SpeechControlWindow::Kill);
   connect(speakerVolume_, &QSpinBox::valueChanged, this, [this](int value) {
@@ -198,31 +191,6 @@ void SpeechControlWindow::AllowTxChanged() {
   Apply();
 }
 
-void SpeechControlWindow::Record() {
-  {
-    auto locked = context_.engine.Edit();
-    if (locked->suspendState != SuspendState::kRunning) {
-      bypass_->setFocus();  // Bypass is chosen instead
-      return;
-    }
-  }
-  if (!recording_) {
-    StartDspOutputFile(context_);
-    record_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
-  } else {
-    StopDspOutputFile(context_);
-    record_->setIcon(RecordIcon());
-  }
-  recording_ = !recording_;
-  selectRecordFile_->setEnabled(!recording_);
-}
-
-void SpeechControlWindow::SelectRecordFile() {
-  if (recording_) return;
-  DspFileSelection::Run(context_, DspFileSelection::Form::kRecordFile, this);
-  record_->setEnabled(!context_.settings.Text("DSPWaveOutputFile").empty());
-}
-
 void SpeechControlWindow::Kill() {
   TakePendingEntries();
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -241,10 +209,7 @@ void SpeechControlWindow::RefreshFromEngine() {
     const EngineParameters& p = locked.Parameters();
     bypass_->setChecked(p.suspendState != SuspendState::kRunning);
     allowTx_ = p.allowTx;
-    // Another window's output file, or the file selection's, leaves Record alone.
-    const bool othersFile = p.dspOutputToFile && !recording_;
-    record_->setEnabled(!othersFile && !context_.settings.Text("DSPWaveOutputFile").empty());
-    selectRecordFile_->setEnabled(!othersFile && !recording_);
+    ShowRecordButtons(p);
   }
   dvkRepeat_ = transmit_.DvkRepeat();
   ShowLocals();

@@ -73,8 +73,6 @@ class SpeechControlWindow final : public AudioPanel, private PresetOwner {
   // The buttons and the switches with more to them than a local.
   void BypassChanged();
   void AllowTxChanged();
-  void Record();
-  void SelectRecordFile();
   void Kill();
 
   TransmitControl& transmit_;
@@ -91,11 +89,8 @@ class SpeechControlWindow final : public AudioPanel, private PresetOwner {
   std::array<EqSlider*, kTxEqBands> sliders_{};
   QCheckBox* allowTxCheck_ = nullptr;
   QCheckBox* dvkRepeatCheck_ = nullptr;
-  QPushButton* record_ = nullptr;
-  QPushButton* selectRecordFile_ = nullptr;
   QSpinBox* displaySpeed_ = nullptr;
 
-  bool recording_ = false;  // the record button shows the stop face
   bool closed_ = false;
 };
 
