@@ -13,6 +13,7 @@
 
 #include "engine/engine_events.h"
 #include "ui/common/control_tip.h"
+#include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/common/window_slots.h"
@@ -24,7 +25,8 @@
 
 namespace sonarch {
 
-AudioPanel::AudioPanel(UiContext& context, QWidget* parent) : QWidget(parent), context_(context) {}
+AudioPanel::AudioPanel(UiContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), units_(AudioPanelFont()) {}
 
 void AudioPanel::Recentre() {
   if (QWidget* frame = parentWidget(); frame != nullptr && !isWindow())
@@ -85,7 +87,16 @@ void AudioPanel::customEvent(QEvent* event) {
   }
 }
 
-void AudioPanel::PlaceRecordButtons(const PanelPlacer& place) {
+void AudioPanel::PlaceBypass(const PanelPlacer& place) {
+  place.Frame(277, 12, 41, 31);
+  place.Frame(46, 102, 90, 11, "black");
+  place.Frame(61, 102, 60, 12, "teal");
+  bypass_ =
+      place.Check("LOC:BYPASSDSP", 264, 1, " Bypass &DSP", "Suspends / Resumes DSP processing");
+  HelpWindow::SetTopic(*bypass_, "~Bypass DSP");
+}
+
+void AudioPanel::PlaceRecordAndHelp(const PanelPlacer& place, const char* helpKeyword) {
   record_ = place.Button("RECORD", 278, 46, 18, 14, "Start/Stop DSP ouput to a wave file");
   record_->setIcon(RecordIcon());
   selectRecordFile_ =
@@ -93,6 +104,29 @@ void AudioPanel::PlaceRecordButtons(const PanelPlacer& place) {
   selectRecordFile_->setText(QStringLiteral("..."));
   connect(record_, &QPushButton::clicked, this, &AudioPanel::Record);
   connect(selectRecordFile_, &QPushButton::clicked, this, &AudioPanel::SelectRecordFile);
+  auto* help = place.Button("HELP", 299, 60, 16, 14, "Detailed help information");
+  help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  connect(help, &QPushButton::clicked, this,
+          [this, helpKeyword] { emit helpRequested(QString::fromUtf8(helpKeyword)); });
+}
+
+void AudioPanel::PlaceBottomRow(const PanelPlacer& place) {
+  auto* kill = place.Button("KILL", 290, 96, 18, 14, "Close the real-time DSP window");
+  kill->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+  place.Prompt(nullptr, "Input Level", 8, 104, 38);
+  level_ = new QProgressBar(this);
+  level_->setObjectName(QStringLiteral("AUDIOLEVEL"));
+  level_->setAccessibleName(QStringLiteral("Input Level"));
+  level_->setRange(0, 100);
+  level_->setTextVisible(false);
+  level_->setGeometry(units_.Rect(48, 104, 86, 7));
+
+  place.Prompt("DISPLAYSPEED:PROMPT", "Display Speed", 140, 104, 47);
+  displaySpeed_ =
+      place.Spin("DISPLAYSPEED", 188, 103, 20, 1, 10, "Speed at which to update display");
+  place.Prompt(nullptr, "Volume", 225, 104, 26);
+  speakerVolume_ = place.Spin("SPEAKERVOLUME", 252, 103, 20, 1, 10, "Audio output volume");
 }
 
 void AudioPanel::ShowRecordButtons(const EngineParameters& p) {

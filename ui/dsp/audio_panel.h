@@ -31,6 +31,10 @@ class AudioPanel : public QWidget {
   // At the top of the frame, centred horizontally.
   void Recentre();
 
+ signals:
+  // A help topic by keyword (the panel's own, "~Presets").
+  void helpRequested(const QString& keyword);
+
  protected:
   AudioPanel(UiContext& context, QWidget* parent);
 
@@ -45,8 +49,13 @@ class AudioPanel : public QWidget {
   [[nodiscard]] bool WizardOpen() const;
   void ShowLevel();
 
-  // Record and its file choice, at one place on both panels.
-  void PlaceRecordButtons(const PanelPlacer& place);
+  // The controls both panels have at the same places, in three runs that
+  // keep the order Tab goes through them: the frames around Bypass and
+  // Bypass itself; Record, its file and Help (`helpKeyword`); Kill and the
+  // row of input level, display speed and volume.
+  void PlaceBypass(const PanelPlacer& place);
+  void PlaceRecordAndHelp(const PanelPlacer& place, const char* helpKeyword);
+  void PlaceBottomRow(const PanelPlacer& place);
   // Another window's recording, or the file selection's, leaves Record and
   // the file choice alone; without a file name there is nothing to record to.
   void ShowRecordButtons(const EngineParameters& p);
@@ -54,8 +63,10 @@ class AudioPanel : public QWidget {
   void SelectRecordFile();
 
   UiContext& context_;
+  DialogUnits units_;
   PresetsStrip* strip_ = nullptr;
   QCheckBox* bypass_ = nullptr;
+  QSpinBox* displaySpeed_ = nullptr;
   QSpinBox* speakerVolume_ = nullptr;
   QProgressBar* level_ = nullptr;
   QPushButton* record_ = nullptr;

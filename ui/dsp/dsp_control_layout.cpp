@@ -1,13 +1,11 @@
 // The DSP control window's controls, placed in dialog units.
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
 
 #include "ui/common/control_tip.h"
-#include "ui/common/help_window.h"
 #include "ui/dsp/audio_panel.h"
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/dsp/dsp_icons.h"
@@ -77,19 +75,8 @@ QLineEdit* DspControlWindow::AddEntry(FrequencyField field, const char* name, in
 
 void DspControlWindow::BuildControls() {
   const PanelPlacer place(*this, units_, kHeight);
-  place.Frame(4, 12, 272, 16);
-  place.Frame(277, 12, 41, 31);
-  place.Frame(4, 27, 272, 15);
-  place.Frame(4, 42, 272, 15);
-  place.Frame(4, 57, 272, 15);
-  place.Frame(4, 72, 272, 15);
-  place.Frame(4, 87, 272, 15);
-  place.Frame(46, 102, 90, 11, "black");
-  place.Frame(61, 102, 60, 12, "teal");
-
-  bypass_ =
-      place.Check("LOC:BYPASSDSP", 264, 1, " Bypass &DSP", "Suspends / Resumes DSP processing");
-  HelpWindow::SetTopic(*bypass_, "~Bypass DSP");
+  for (const int y : {12, 27, 42, 57, 72, 87}) place.Frame(4, y, 272, y == 12 ? 16 : 15);
+  PlaceBypass(place);
 
   const struct {
     const char* name;
@@ -161,31 +148,13 @@ void DspControlWindow::BuildControls() {
         place.Spin(row.widthSpin, 263, row.y - 1, kBinSpinWidth, 1, 1023, row.widthSpinTip);
   }
 
-  PlaceRecordButtons(place);
-  auto* help = place.Button("HELP", 299, 60, 16, 14, "Detailed help information");
-  help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-  connect(help, &QPushButton::clicked, this,
-          [this] { emit helpRequested(QString::fromUtf8(kHelpKeyword)); });
+  PlaceRecordAndHelp(place, kHelpKeyword);
   auto* pause = place.Button("PAUSE", 278, 78, 18, 14, "Suspend / Mute audio output");
   pause->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
   auto* play = place.Button("PLAY", 299, 78, 18, 14,
                             "Resume (listening to) audio output (when \"paused/suspended\")");
   play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-  auto* kill = place.Button("KILL", 290, 96, 18, 14, "Close the real-time DSP window");
-  kill->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-
-  place.Prompt(nullptr, "Input Level", 8, 104, 38);
-  level_ = new QProgressBar(this);
-  level_->setObjectName(QStringLiteral("AUDIOLEVEL"));
-  level_->setRange(0, 100);
-  level_->setTextVisible(false);
-  level_->setGeometry(units_.Rect(48, 104, 86, 7));
-
-  place.Prompt(nullptr, "Display Speed", 140, 104, 47);
-  displaySpeed_ =
-      place.Spin("DISPLAYSPEED", 188, 103, 20, 1, 10, "Speed at which to update display");
-  place.Prompt(nullptr, "Volume", 225, 104, 26);
-  speakerVolume_ = place.Spin("SPEAKERVOLUME", 252, 103, 20, 1, 10, "Audio output volume");
+  PlaceBottomRow(place);
 }
 
 }  // namespace sonarch

@@ -22,7 +22,6 @@ namespace sonarch {
 
 DspControlWindow::DspControlWindow(UiContext& context, QWidget* parent)
     : AudioPanel(context, parent),
-      units_(AudioPanelFont()),
       rules_(context.engine.Edit().Settings().sampleRate),
       presets_(CatalogueTable("PRE"), context.messages) {
   setObjectName(QStringLiteral("DSPCtrlWindow"));

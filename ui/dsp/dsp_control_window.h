@@ -45,10 +45,6 @@ class DspControlWindow final : public AudioPanel, private PresetOwner {
   void SetTransmitControl(TransmitControl* transmit);
   void FunctionKey(int keyCode) override;
 
- signals:
-  // A help topic by keyword ("~DSP Control Window", "~Presets").
-  void helpRequested(const QString& keyword);
-
  protected:
   void TransmitModeChanged(bool on) override;
   void FrameReshaped(int number) override;
@@ -93,7 +89,6 @@ class DspControlWindow final : public AudioPanel, private PresetOwner {
   void AllowTxChanged();
   void RefreshFromEngine();
 
-  DialogUnits units_;
   ReceiveRules rules_;
   ReceiveSettings locals_;
   DataTable presets_;
@@ -113,7 +108,6 @@ class DspControlWindow final : public AudioPanel, private PresetOwner {
   QSpinBox* lmsLen_ = nullptr;
   QSpinBox* lmsDelay_ = nullptr;
   QSpinBox* squelchCut_ = nullptr;
-  QSpinBox* displaySpeed_ = nullptr;
   QCheckBox* allowTx_ = nullptr;
   QCheckBox* dvkRepeat_ = nullptr;
 

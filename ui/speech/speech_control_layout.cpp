@@ -2,13 +2,11 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "ui/common/help_window.h"
 #include "ui/dsp/audio_panel.h"
 #include "ui/speech/eq_slider.h"
 #include "ui/speech/speech_control_window.h"
@@ -24,13 +22,7 @@ constexpr int kLevelSpinWidth = 22;
 
 void SpeechControlWindow::BuildControls() {
   const PanelPlacer place(*this, units_, kHeight);
-  place.Frame(277, 12, 41, 31);
-  place.Frame(46, 102, 90, 11, "black");
-  place.Frame(61, 102, 60, 12, "teal");
-
-  bypass_ =
-      place.Check("LOC:BYPASSDSP", 264, 1, " Bypass &DSP", "Suspends / Resumes DSP processing");
-  HelpWindow::SetTopic(*bypass_, "~Bypass DSP");
+  PlaceBypass(place);
 
   const struct {
     const char* name;
@@ -84,30 +76,11 @@ void SpeechControlWindow::BuildControls() {
   auto* receive = place.Button("RECEIVEDSP", 304, 13, 13, 13, "Switch to receive DSP processing");
   receive->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
 
-  PlaceRecordButtons(place);
-  auto* help = place.Button("HELP", 299, 60, 16, 14, "Detailed help information");
-  help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-  connect(help, &QPushButton::clicked, this,
-          [this] { emit helpRequested(QString::fromUtf8(kHelpKeyword)); });
-  auto* kill = place.Button("KILL", 290, 96, 18, 14, "Close the real-time DSP window");
-  kill->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-
-  place.Prompt(nullptr, "Input Level", 8, 104, 38);
-  level_ = new QProgressBar(this);
-  level_->setObjectName(QStringLiteral("AUDIOLEVEL"));
-  level_->setAccessibleName(QStringLiteral("Input Level"));
-  level_->setRange(0, 100);
-  level_->setTextVisible(false);
-  level_->setGeometry(units_.Rect(48, 104, 86, 7));
-
-  place.Prompt("DISPLAYSPEED:PROMPT", "Display Speed", 140, 104, 47);
-  displaySpeed_ =
-      place.Spin("DISPLAYSPEED", 188, 103, 20, 1, 10, "Speed at which to update display");
+  PlaceRecordAndHelp(place, kHelpKeyword);
+  PlaceBottomRow(place);
   // Kept for the settings; this window has no display speed to offer.
   displaySpeed_->hide();
   findChild<QLabel*>(QStringLiteral("DISPLAYSPEED:PROMPT"))->hide();
-  place.Prompt(nullptr, "Volume", 225, 104, 26);
-  speakerVolume_ = place.Spin("SPEAKERVOLUME", 252, 103, 20, 1, 10, "Audio output volume");
 }
 
 void SpeechControlWindow::AddSliders() {

@@ -36,7 +36,6 @@ SpeechControlWindow::SpeechControlWindow(UiContext& context, TransmitControl& tr
                                          QWidget* parent)
     : AudioPanel(context, parent),
       transmit_(transmit),
-      units_(AudioPanelFont()),
       presets_(CatalogueTable("PRE"), context.messages) {
   setObjectName(QStringLiteral("SpeechCtrlWindow"));
   setWindowTitle(QStringLiteral("Speech Control Window"));

@@ -44,9 +44,6 @@ class SpeechControlWindow final : public AudioPanel, private PresetOwner {
 
   void FunctionKey(int keyCode) override;
 
- signals:
-  void helpRequested(const QString& keyword);
-
  protected:
   void TransmitModeChanged(bool on) override;
   void closeEvent(QCloseEvent* event) override;
@@ -76,7 +73,6 @@ class SpeechControlWindow final : public AudioPanel, private PresetOwner {
   void Kill();
 
   TransmitControl& transmit_;
-  DialogUnits units_;
   DataTable presets_;
   PresetBook book_{presets_, kTransmitPresets};
   TransmitSettings locals_;
@@ -89,7 +85,6 @@ class SpeechControlWindow final : public AudioPanel, private PresetOwner {
   std::array<EqSlider*, kTxEqBands> sliders_{};
   QCheckBox* allowTxCheck_ = nullptr;
   QCheckBox* dvkRepeatCheck_ = nullptr;
-  QSpinBox* displaySpeed_ = nullptr;
 
   bool closed_ = false;
 };
