@@ -170,8 +170,16 @@ void FrameTransmit::Disconnect() {
 
 std::string FrameTransmit::TestOpen(const PttChoice& choice) {
   if (ptt_.IsOpen() && opened_ == choice) return {};
+  const bool lineInUse = TransmitAllowed() && ptt_.IsOpen();
   if (HoldsForReadings() && !TransmitAllowed()) Disconnect();
-  return OpenUnderProgress(lines_, choice, Window()).error;
+  OpenedPtt opened = OpenUnderProgress(lines_, choice, Window());
+  if (!opened.error.empty() || lineInUse || !ReadsRig(choice.method)) return opened.error;
+  // A rig that answered can take a second or two to open, and it would be
+  // opened again for its readings as soon as the choice is stored.
+  Disconnect();
+  std::string why;
+  if (ptt_.Adopt(std::move(opened), &why) == PttOpen::kOpened) opened_ = choice;
+  return why;
 }
 
 PttOpen FrameTransmit::OpenLine(const PttChoice& choice, std::string* why) {

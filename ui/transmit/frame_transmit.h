@@ -40,8 +40,10 @@ class FrameTransmit final : public TransmitControl {
   void ConnectRig();
   // At shutdown: every line goes, unkeyed.
   void Disconnect();
-  // Opens `choice` and lets it go at once: empty when it could key, else why
-  // not. A rig held only for its readings is let go first.
+  // Opens `choice` to see that it could key: empty when it could, else why
+  // not. A rig held only for its readings is let go first. A rig read for its
+  // frequency and mode stays open for that, unless the line in use for
+  // transmitting must stay; any other line is let go at once.
   [[nodiscard]] std::string TestOpen(const PttChoice& choice);
   [[nodiscard]] RigReadout& Rig() { return readout_; }
   void SetTransmitMode(bool on) override;

@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include "data/startup/preserved_settings.h"
@@ -192,6 +194,42 @@ class RigControlTest : public QObject {
                qPrintable(Child<QLabel>(&window, "PROBLEM")->text()));
       QCOMPARE(rig.settings.Text("PttMethod"), std::string("RTS"));
     }
+  }
+
+  // The line tried when OK is pressed is the one the rig is then read from:
+  // a rig server counts one connection.
+  void ARigServerChosenInTheWindowIsOpenedOnce() {
+    RigServer server;
+    QVERIFY(server.Running());
+    QTcpServer relay;
+    QVERIFY(relay.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    connect(&relay, &QTcpServer::newConnection, this, [&] {
+      ++connections;
+      QTcpSocket* client = relay.nextPendingConnection();
+      auto* upstream = new QTcpSocket(client);
+      const std::string address = server.Address();
+      upstream->connectToHost(
+          QHostAddress::LocalHost,
+          QString::fromStdString(address.substr(address.find(':') + 1)).toUShort());
+      connect(client, &QTcpSocket::readyRead, upstream,
+              [client, upstream] { upstream->write(client->readAll()); });
+      connect(upstream, &QTcpSocket::readyRead, client,
+              [client, upstream] { client->write(upstream->readAll()); });
+    });
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    // It goes once it has stored the choice.
+    QPointer window = new HardwareInterfaceWindow(rig.context, rig.frame->transmit(), {kAdapter});
+    window->show();
+    Child<QComboBox>(window, "METHOD")->setCurrentIndex(4);
+    Child<QLineEdit>(window, "SERVER")
+        ->setText(QStringLiteral("127.0.0.1:%1").arg(relay.serverPort()));
+    Child<QPushButton>(window, "OK")->click();
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(server.Ask("F 7030000"), std::string());
+    QTRY_VERIFY(rig.frame->statusZones().RigZone().startsWith("7.030000 MHz"));
+    QCOMPARE(connections, 1);
   }
 
   // The serial port in use stays until transmitting is switched off; then
