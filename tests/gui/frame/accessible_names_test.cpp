@@ -37,8 +37,8 @@ namespace {
 //  - Exit and Kill close the program.
 //  - VisitWebSite starts the browser; EmailProgramAuthor ends in the mail
 //    program.
-//  - FilePrintSetup shows the toolkit's own print dialog, and needs a print
-//    system this machine lacks.
+//  - FilePrintSetup shows the toolkit's own print dialog, whose controls are
+//    the toolkit's to name.
 //  - UtilitiesCalculator and UtilitiesCdPlayer only say they are not there.
 //  - Cut, Copy, Paste, Minus, Plus and NoDisplay open nothing.
 bool Skipped(Command command) {
@@ -211,6 +211,8 @@ class AccessibleNamesTest : public QObject {
           std::string(kUpdateDescriptionKey),
           "https://127.0.0.1:" + std::to_string(silentServer.serverPort()) + "/update.txt");
       (void)rig.settings.Set("DisplayWindow", int64_t{0});
+      // The DSP window's first opening brings its hint, a modal of its own.
+      if (command == Command::DspCtrl) (void)rig.settings.Set("NoDSPInfoMsg", int64_t{0});
       if (ShowsInADisplay(command)) {
         rig.Find<QAction>("DSPCTRL")->trigger();
         QTRY_VERIFY(rig.engine.Running());
