@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -121,15 +122,29 @@ QString TitleOf(const QWidget& widget) {
 
 // Every visible control under `root` that a screen reader would reach
 // without a name.
-void Sweep(const QWidget& root, QSet<QString>& offenders) {
-  QList<QWidget*> widgets = root.findChildren<QWidget*>();
-  for (QWidget* widget : widgets) {
+void SweepShown(const QWidget& root, QSet<QString>& offenders) {
+  for (QWidget* widget : root.findChildren<QWidget*>()) {
     if (!widget->isVisible() || !Operable(*widget) || PartOfAControl(*widget)) continue;
     if (Voiced(*widget, *widget->window())) continue;
     offenders.insert(QStringLiteral("%1: %2 (%3)")
                          .arg(TitleOf(*widget), widget->objectName(),
                               QString::fromUtf8(widget->metaObject()->className())));
   }
+}
+
+// The pages a window keeps stacked (a wizard's steps, the tabs of a tab
+// widget) are each brought up in turn, then the page that was up.
+void Sweep(const QWidget& root, QSet<QString>& offenders) {
+  for (QStackedWidget* stack : root.findChildren<QStackedWidget*>()) {
+    if (!stack->isVisible()) continue;
+    const int shown = stack->currentIndex();
+    for (int i = 0; i < stack->count(); ++i) {
+      stack->setCurrentIndex(i);
+      SweepShown(*stack->widget(i), offenders);
+    }
+    stack->setCurrentIndex(shown);
+  }
+  SweepShown(root, offenders);
 }
 
 void SweepEveryWindow(QSet<QString>& offenders) {
