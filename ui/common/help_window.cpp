@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QVariant>
 
+#include "ui/common/control_tip.h"
+
 namespace sonarch {
 namespace {
 
@@ -67,8 +69,11 @@ HelpWindow::HelpWindow(QWidget* parent)
   setWindowTitle(tr("Veltrane Sonarch Help"));
   search_->setObjectName("HELPSEARCHTEXT");
   search_->setPlaceholderText(tr("Search for help on..."));
+  SetTip(*search_, tr("Search for help on a subject"));
   hits_->setObjectName("HELPTOPICS");
+  SetTip(*hits_, tr("Help topics: choose one to read it"));
   browser_->setObjectName("HELPPAGE");
+  browser_->setAccessibleName(tr("Help page"));
   browser_->setOpenExternalLinks(true);
   SetTopic(*this, kHowToUseHelp);
 

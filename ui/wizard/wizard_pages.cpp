@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "ui/common/control_tip.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/help_window.h"
 #include "ui/wizard/audio_wizard.h"
@@ -31,7 +32,7 @@ QPushButton* Button(const char* name, const char* text, const char* tip, QWidget
                     const DialogUnits& units) {
   auto* button = new QPushButton(QString::fromUtf8(text), page);
   button->setObjectName(QString::fromUtf8(name));
-  if (tip != nullptr) button->setToolTip(QString::fromUtf8(tip));
+  if (tip != nullptr) SetTip(*button, QString::fromUtf8(tip));
   button->setMinimumWidth(units.X(kButtonWidth));
   return button;
 }
@@ -56,14 +57,17 @@ QSpinBox* Spin(const char* name, int low, int high, const char* tip, QWidget* pa
   spin->setObjectName(QString::fromUtf8(name));
   spin->setRange(low, high);
   spin->setKeyboardTracking(false);
-  if (tip != nullptr) spin->setToolTip(QString::fromUtf8(tip));
+  if (tip != nullptr) SetTip(*spin, QString::fromUtf8(tip));
   spin->setFixedWidth(units.X(width));
   return spin;
 }
 
-QProgressBar* LevelBar(const char* name, QWidget* page, const DialogUnits& units) {
+// A bar is voiced by the prompt beside it.
+QProgressBar* LevelBar(const char* name, const char* prompt, QWidget* page,
+                       const DialogUnits& units) {
   auto* bar = new QProgressBar(page);
   bar->setObjectName(QString::fromUtf8(name));
+  bar->setAccessibleName(QString::fromUtf8(prompt));
   bar->setRange(0, 100);
   bar->setTextVisible(false);
   bar->setMinimumWidth(units.X(kBarWidth));
@@ -86,11 +90,11 @@ WizardPages::WizardPages(QWidget* window) : sheet(new QStackedWidget(window)) {
             "4) When ready, select the Next button"});
   mixer = new QComboBox(setup);
   mixer->setObjectName("MIXER");
-  mixer->setToolTip("Select Mixer/Sound card to use");
+  SetTip(*mixer, "Select Mixer/Sound card to use");
   mixer->setMinimumWidth(units.X(kListWidth));
   mixerLine = new QComboBox(setup);
   mixerLine->setObjectName("MIXERLINE");
-  mixerLine->setToolTip("Soundcard input line to capture audio from");
+  SetTip(*mixerLine, "Soundcard input line to capture audio from");
   mixerLine->setMinimumWidth(units.X(kListWidth));
   boost = new QCheckBox(" Boost", setup);
   boost->setObjectName("BOOST");
@@ -114,6 +118,8 @@ WizardPages::WizardPages(QWidget* window) : sheet(new QStackedWidget(window)) {
                             setup, kSmallSpinWidth, units);
   sampleRatePrompt = Text("Sample Rate", setup);
   bufferTimePrompt = Text("Buffer Time", setup);
+  // Its tip tells the delay the time gives, so the prompt names it.
+  bufferTime->setAccessibleName(bufferTimePrompt->text());
 
   auto* controls = new QGridLayout;
   controls->addWidget(bufferTimePrompt, 0, 4, Qt::AlignRight);
@@ -138,8 +144,8 @@ WizardPages::WizardPages(QWidget* window) : sheet(new QStackedWidget(window)) {
   auto* search = new QWidget(sheet);
   auto* searchLayout = new QVBoxLayout(search);
   AddTexts(searchLayout, search, {"Please Wait..."});
-  displayInputLevel = LevelBar("DISPLAYINPUTLEVEL", search, units);
-  audioLevel = LevelBar("AUDIOLEVEL", search, units);
+  displayInputLevel = LevelBar("DISPLAYINPUTLEVEL", "Input Gain", search, units);
+  audioLevel = LevelBar("AUDIOLEVEL", "Input Level", search, units);
   speakerVolume = Spin("SPEAKERVOLUME", 1, 10, "Output (speaker line) volume level", search,
                        kSmallSpinWidth, units);
   auto* bars = new QGridLayout;
@@ -184,8 +190,9 @@ WizardPages::WizardPages(QWidget* window) : sheet(new QStackedWidget(window)) {
             "not directly from the radio itself.)"});
   gainLevel = Spin("GAINLEVEL", kMinGainLevel, kMaxGainLevel,
                    "Amplification level for selected audio line", manual, kSmallSpinWidth, units);
-  audioLevel2 = LevelBar("AUDIOLEVEL:2", manual, units);
+  audioLevel2 = LevelBar("AUDIOLEVEL:2", "Input Level", manual, units);
   speakerVolume2 = Spin("SPEAKERVOLUME:2", 1, 10, nullptr, manual, kSmallSpinWidth, units);
+  speakerVolume2->setAccessibleName("Volume");
   auto* levels = new QGridLayout;
   levels->addWidget(Text("Input Gain", manual), 0, 0);
   levels->addWidget(gainLevel, 0, 1);
