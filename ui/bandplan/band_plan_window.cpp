@@ -280,6 +280,7 @@ BandGraphWindow* BandPlanWindow::Graph() {
   QProgressDialog progress(tr("0 %"), tr("Cancel"), 0, 100, this);
   progress.setObjectName("Progress");
   progress.setWindowTitle(tr("Progress..."));
+  NameProgressBar(progress, tr("Computing the graph"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   auto* cancel = new QPushButton(tr("Cancel"));

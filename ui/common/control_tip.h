@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QString>
 #include <QWidget>
 
@@ -10,6 +12,17 @@ namespace sonarch {
 inline void SetTip(QWidget& control, const QString& tip) {
   control.setToolTip(tip);
   control.setAccessibleName(tip);
+}
+
+// A progress window's bar has no name of its own: it gets `name`, usually
+// what the window says it is doing, and keeps the window's range.
+inline void NameProgressBar(QProgressDialog& progress, const QString& name) {
+  const int low = progress.minimum();
+  const int high = progress.maximum();
+  auto* bar = new QProgressBar;
+  bar->setAccessibleName(name);
+  progress.setBar(bar);
+  progress.setRange(low, high);
 }
 
 }  // namespace sonarch

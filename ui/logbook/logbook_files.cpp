@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "ui/common/control_tip.h"
+
 namespace sonarch {
 
 std::string CsvLine(const QStringList& cells) {
@@ -37,6 +39,7 @@ WriteOutcome WriteExport(const QString& file, const std::string& head, size_t co
                            static_cast<int>(count), parent);
   progress.setObjectName("EXPORTPROGRESS");
   progress.setWindowTitle(QObject::tr("Exporting..."));
+  NameProgressBar(progress, progress.labelText());
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   std::string buffer = head;

@@ -446,6 +446,7 @@ void LogbookWindow::ImportAdif() {
                            static_cast<int>(document.records.size()), this);
   progress.setObjectName("IMPORTPROGRESS");
   progress.setWindowTitle(tr("Import ADIF"));
+  NameProgressBar(progress, progress.labelText());
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   const AdifImport result = model().Changing([&] {

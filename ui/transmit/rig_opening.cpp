@@ -44,6 +44,7 @@ OpenedPtt OpenUnderProgress(PttLines& lines, const PttChoice& choice, QWidget* p
   QProgressDialog progress(QObject::tr("Opening the rig..."), QString(), 0, 0, parent);
   progress.setObjectName("RigOpenProgress");
   progress.setWindowTitle(QObject::tr("Rig"));
+  NameProgressBar(progress, progress.labelText());
   auto* cancelButton = new QPushButton(QObject::tr("Cancel"));
   cancelButton->setObjectName("CANCEL");
   SetTip(*cancelButton, QObject::tr("Stop waiting for the rig"));

@@ -3,7 +3,6 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QNetworkInformation>
-#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QUrl>
@@ -40,10 +39,7 @@ std::optional<HttpsReply> FetchUnderProgress(HttpsRequest request, QWidget* pare
   request.cancel = &cancel;
   QProgressDialog progress(QObject::tr("Checking for update"), QString(), 0, 0, parent);
   progress.setObjectName("UpdateProgress");
-  auto* bar = new QProgressBar;
-  bar->setRange(0, 0);
-  bar->setAccessibleName(progress.labelText());
-  progress.setBar(bar);
+  NameProgressBar(progress, progress.labelText());
   auto* cancelButton = new QPushButton(QObject::tr("Cancel"));
   cancelButton->setObjectName("CANCEL");
   SetTip(*cancelButton, QObject::tr("Stop checking for an update"));

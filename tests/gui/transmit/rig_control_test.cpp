@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTcpServer>
@@ -175,12 +176,14 @@ class RigControlTest : public QObject {
           ->setText(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
       int beats = 0;
       bool progressShown = false;
+      bool barVoiced = false;
       QTimer beat;
       connect(&beat, &QTimer::timeout, this, [&, cancel = cancel] {
         ++beats;
         auto* progress = rig.frame->findChild<QProgressDialog*>("RigOpenProgress");
         if (progress == nullptr || !progress->isVisible()) return;
         progressShown = true;
+        barVoiced = progress->findChild<QProgressBar*>()->accessibleName() == "Opening the rig...";
         if (cancel) Child<QPushButton>(progress, "CANCEL")->click();
       });
       beat.start(50);
@@ -188,6 +191,7 @@ class RigControlTest : public QObject {
       beat.stop();
       QVERIFY2(beats >= 3, qPrintable(QString::number(beats)));
       QVERIFY(progressShown);
+      QVERIFY(barVoiced);
       QVERIFY(rig.frame->findChild<QProgressDialog*>("RigOpenProgress") == nullptr);
       QVERIFY(window.isVisible());
       QVERIFY2(Child<QLabel>(&window, "PROBLEM")->text().contains(why),
