@@ -39,6 +39,7 @@ std::optional<HttpsReply> FetchUnderProgress(HttpsRequest request, QWidget* pare
   request.cancel = &cancel;
   QProgressDialog progress(QObject::tr("Checking for update"), QString(), 0, 0, parent);
   progress.setObjectName("UpdateProgress");
+  progress.setWindowTitle(QObject::tr("Web Updates"));
   NameProgressBar(progress, progress.labelText());
   auto* cancelButton = new QPushButton(QObject::tr("Cancel"));
   cancelButton->setObjectName("CANCEL");
