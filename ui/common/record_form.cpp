@@ -88,6 +88,7 @@ RecordForm::RecordForm(const FormSpec& spec, Mode mode, Record record, Save save
       if (tabs == nullptr) {
         tabs = new QTabWidget;
         tabs->setObjectName("TABS");
+        tabs->setAccessibleName(tr("Pages of the form"));
         layout->addWidget(tabs);
       }
       tabs->addTab(fields, name);

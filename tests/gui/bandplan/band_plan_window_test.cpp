@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "common/unvoiced_controls.h"
 #include "data/bandplan/band_graph.h"
 #include "data/catalogue/table_catalogue.h"
 #include "data/upgrade/shipped_container.h"
@@ -144,8 +145,10 @@ class BandPlanWindowTest : public QObject {
     // Delivered rows are only viewed.
     window->ShowBand("20 m");
     bool readOnly = false;
+    QString silent;
     OnModal<RecordForm>([&](RecordForm& form) {
       QCOMPARE(Control<QLabel>(&form, "STATUS")->text(), QStringLiteral("View Record"));
+      silent = test_support::UnvoicedControls(form);
       readOnly = !Control<QComboBox>(&form, "BANDPLAN:BAND")->isEnabled() &&
                  !Control<QLineEdit>(&form, "BANDPLAN:STARTFREQ")->isEnabled();
       QCOMPARE(Control<QLineEdit>(&form, "BANDPLAN:STOPFREQ")->text(), QStringLiteral("14.070"));
@@ -153,6 +156,7 @@ class BandPlanWindowTest : public QObject {
     });
     window->ViewRow();
     QVERIFY(readOnly);
+    QVERIFY2(silent.isEmpty(), qPrintable(silent));
   }
 
   void AnAddedSegmentCanBeChangedAndItsBandLeavesWithIt() {
@@ -274,6 +278,8 @@ class BandPlanWindowTest : public QObject {
     window->ShowBand("20 m");
     BandGraphWindow* graph = window->Graph();
     QVERIFY(graph != nullptr);
+    const QString silent = test_support::UnvoicedControls(*graph);
+    QVERIFY2(silent.isEmpty(), qPrintable(silent));
     const std::filesystem::path file = rig.folder / kGraphFile;
     QVERIFY(std::filesystem::exists(file));
 

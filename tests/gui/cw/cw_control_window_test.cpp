@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "app/batch_tones.h"
+#include "common/unvoiced_controls.h"
 #include "data/catalogue/morse_code_table.h"
 #include "data/upgrade/shipped_container.h"
 #include "engine/engine_error.h"
@@ -236,15 +237,18 @@ class CwControlWindowTest : public QObject {
     QTRY_VERIFY(rig.engine.Running());
     QString title;
     QString line;
+    QString silent;
     QTimer::singleShot(0, [&] {
       auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (editor == nullptr) return;
       title = editor->windowTitle();
+      silent = test_support::UnvoicedControls(*editor);
       line = Control<QLineEdit>(editor, "MACRO")->text();
       editor->reject();
     });
     QTest::keyClick(cw, Qt::Key_F10, Qt::AltModifier);
     QCOMPARE(title, QStringLiteral("F10 Function Key Text"));
+    QVERIFY2(silent.isEmpty(), qPrintable(silent));
     QCOMPARE(line.size(), 62);
     QCOMPARE(rig.settings.Text("F10Text"), std::string(62, 'A'));
     QVERIFY(Text(cw, "SNDDISPLAY").isEmpty());

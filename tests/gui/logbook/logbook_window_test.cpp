@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "common/unvoiced_controls.h"
 #include "data/catalogue/table_catalogue.h"
 #include "data/logbook/log_dates.h"
 #include "data/startup/preserved_settings.h"
@@ -286,8 +287,10 @@ class LogbookWindowTest : public QObject {
     const QDate today = QDateTime::currentDateTimeUtc().date();
     for (int twin = 0; twin < 2; ++twin) {
       bool checked = false;
+      QString silent;
       OnModal<RecordForm>([&](RecordForm& form) {
         QCOMPARE(form.windowTitle(), QStringLiteral("Update Log Book Entry  (New)"));
+        silent = test_support::UnvoicedControls(form);
         QCOMPARE(Control<QLabel>(&form, "STATUS")->text(), QStringLiteral("Adding Log Book Entry"));
         auto* pages = Control<QTabWidget>(&form, "TABS");
         QCOMPARE(pages->count(), 2);
@@ -321,6 +324,7 @@ class LogbookWindowTest : public QObject {
       });
       window->InsertRow();
       QVERIFY(checked);
+      QVERIFY2(silent.isEmpty(), qPrintable(silent));
     }
     // Same call sign, date and start time: both contacts are kept.
     QCOMPARE(window->browser().RowCount(), size_t{2});

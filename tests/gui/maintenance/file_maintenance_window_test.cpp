@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 
+#include "common/unvoiced_controls.h"
 #include "data/catalogue/sqlite_statement.h"
 #include "data/catalogue/table_catalogue.h"
 #include "data/upgrade/table_file.h"
@@ -316,12 +317,14 @@ class FileMaintenanceWindowTest : public QObject {
     QVERIFY(Open(rig_));
     const Files files(rig_);
     bool usable = false;
+    QString silent;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
       auto* report = qobject_cast<DiagnosticsWindow*>(QApplication::activeModalWidget());
       if (report == nullptr) return;
       answer.stop();
       usable = report->isVisible() && report->isEnabled();
+      silent = test_support::UnvoicedControls(*report);
       report->close();
     });
     QVERIFY(RunRepair(rig_, [&answer](FileMaintenanceWindow& window) {
@@ -329,6 +332,7 @@ class FileMaintenanceWindowTest : public QObject {
       Press(window, "DIAGNOSTICS");
     }));
     QVERIFY(usable);
+    QVERIFY2(silent.isEmpty(), qPrintable(silent));
   }
 };
 

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "common/unvoiced_controls.h"
 #include "data/catalogue/morse_code_table.h"
 #include "data/upgrade/shipped_container.h"
 #include "frame/frame_rig.h"
@@ -95,8 +96,10 @@ class ReferenceWindowsTest : public QObject {
 
     // A duplicate differing only in case: message 13, and the form stays open.
     bool stayedOpen = false;
+    QString silent;
     OnModal<RecordForm>([&](RecordForm& form) {
       QCOMPARE(form.windowTitle(), QStringLiteral("Update the CWABV File"));
+      silent = test_support::UnvoicedControls(form);
       QCOMPARE(Control<QLabel>(&form, "STATUS")->text(),
                QStringLiteral("Adding a CW Abbreviation"));
       Type(form, "CWABV:ABV", "agn");
@@ -108,6 +111,7 @@ class ReferenceWindowsTest : public QObject {
     });
     browser->InsertRow();
     QVERIFY(stayedOpen);
+    QVERIFY2(silent.isEmpty(), qPrintable(silent));
     QVERIFY(rig.sink.Saw("Entry already exists"));
     QCOMPARE(Cell(browser, "ABV"), QStringLiteral("QRPP"));
     QCOMPARE(Cell(browser, "MEANING"), QStringLiteral("again, in lower case"));

@@ -12,6 +12,7 @@
 #include <deque>
 #include <fstream>
 
+#include "common/unvoiced_controls.h"
 #include "data/startup/preserved_settings.h"
 #include "frame/frame_rig.h"
 #include "support/schedule_rows.h"
@@ -305,9 +306,11 @@ class ScheduleWindowTest : public QObject {
     ScheduleWindow* window = rig.Open();
     QVERIFY(window != nullptr);
     QString refusal;
-    QTimer::singleShot(0, [&refusal] {
+    QString silent;
+    QTimer::singleShot(0, [&refusal, &silent] {
       auto* form = qobject_cast<QueryForm*>(QApplication::activeModalWidget());
       if (form == nullptr) qFatal("no query form");
+      silent = test_support::UnvoicedControls(*form);
       Control<QComboBox>(form, "COMPARISON")->setCurrentText("between");
       Control<QLineEdit>(form, "VALUE")->setText("5900");
       Control<QLineEdit>(form, "UPTO")->setText("6200");
@@ -327,6 +330,7 @@ class ScheduleWindowTest : public QObject {
     });
     window->EditQuery();
     QCOMPARE(refusal, QStringLiteral("Position 74: expected a field name or ("));
+    QVERIFY2(silent.isEmpty(), qPrintable(silent));
     QCOMPARE(
         window->view().Query().Text(),
         std::string("FREQUENCY between 5900 and 6200 AND PROGRAMNAME contains \"World News\""));

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "common/unvoiced_controls.h"
 #include "dsp/dsp_window_fixture.h"
 #include "engine/wave_file_format.h"
 #include "platform/timer/manual_clock.h"
@@ -317,6 +318,8 @@ class SendingWindowsTest : public QObject {
     DvkKeyEditor editor(world_->context, *clips_, 10, setup);
     editor.show();
     QCOMPARE(editor.windowTitle(), QStringLiteral("F10 Key Digital Audio Wave File"));
+    const QString silent = test_support::UnvoicedControls(editor);
+    QVERIFY2(silent.isEmpty(), qPrintable(silent));
     QCOMPARE(world_->registry.Window(Client::DvkAudition), &editor);
     auto* repeat = editor.findChild<QSpinBox*>("REPEATNUM");
     QCOMPARE(editor.findChild<QSpinBox*>("PAUSEMIN")->value(), 1);

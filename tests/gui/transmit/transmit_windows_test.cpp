@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "common/unvoiced_controls.h"
 #include "data/startup/preserved_settings.h"
 #include "frame/frame_rig.h"
 #include "ui/dsp/dsp_control_window.h"
@@ -215,13 +216,16 @@ class TransmitWindowsTest : public QObject {
     const QString longPath =
         "/opt/amateur-radio/logging-and-contesting/bin/contest-logger-with-a-long-name";
     QVERIFY(longPath.size() > ProgramKeyDialog::kLongestProgram);
-    WhenShown<ProgramKeyDialog>([&longPath](ProgramKeyDialog* editor) {
+    QString silent;
+    WhenShown<ProgramKeyDialog>([&longPath, &silent](ProgramKeyDialog* editor) {
       QCOMPARE(editor->windowTitle(), QString("F10 Key Program"));
+      silent = test_support::UnvoicedControls(*editor);
       editor->SetProgram(longPath);
       QCOMPARE(editor->Program(), longPath.left(ProgramKeyDialog::kLongestProgram));
       Child<QPushButton>(editor, "OKBUTTON")->click();
     });
     QVERIFY(window->EditKey(10));
+    QVERIFY2(silent.isEmpty(), qPrintable(silent));
     QCOMPARE(rig.settings.Text("F10Prg"), longPath.left(62).toStdString());
     QCOMPARE(Child<QLineEdit>(window, "F10PRG")->text(), longPath.left(62));
 
