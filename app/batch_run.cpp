@@ -16,32 +16,17 @@
 #include "data/startup/data_folder.h"
 #include "data/startup/error_catalogue.h"
 #include "data/upgrade/shipped_container.h"
-#include "engine/audio_engine.h"
+#include "engine/file_processing.h"
 #include "engine/wave_file_format.h"
 #include "platform/audio/demo_signal.h"
-#include "platform/audio/virtual_sound_card.h"
-#include "platform/mixer/mixer_devices.h"
 #include "settings/preset_book.h"
 #include "settings/receive_settings.h"
 #include "settings/transmit_settings.h"
+#include "tones/analysis_frame.h"
 
 namespace sonarch {
 
 namespace {
-
-// The batch program stands in for the DSP window: it holds that client slot
-// and the frame's, and prints what the windows would show.
-class BatchHost final : public EngineHost, public EventTarget {
- public:
-  void ShowEngineError(const std::string&) override {}  // reported from the error state
-  void ShowInputFileDone() override { inputDone = true; }
-  void NotifyEngineError() override { failed = true; }
-  void RefreshDisplay(uint8_t) override {}
-  void PostEvent(int, uint8_t) override {}
-
-  bool inputDone = false;
-  bool failed = false;
-};
 
 // The steady carrier of the demo recording, heard from 0 to 40 s.
 constexpr double kDemoCarrierHz = 1800;
@@ -111,6 +96,16 @@ const char* FormatName(const WaveFileFormat& f) {
 
 }  // namespace
 
+bool PrepareParameters(const BatchSwitches& switches, uint32_t rate, EngineParameters& params,
+                       std::string& error) {
+  if (!switches.preset.empty() && !LoadPreset(switches.preset, false, rate, params, error))
+    return false;
+  if (!switches.txPreset.empty() && !LoadPreset(switches.txPreset, true, rate, params, error))
+    return false;
+  ApplyBatchSwitches(switches, rate, params);
+  return true;
+}
+
 BatchReport ProcessRecording(const BatchSwitches& switches) {
   // Loading a preset enters the data folder, so the files are named absolutely first.
   BatchReport report;
@@ -125,56 +120,19 @@ BatchReport ProcessRecording(const BatchSwitches& switches) {
 
   report.rate = switches.rate.value_or(EngineSettings{}.sampleRate);
   EngineParameters params;
-  if (!switches.preset.empty() &&
-      !LoadPreset(switches.preset, false, report.rate, params, report.error))
-    return report;
-  if (!switches.txPreset.empty() &&
-      !LoadPreset(switches.txPreset, true, report.rate, params, report.error))
-    return report;
-  ApplyBatchSwitches(switches, report.rate, params);
-
-  VirtualSoundCard card(VirtualSoundCard::Pacing::kStepped);
-  card.SetCollectPlayback(false);
-  MixerDevices mixers(MixerDevices::Scope::kSimulatedOnly);
-  ClientSlots clients;
-  BatchHost host;
-  clients.Fill(Client::DspControl, &host);
-  clients.Fill(Client::MainFrame, &host);
-  AudioEngine engine(card, mixers, clients, host);
-  {
-    auto locked = engine.Edit();
-    locked.Settings().sampleRate = report.rate;
-    locked.Settings().dspWaveInputFile = in.string();
-    locked.Settings().dspWaveOutputFile = partial.string();
-    locked.Parameters() = params;
-    locked->fileInputMode = 1;
-    locked->dspOutputToFile = 1;
-  }
+  if (!PrepareParameters(switches, report.rate, params, report.error)) return report;
 
   const auto start = std::chrono::steady_clock::now();
-  engine.ResetDspFiles();
-  const bool started = engine.InitEngine();
-  const auto written = [&engine] { return engine.Edit().Files().outputWritten(); };
-  {
-    auto locked = engine.Edit();
-    report.format = locked.Files().inputFormat();
-    report.frames = locked.Files().inputFrames();
-  }
-  while (started && !host.inputDone && !host.failed) {
-    const uint32_t before = written();
-    engine.PumpFileInput();
-    report.blocks += written() != before;
-    card.Step(kNewSamples);
-  }
-  const EngineErrorState error = engine.Error().Get();
-  engine.ShutdownEngine();
+  const FileRun run = ProcessWaveFile(in, partial, report.rate, params);
   report.elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  report.format = run.format;
+  report.frames = run.frames;
+  report.blocks = run.blocks;
 
   std::error_code failure;
-  if (error.kind != ErrorKind::kNone || !started) {
+  if (!run.error.empty()) {
     std::filesystem::remove(partial, failure);
-    report.error = (error.text.empty() ? std::string("the engine did not start") : error.text) +
-                   " (" + in.string() + ")";
+    report.error = run.error + " (" + in.string() + ")";
     return report;
   }
   std::filesystem::rename(partial, out, failure);

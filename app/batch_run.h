@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/batch_switches.h"
+#include "engine/engine_parameters.h"
 #include "engine/wave_file_format.h"
 
 namespace sonarch {
@@ -20,8 +21,13 @@ struct BatchReport {
   double elapsed = 0;  // seconds
 };
 
-// Processes IN.wav into OUT.wav through the engine in file-input mode, as
-// the DSP window would.
+// The parameters a processing run uses: the presets named, then the
+// switches on top, frequencies reckoned at `rate`. False, with the reason in
+// `error`, when a preset cannot be loaded.
+bool PrepareParameters(const BatchSwitches& switches, uint32_t rate, EngineParameters& params,
+                       std::string& error);
+// Processes IN.wav into OUT.wav through the receive (or transmit) chain, as
+// the DSP window's file mode would, without a sound card.
 BatchReport ProcessRecording(const BatchSwitches& switches);
 // Prints the report, reading both files for their levels. Returns the exit code.
 int PrintReport(const BatchReport& report);

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "engine/block_geometry.h"
-#include "engine/filter_bands.h"
+#include "engine/dsp/filter_bands.h"
 #include "settings/receive_settings.h"
 
 namespace sonarch {

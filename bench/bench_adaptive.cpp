@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/adaptive_filters.h"
+#include "engine/dsp/adaptive_filters.h"
 
 namespace sonarch {
 namespace {
 
 using BlockData = std::array<float, kBlockSize>;
-using MemberBlock = void (AdaptiveFilters::*)(std::span<float, kBlockSize>, EngineParameters&);
+using MemberBlock = void (AdaptiveFilters::*)(std::span<float, kBlockSize>, ReceiveParameters&);
 
 // A tone in noise on the 16-bit scale.
 BlockData ToneInNoise() {
@@ -26,10 +26,11 @@ BlockData ToneInNoise() {
 
 // One member on one 2048-sample block, again and again; the rate counter is
 // audio seconds per second at the rate the member runs at.
-void RunMember(benchmark::State& state, MemberBlock member, EngineParameters& params, double rate) {
+void RunMember(benchmark::State& state, MemberBlock member, ReceiveParameters& params,
+               double rate) {
   const BlockData input = ToneInNoise();
   AdaptiveFilters filters;
-  filters.Initialise(params);
+  filters.Reset();
   BlockData block;
   for (auto _ : state) {
     block = input;
@@ -43,7 +44,7 @@ void RunMember(benchmark::State& state, MemberBlock member, EngineParameters& pa
 
 // The argument is the number of stages (lmsTaps).
 void BM_NoiseReductionBlock(benchmark::State& state) {
-  EngineParameters params;
+  ReceiveParameters params;
   params.lmsTaps = static_cast<uint8_t>(state.range(0));
   params.lmsDelay = static_cast<uint8_t>(state.range(0) / 3);
   params.lmsReset = 1;
@@ -52,14 +53,14 @@ void BM_NoiseReductionBlock(benchmark::State& state) {
 BENCHMARK(BM_NoiseReductionBlock)->Arg(3)->Arg(24)->Arg(75);
 
 void BM_AutoNotchBlock(benchmark::State& state) {
-  EngineParameters params;
+  ReceiveParameters params;
   params.adaptiveReset = 1;
   RunMember(state, &AdaptiveFilters::AutoNotchBlock, params, 11025);
 }
 BENCHMARK(BM_AutoNotchBlock);
 
 void BM_AutoPeakBlock(benchmark::State& state) {
-  EngineParameters params;
+  ReceiveParameters params;
   params.adaptiveReset = 1;
   RunMember(state, &AdaptiveFilters::AutoPeakBlock, params, 11025);
 }
@@ -67,7 +68,7 @@ BENCHMARK(BM_AutoPeakBlock);
 
 // The CW mode runs its devices at 44100 Hz.
 void BM_CwPreFilterBlock(benchmark::State& state) {
-  EngineParameters params;
+  ReceiveParameters params;
   params.adaptiveReset = 1;
   RunMember(state, &AdaptiveFilters::CwPreFilterBlock, params, 44100);
 }

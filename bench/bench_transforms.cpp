@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "engine/spectral_filter.h"
-#include "engine/transforms.h"
+#include "engine/dsp/spectral_filter.h"
+#include "engine/dsp/transforms.h"
 
 namespace sonarch {
 namespace {
@@ -37,7 +37,7 @@ void BM_FilteredPath(benchmark::State& state) {
   Transforms transforms;
   SpectralFilter filter(transforms);
   filter.Reset(11024);
-  EngineParameters params;
+  ReceiveParameters params;
   params.rxEqOn = params.rejectBandOn = 1;
   params.rejectBandLo = 100;
   params.rejectBandHi = 120;

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <future>
 
-#include "engine/denormal_flush.h"
+#include "engine/dsp/denormal_flush.h"
 #include "engine/engine_events.h"
 
 namespace sonarch {
@@ -109,7 +109,6 @@ bool AudioEngine::InitEngine() {
     outputStopped_ = false;
     SizeBuffers();
     params_.fileIoActive = params_.fileInputMode || params_.dspOutputToFile;
-    adaptive_.Initialise(params_);
     completedCount_ = 0;
     params_.restarting = 0;
     results_.audioLevel = 0;
@@ -238,8 +237,8 @@ bool AudioEngine::StartPlayback() {
 
 void AudioEngine::ResetBlockState() {
   std::lock_guard lock(lock_);
-  filter_.Reset(settings_.sampleRate);
-  history_.fill(0);
+  receive_.Reset(settings_.sampleRate);
+  transmit_.Reset(settings_.sampleRate);
   re_.fill(0);
   outBlock_.fill(0);
 }
@@ -254,7 +253,11 @@ bool AudioEngine::StartCapture() {
     return false;
   }
   const bool cw = Has(Client::CwControl);
-  if (!cw) ResetBlockState();
+  if (cw) {
+    cw_.Reset();
+  } else {
+    ResetBlockState();
+  }
   captureIndex_ = 0;
   prequeueCount_ = sonarch::PrequeueCount(settings_.sampleRate, settings_.bufferTime);
   overrunThreshold_ = sonarch::OverrunThreshold(prequeueCount_);

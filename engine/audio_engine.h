@@ -11,22 +11,21 @@
 #include <string>
 #include <thread>
 
-#include "engine/adaptive_filters.h"
-#include "engine/agc.h"
 #include "engine/auto_reset_event.h"
 #include "engine/block_geometry.h"
 #include "engine/client_slots.h"
 #include "engine/cw_receiver.h"
+#include "engine/dsp/cw_analysis_chain.h"
+#include "engine/dsp/receive_chain.h"
+#include "engine/dsp/squelch.h"
+#include "engine/dsp/transforms.h"
+#include "engine/dsp/transmit_chain.h"
 #include "engine/engine_access.h"
 #include "engine/engine_error.h"
 #include "engine/engine_host.h"
 #include "engine/engine_parameters.h"
 #include "engine/engine_results.h"
 #include "engine/mixer_control.h"
-#include "engine/spectral_filter.h"
-#include "engine/squelch.h"
-#include "engine/transforms.h"
-#include "engine/tx_dynamics.h"
 #include "engine/wave_files.h"
 #include "platform/audio/wave_device.h"
 #include "platform/mixer/mixer_devices.h"
@@ -45,7 +44,9 @@ enum class StreamStart : uint8_t {
 enum class RateDirection : int8_t { kDown = -1, kUp = +1 };
 
 // The one audio engine of the program: the capture and playback streams, the
-// ring of device buffers, the processing thread and the processing step.
+// ring of device buffers, the processing thread and the processing step, which
+// feeds the mode's chain (receive, transmit or Morse analysis) and takes its
+// output to the speakers, the files, the displays and the tone decoders.
 //
 // Windows reach its parameters, settings and results only through `Edit()`,
 // which holds EngineLock; the processing thread holds the same lock for each
@@ -179,7 +180,10 @@ class AudioEngine {
   WaveBuffer* NextFreePlayback();
   std::span<const int16_t> ConvertPlayback(WaveBuffer& buffer, const float* samples, int count);
   void QueuePlayback(WaveBuffer& buffer);
-  void ReadBlock(WaveBuffer& capture);
+  // The capture buffer's (or the input file's) new samples into captured_.
+  void ReadNewSamples(WaveBuffer& capture);
+  // The AGC's average goes with the station from one chain to the other.
+  void FollowDirection(bool transmit);
   void WriteBlock();
   void WriteRecorderBlock(bool record);
   void Overrun();
@@ -212,24 +216,19 @@ class AudioEngine {
   std::string device_;
   std::function<void(bool)> keying_;
 
-  // Work buffers of the processing step. The transforms take the block in
-  // re_ and the imaginary half in outBlock_; the inverse transform leaves the
-  // processed block in outBlock_, where the later stages work on it and from
-  // where it is played, recorded and shown as the output.
+  // The chains and the work buffers of the processing step, all allocated
+  // with the engine. The wizard's and the recorder's level analysis takes a
+  // whole block in re_ and the imaginary half in outBlock_.
+  ReceiveChain receive_{settings_.sampleRate};
+  TransmitChain transmit_{settings_.sampleRate};
+  CwAnalysisChain cw_;
+  bool transmitting_ = false;  // the chain that ran last
+  std::array<float, kNewSamples> captured_{};
+  std::array<float, kNewSamples> processed_{};
+  Transforms transforms_;
   alignas(64) std::array<float, kBlockSize> re_{};
   alignas(64) std::array<float, kBlockSize> outBlock_{};
-  std::array<float, kHistory> history_{};
-  std::array<float, kBlockSize> cwBlock_{};
-  CwProfileScale cwScale_;
-
-  // The blocks of the processing step, all allocated with the engine.
-  Transforms transforms_;
-  SpectralFilter filter_{transforms_};
-  AdaptiveFilters adaptive_;
-  Agc agc_;
-  Squelch dspSquelch_;
   Squelch recordSquelch_;
-  TxDynamics txDynamics_;
   DtmfDetector dtmf_;
   CtcssDetector ctcss_;
   CwReceiver* cwReceiver_ = nullptr;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/dsp/chain_parameters.h"
 #include "tones/detector_kind.h"
 
 namespace sonarch {
@@ -27,50 +28,12 @@ enum DisplayCode : uint8_t {
 };
 
 // The parameter block the operator windows fill (each change in one section
-// under EngineLock) and the processing step reads. Flags are bytes, 0 = off;
-// bins are 0..1023.
-struct EngineParameters {
-  // Receive.
-  uint8_t rxAgcOn = 0;
-  uint8_t rxEqOn = 0;
-  uint8_t autoNotchOn = 0;
-  uint8_t autoPeakOn = 0;
-  uint8_t lmsOn = 0;
-  uint8_t lmsTaps = 24;  // noise-reduction stages, 3..75
-  uint8_t lmsDelay = 6;  // decorrelation delay in samples, 1..50
-  uint8_t lmsReset = 0;
-  uint8_t adaptiveReset = 0;
-  uint8_t squelchOn = 0;
-  uint8_t squelchCut = 1;  // 1..10
-  uint8_t rejectAboveOn = 0;
-  uint16_t rejectAboveBin = 0;
-  uint8_t rejectBelowOn = 0;
-  uint16_t rejectBelowBin = 0;
-  uint8_t bandPass1On = 0;
-  uint16_t bandPass1Lo = 0;
-  uint16_t bandPass1Hi = 0;
-  uint8_t bandPass2On = 0;
-  uint16_t bandPass2Lo = 0;
-  uint16_t bandPass2Hi = 0;
-  uint8_t rejectBandOn = 0;
-  uint16_t rejectBandLo = 0;
-  uint16_t rejectBandHi = 0;
+// under EngineLock) and the processing step reads: the two chains' settings,
+// and the engine's own. Flags are bytes, 0 = off.
+struct EngineParameters : ReceiveParameters, TransmitParameters {
   uint8_t dtmfDecodeOn = 0;
   uint8_t ctcssDecodeOn = 0;
-
-  // Transmit.
-  uint8_t txMode = 0;
-  uint8_t txEqOn = 0;
-  std::array<float, 7> txEqGain{1, 1, 1, 1, 1, 1, 1};  // (slider + 0.1) * 10, lowest band first
-  uint8_t txAgcOn = 0;
-  uint8_t noiseGateOn = 0;
-  uint8_t noiseGateCut = 1;  // 1..10
-  uint8_t compressorOn = 0;
-  uint8_t compressorCut = 1;    // 1..10
-  uint8_t compressorRatio = 1;  // 1..10
-  uint8_t limiterOn = 0;
-  uint8_t limiterCut = 1;  // 1..10
-  uint8_t txDynamicsReset = 0;
+  uint8_t txMode = 0;  // the transmit chain runs instead of the receive chain
   uint8_t allowTx = 0;
 
   // Stream and file state.

@@ -7,20 +7,22 @@
 #include <span>
 
 #include "engine/audio_engine.h"
-#include "engine/block_limiter.h"
-#include "engine/denormal_flush.h"
+#include "engine/dsp/denormal_flush.h"
 #include "engine/engine_events.h"
-#include "engine/level_restore.h"
-#include "engine/tx_eq.h"
+#include "engine/pcm_samples.h"
 
 namespace sonarch {
 
 namespace {
 
-// Float to 16-bit sample: truncation toward zero, held to the 16-bit range.
-int16_t ToSample(float value) {
-  const float held = std::clamp(value, -32768.0f, 32767.0f);
-  return static_cast<int16_t>(held);
+// What the displays, the level bar and the tone decoders see of the block a
+// chain has just processed.
+template <class Chain>
+void Publish(const Chain& chain, EngineResults& results) {
+  results.inputSnapshot = chain.Input();
+  results.outputSnapshot = chain.Output();
+  results.binLevel = chain.Levels();
+  results.audioLevel = chain.Peak() / 8;
 }
 
 }  // namespace
@@ -72,7 +74,7 @@ WaveBuffer* AudioEngine::NextFreePlayback() {
 std::span<const int16_t> AudioEngine::ConvertPlayback(WaveBuffer& buffer, const float* samples,
                                                       int count) {
   auto* out = reinterpret_cast<int16_t*>(buffer.data.data());
-  for (int i = 0; i < count; ++i) out[i] = ToSample(samples[i]);
+  for (int i = 0; i < count; ++i) out[i] = ToPcm16(samples[i]);
   buffer.length = static_cast<std::size_t>(count) * 2;
   return {out, static_cast<std::size_t>(count)};
 }
@@ -170,7 +172,7 @@ bool AudioEngine::ModeWizardLevel(WaveBuffer& capture) {
   return true;
 }
 
-void AudioEngine::ReadBlock(WaveBuffer& capture) {
+void AudioEngine::ReadNewSamples(WaveBuffer& capture) {
   if (params_.fileIoActive && params_.fileInputMode) {
     if (files_.endMarker() != kNoEndMarker) {
       std::ranges::fill(capture.data, settings_.record16 ? uint8_t{0} : uint8_t{128});
@@ -178,10 +180,7 @@ void AudioEngine::ReadBlock(WaveBuffer& capture) {
       Handle(files_.ReadInputFrames(capture.data, kNewSamples, settings_.record16 != 0));
     }
   }
-  outBlock_.fill(0);
-  std::ranges::copy(history_, re_.begin());
-  ConvertCapture(capture, re_.data() + kHistory, kNewSamples);
-  std::copy(re_.end() - kHistory, re_.end(), history_.begin());
+  ConvertCapture(capture, captured_.data(), kNewSamples);
   GiveBack(capture);
 }
 
@@ -192,68 +191,39 @@ bool AudioEngine::ModeCw(WaveBuffer& capture) {
   const bool fromFile = params_.fileIoActive && params_.fileInputMode;
   const int blockSamples =
       fromFile ? kNewSamples : static_cast<int>(captureBytes_ / (settings_.record16 ? 2 : 1));
-  ReadBlock(capture);
-  adaptive_.CwPreFilterBlock(re_, params_);
-  cwBlock_ = re_;
-  for (int quarter = 0; quarter < kBlockSize / kCwBlockSize; ++quarter) {
-    outBlock_.fill(0);
-    const auto first = cwBlock_.begin() + quarter * kCwBlockSize;
-    std::copy(first, first + kCwBlockSize, re_.begin());
-    transforms_.AnalyzeNormalized(re_.data(), outBlock_.data(), kCwBlockSize);
-    const float fullScale = cwScale_.Follow(re_.data(), outBlock_.data(), params_.displayStartBin);
-    Transforms::BuildCwProfile(re_.data(), outBlock_.data(), params_.displayStartBin,
-                               params_.cwProfileHeight, results_.cwProfile.data(), fullScale);
+  ReadNewSamples(capture);
+  cw_.Process(captured_, params_);
+  for (int index = 0; index < CwAnalysisChain::kSubBlocks; ++index) {
+    cw_.Profile(index, params_.displayStartBin, params_.cwProfileHeight, results_.cwProfile);
     if (cwReceiver_ != nullptr)
       cwReceiver_->Tick(results_.cwProfile, params_.cwProfileHeight, blockSamples);
   }
   return true;
 }
 
+void AudioEngine::FollowDirection(bool transmit) {
+  if (transmit == transmitting_) return;
+  if (transmit) {
+    transmit_.AutomaticGain() = receive_.AutomaticGain();
+  } else {
+    receive_.AutomaticGain() = transmit_.AutomaticGain();
+  }
+  transmitting_ = transmit;
+}
+
 bool AudioEngine::ModeDsp(WaveBuffer& capture) {
   const bool transmit = params_.txMode != 0;
-  const uint32_t rate = settings_.sampleRate;
   ApplyPlayedKey();
-  ReadBlock(capture);
-  std::ranges::copy(re_, results_.inputSnapshot.begin());
-
-  // The spectral path costs two transforms; without a filter the block is
-  // only analysed and played as it came.
-  const bool filtering =
-      transmit ? params_.txEqOn != 0
-               : (params_.rxEqOn || params_.bandPass1On || params_.bandPass2On ||
-                  params_.rejectBandOn || params_.rejectAboveOn || params_.rejectBelowOn);
-  if (filtering) {
-    transforms_.TransformForward(re_.data(), outBlock_.data(), kBlockSize);
-    filter_.ApplyFixedResponse(re_.data(), outBlock_.data());
-  } else {
-    transforms_.AnalyzeNormalized(re_.data(), outBlock_.data(), kBlockSize);
-  }
-  const uint32_t peak =
-      Transforms::MeasureBins(re_.data(), outBlock_.data(), kBlockSize, results_.binLevel.data());
-  results_.audioLevel = peak / 8;
-  const float agcGain = agc_.AgcMeasure(params_, results_.binLevel.data(), rate);
+  ReadNewSamples(capture);
+  FollowDirection(transmit);
   if (transmit) {
-    TxEqSpectrum(params_, rate, re_.data(), outBlock_.data());
+    transmit_.Process(captured_, params_, processed_);
+    Publish(transmit_, results_);
   } else {
-    dspSquelch_.SquelchMeasure(params_.squelchCut, peak, rate);
+    receive_.Process(captured_, params_, processed_);
+    Publish(receive_, results_);
     DetectTones(kHistory);
-    filter_.ApplyReceiveFilters(params_, re_.data(), outBlock_.data());
   }
-  if (filtering) {
-    filter_.Synthesize(re_.data(), outBlock_.data());
-  } else {
-    std::ranges::copy(results_.inputSnapshot, outBlock_.begin());
-  }
-  if (transmit) {
-    if (params_.txEqOn) LevelRestore(results_.inputSnapshot, outBlock_);
-    txDynamics_.Process(params_, outBlock_.data());
-  } else {
-    adaptive_.ReceiveStage(outBlock_, params_);
-  }
-  Agc::AgcApply(agcGain, outBlock_.data());
-  BlockLimit(outBlock_.data());
-  std::ranges::copy(outBlock_, results_.outputSnapshot.begin());
-  if (!transmit && params_.squelchOn && dspSquelch_.Closed()) outBlock_.fill(0);
   WriteBlock();
   return true;
 }
@@ -262,7 +232,7 @@ void AudioEngine::WriteBlock() {
   if (outputStopped_) return;
   WaveBuffer* out = NextFreePlayback();
   if (out == nullptr) return;
-  const auto samples = ConvertPlayback(*out, outBlock_.data() + kHistory, kNewSamples);
+  const auto samples = ConvertPlayback(*out, processed_.data(), kNewSamples);
   WaveFileNotice notice;
   if (params_.fileIoActive)
     notice =

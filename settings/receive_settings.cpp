@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/block_geometry.h"
-#include "engine/filter_bands.h"
+#include "engine/dsp/filter_bands.h"
 
 namespace sonarch {
 
@@ -77,15 +77,9 @@ ReceiveRules::ReceiveRules(uint32_t sampleRate)
     : sampleRate_(sampleRate), binWidth_(sonarch::BinWidth(sampleRate)) {}
 
 ReceiveSettings ReceiveRules::Open(EngineParameters& p) const {
-  for (uint8_t EngineParameters::*flag :
-       {&EngineParameters::allowTx, &EngineParameters::rxAgcOn, &EngineParameters::rxEqOn,
-        &EngineParameters::autoNotchOn, &EngineParameters::autoPeakOn, &EngineParameters::squelchOn,
-        &EngineParameters::lmsOn, &EngineParameters::dtmfDecodeOn, &EngineParameters::ctcssDecodeOn,
-        &EngineParameters::rejectAboveOn, &EngineParameters::rejectBelowOn,
-        &EngineParameters::bandPass1On, &EngineParameters::bandPass2On,
-        &EngineParameters::rejectBandOn}) {
-    p.*flag = 0;
-  }
+  p.allowTx = p.rxAgcOn = p.rxEqOn = p.autoNotchOn = p.autoPeakOn = p.squelchOn = p.lmsOn = 0;
+  p.dtmfDecodeOn = p.ctcssDecodeOn = 0;
+  p.rejectAboveOn = p.rejectBelowOn = p.bandPass1On = p.bandPass2On = p.rejectBandOn = 0;
   p.lmsTaps = 24;
   p.lmsDelay = 6;
   const auto b600 = static_cast<uint16_t>(600.0f / binWidth_);

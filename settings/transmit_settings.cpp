@@ -1,6 +1,6 @@
 #include "settings/transmit_settings.h"
 
-#include "engine/filter_bands.h"
+#include "engine/dsp/filter_bands.h"
 
 namespace sonarch {
 

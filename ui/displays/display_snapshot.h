@@ -7,7 +7,7 @@
 
 #include "engine/audio_engine.h"
 #include "engine/block_geometry.h"
-#include "engine/transforms.h"
+#include "engine/dsp/transforms.h"
 
 namespace sonarch {
 

@@ -405,6 +405,35 @@ TEST(AutomaticLevel, OffLeavesTheVolumeAlone) {
   EXPECT_TRUE(h.Log(Client::WizardLevel).Has(kEventLevel, 0));
 }
 
+// Receive and transmit keep one AGC average between them, as one AGC would:
+// a loud first block after the switch to transmit is brought down to the
+// level the receive blocks set, not passed as the start of a new average.
+TEST(AudioEngine, AgcAverageCarriesOverWhenTheDirectionChanges) {
+  constexpr int kQuietBlocks = 20;
+  std::vector<int16_t> input((kQuietBlocks + 5) * kNewSamples);
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    const double amplitude = i < kQuietBlocks * kNewSamples ? 1000 : 8000;
+    input[i] = static_cast<int16_t>(amplitude * std::sin(0.37 * static_cast<double>(i)));
+  }
+  EngineHarness h;
+  h.card.SetSource(std::make_unique<RecordingSource>(input, false));
+  h.Register(Client::DspControl);
+  h.engine.Edit()->rxAgcOn = 1;
+  h.engine.Edit()->txAgcOn = 1;
+  ASSERT_TRUE(h.engine.InitEngine());
+  for (int block = 0; block < kQuietBlocks; ++block) h.Step(kNewSamples);
+  h.engine.Edit()->txMode = 1;
+  for (int block = 0; block < 15; ++block) h.Step(kNewSamples);
+
+  const auto played =
+      AfterLeadingSilence(h.card.TakePlayback(), h.engine.PrequeueCount() * kNewSamples);
+  ASSERT_GE(played.size(), (kQuietBlocks + 1) * kNewSamples);
+  const auto loud = played.begin() + kQuietBlocks * kNewSamples;
+  const int peak = std::abs(*std::ranges::max_element(
+      loud, loud + kNewSamples, [](int16_t a, int16_t b) { return std::abs(a) < std::abs(b); }));
+  EXPECT_LT(peak, 3000);  // a fresh average would pass it at about 8000
+}
+
 // Every block of the receive and transmit paths switched on, for a few
 // hundred blocks: the step works on what the engine allocated at start.
 TEST(ProcessStep, AllocatesNothingWithEveryBlockOn) {
