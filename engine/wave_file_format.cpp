@@ -28,6 +28,7 @@ constexpr uint16_t kExtensibleExtraBytes = 22;
 constexpr std::array<uint8_t, 14> kSubFormatTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                                     0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 constexpr uint16_t kMaxChannels = 4;
+constexpr uint32_t kMaxRate = 768000;
 constexpr uint16_t kMaxBlockAlign = 8;
 constexpr uint16_t kMaxBits = 32;
 constexpr std::size_t kReadChunk = 131072;
@@ -85,8 +86,10 @@ bool ExtensiblePcm(const std::array<uint8_t, kExtensibleRecordBytes>& r, uint32_
 }
 
 // Besides the stated limits, a frame must hold every channel's sample; a zero
-// block align would otherwise divide by zero when counting frames.
+// block align would otherwise divide by zero when counting frames. A rate of
+// 0 Hz or beyond what any sound card records is a damaged header.
 bool LayoutUsable(const WaveFileFormat& f) {
+  if (f.samplesPerSec == 0 || f.samplesPerSec > kMaxRate) return false;
   if (f.channels > kMaxChannels || f.blockAlign > kMaxBlockAlign) return false;
   if (f.channels == 0 || f.bitsPerSample == 0 || f.bitsPerSample > kMaxBits) return false;
   return f.blockAlign >= f.channels * SampleBytes(f);

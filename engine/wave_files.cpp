@@ -128,7 +128,9 @@ WaveFileNotice WaveFiles::OpenInputWave() {
     return Fail(ErrorKind::kInputFile, layout.fault, 0);
   }
   inputFormat_ = layout.format;
-  inputFrames_ = layout.dataBytes / layout.format.blockAlign;
+  // The frames the file holds: a cut or damaged file claims more.
+  inputFrames_ =
+      static_cast<uint32_t>((layout.dataEnd - layout.dataOffset) / layout.format.blockAlign);
   inputRead_ = 0;
   inputFilePos_ = layout.dataOffset;
   inputDataEnd_ = layout.dataEnd;

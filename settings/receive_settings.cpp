@@ -14,6 +14,7 @@ namespace {
 constexpr int kLastStart = kBins - 2;
 
 int Truncate(double bins) {
+  if (std::isnan(bins)) return -1;  // a damaged preset's value; any bin would be a guess
   return static_cast<int>(std::clamp(std::trunc(bins), -1.0, double{kBins}));
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,6 +27,14 @@ struct DbfCloser {
   void operator()(DBFInfo* handle) const { DBFClose(handle); }
 };
 using DbfHandle = std::unique_ptr<DBFInfo, DbfCloser>;
+
+// How many whole records the file's bytes hold after its header.
+int64_t RecordsInFile(const std::filesystem::path& path, int headerLength, int recordLength) {
+  std::error_code error;
+  const auto size = static_cast<int64_t>(std::filesystem::file_size(path, error));
+  if (error || recordLength <= 0 || size <= headerLength) return 0;
+  return (size - headerLength) / recordLength;
+}
 
 const TableDef& Schedule() {
   return CatalogueTable("ILGA");
@@ -111,7 +121,10 @@ Status ScheduleFile::Open(const std::filesystem::path& path) {
     stored.push_back(
         DBFGetFieldIndex(file.get(), std::string(DbaseFieldName(column.name)).c_str()));
   }
-  const int count = DBFGetRecordCount(file.get());
+  // The header's record count is only a claim: a damaged or cut file holds
+  // fewer, and no more rows are made than its bytes can carry.
+  const int count = std::min<int64_t>(
+      DBFGetRecordCount(file.get()), RecordsInFile(path, file->nHeaderLength, file->nRecordLength));
   for (int row = 0; row < count; ++row) {
     if (DBFIsRecordDeleted(file.get(), row)) continue;
     Record record(def);
@@ -121,7 +134,13 @@ Status ScheduleFile::Open(const std::filesystem::path& path) {
       if (IsReal(def.columns[i].type)) {
         record.SetValue(i, DBFReadDoubleAttribute(file.get(), row, stored[i]));
       } else {
-        record.SetValue(i, AsUtf8(DBFReadStringAttribute(file.get(), row, stored[i])));
+        const char* text = DBFReadStringAttribute(file.get(), row, stored[i]);
+        if (text == nullptr) {
+          rows_.clear();
+          return Status::Error(path.string() + ": record " + std::to_string(row + 1) +
+                               " cannot be read");
+        }
+        record.SetValue(i, AsUtf8(text));
       }
     }
     rows_.push_back(std::move(record));

@@ -3,6 +3,7 @@
 #include <shapefil.h>
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -41,18 +42,26 @@ std::vector<std::string_view> Split(std::string_view line) {
   }
 }
 
+// HHMM of a day: 0000 to 2359, and 2400 for a span that runs to midnight.
+bool IsTimeOfDay(std::string_view hhmm) {
+  const int hours = (hhmm[0] - '0') * 10 + (hhmm[1] - '0');
+  const int minutes = (hhmm[2] - '0') * 10 + (hhmm[3] - '0');
+  return minutes <= 59 && (hours <= 23 || (hours == 24 && minutes == 0));
+}
+
 bool IsTimeSpan(std::string_view time) {
   if (time.size() != 9 || time[4] != '-') return false;
   for (const size_t i : {0, 1, 2, 3, 5, 6, 7, 8}) {
     if (time[i] < '0' || time[i] > '9') return false;
   }
-  return true;
+  return IsTimeOfDay(time.substr(0, 4)) && IsTimeOfDay(time.substr(5, 4));
 }
 
 std::optional<double> Frequency(std::string_view text) {
   double khz = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), khz);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(khz) || khz < 0)
+    return std::nullopt;
   return khz;
 }
 

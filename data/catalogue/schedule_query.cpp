@@ -70,7 +70,9 @@ std::string Quoted(std::string_view value) {
 std::optional<double> Number(std::string_view text) {
   double number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  // nan and inf parse, but compare as no frequency or position can.
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number))
+    return std::nullopt;
   return number;
 }
 
@@ -242,8 +244,16 @@ class QueryParser {
 
   bool Factor(size_t& result) {
     if (token_.kind == Kind::kOpen) {
+      // Each parenthesis is a level of recursion here and when matching.
+      if (depth_ == kMaxNesting) {
+        return Failed(token_.offset,
+                      "parentheses nest at most " + std::to_string(kMaxNesting) + " deep");
+      }
       Advance();
-      if (!Query(result)) return false;
+      ++depth_;
+      const bool parsed = Query(result);
+      --depth_;
+      if (!parsed) return false;
       if (token_.kind != Kind::kClose) return Failed(token_.offset, "expected )");
       Advance();
       return true;
@@ -340,8 +350,13 @@ class QueryParser {
     return true;
   }
 
+  // Deep enough for any query a person writes; a text of parentheses alone
+  // would otherwise overflow the stack.
+  static constexpr int kMaxNesting = 32;
+
   std::string_view text_;
   size_t next_ = 0;
+  int depth_ = 0;
   Token token_;
   ScheduleQuery query_;
   QueryError error_;

@@ -27,6 +27,13 @@ std::string_view Bytes(const std::vector<uint8_t>& data) {
   return {reinterpret_cast<const char*>(data.data()), data.size()};
 }
 
+// The container names files of the data folder. A name that is a path, from
+// a damaged or crafted container, would write outside it.
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 }  // namespace
 
 Status WriteContainer(const fs::path& path, const std::vector<ContainerEntry>& entries,
@@ -72,7 +79,12 @@ bool InstallShippedData(const fs::path& folder, std::span<const uint8_t> contain
   comp.ClearOrder();
   while (comp.Next()) {
     Record& row = comp.Buffer();
-    const fs::path target = folder / row.Text("FILENAME");
+    const std::string name = row.Text("FILENAME");
+    if (!IsPlainFileName(name)) {
+      (void)messages.Show(kExtractError, name);
+      break;
+    }
+    const fs::path target = folder / name;
     if (create) fs::remove(target, error);
     const bool extractOnce = row.Integer("EXTRACTONCE") == 1;
     const bool exists = fs::exists(target, error);

@@ -108,9 +108,21 @@ int ReadRows(sqlite3* db, const TableDef& def, std::string_view where,
   return rc;
 }
 
+// The bytes of the database's pages.
+int64_t FileBytes(sqlite3* db) {
+  SqliteStatement pages(db, "PRAGMA page_count");
+  SqliteStatement size(db, "PRAGMA page_size");
+  if (pages.Step() != SQLITE_ROW || size.Step() != SQLITE_ROW) return 0;
+  return pages.Integer(0) * size.Integer(0);
+}
+
 // A damaged page stops a read at the row after `last`. The rows beyond it
 // are reached again by starting just past the damage: the first start that
 // reads is found by doubling the jump, then narrowed by halving it.
+//
+// On a damaged file SQLite may also return rowids out of order or again; only
+// rows past the last one taken count, and never more than the file's pages
+// can hold (a row takes at least four bytes of a page), so the salvage ends.
 void SalvageRows(sqlite3* db, const TableDef& def, const std::function<void(Row&&)>& each) {
   const std::string sql = "SELECT rowid, " + ColumnList(def) + " FROM " + QuoteName(def.name) +
                           " WHERE rowid > ? ORDER BY rowid";
@@ -120,13 +132,15 @@ void SalvageRows(sqlite3* db, const TableDef& def, const std::function<void(Row&
     const int rc = probe.Step();
     return rc == SQLITE_ROW || rc == SQLITE_DONE;
   };
+  int64_t rowsLeft = FileBytes(db) / 4;
   int64_t last = 0;
   for (;;) {
     {
       SqliteStatement read(db, sql);
       read.Bind(last);
       int rc = SQLITE_ROW;
-      while ((rc = read.Step()) == SQLITE_ROW) {
+      while ((rc = read.Step()) == SQLITE_ROW && read.Integer(0) > last) {
+        if (rowsLeft-- <= 0) return;
         last = read.Integer(0);
         each(ReadRow(read, def, 1));
       }

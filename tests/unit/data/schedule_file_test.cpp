@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "data_test_support.h"
 
 namespace sonarch {
@@ -32,6 +35,41 @@ TEST(ScheduleFileTest, MissingFileIsCreatedEmptyWithTheDbaseFields) {
   EXPECT_GE(DBFGetFieldIndex(file, "LOCATION"), 0);
   EXPECT_GE(DBFGetFieldIndex(file, "LC"), 0);
   DBFClose(file);
+}
+
+// A cut or damaged file is read for what it holds: a header's record count
+// builds no rows the bytes cannot carry.
+TEST(ScheduleFileTest, DamagedFilesAreReadForWhatTheyHold) {
+  TempFolder folder;
+  const auto path = folder.path() / "ilgsd.dbf";
+  ASSERT_TRUE(ScheduleFile::CreateEmpty(path).ok());
+  {
+    DBFHandle file = DBFOpen(path.c_str(), "rb+");
+    ASSERT_NE(file, nullptr);
+    for (int row = 0; row < 3; ++row) {
+      ASSERT_TRUE(DBFWriteDoubleAttribute(file, row, DBFGetFieldIndex(file, "FREQ"), 6000 + row));
+      ASSERT_TRUE(DBFWriteStringAttribute(file, row, DBFGetFieldIndex(file, "STN"), "ABC"));
+    }
+    DBFClose(file);
+  }
+  const auto size = std::filesystem::file_size(path);
+  const auto claim = [&](uint32_t records) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(4);
+    for (int i = 0; i < 4; ++i) file.put(static_cast<char>(records >> (8 * i)));
+  };
+
+  claim(50'331'652);
+  ScheduleFile schedule;
+  ASSERT_TRUE(schedule.Open(path).ok());
+  EXPECT_EQ(schedule.Count(), 3u);
+
+  // The last record cut in half, as a copy that stopped short leaves it.
+  std::filesystem::resize_file(path, size - 40);
+  claim(3);
+  ScheduleFile cut;
+  ASSERT_TRUE(cut.Open(path).ok());
+  EXPECT_EQ(cut.Count(), 2u);
 }
 
 TEST(ScheduleFileTest, ListsRowsInKeyOrders) {

@@ -124,6 +124,27 @@ TEST(ScheduleImportTest, SemicolonListBecomesAScheduleFile) {
   EXPECT_EQ(schedule.Row(schedule.Order("KeyStnName")[0]).Text("STATIONNAME"), "BBC");
 }
 
+// Numbers that parse but mean nothing, and times no clock shows, are refused
+// line by line; a span to 2400 is midnight and stays.
+TEST(ScheduleImportTest, ImpossibleFrequenciesAndTimesAreRefused) {
+  TempFolder folder;
+  const auto source = folder.path() / "hostile.csv";
+  {
+    std::ofstream list(source, std::ios::binary);
+    list << "nan;0000-0100;;D;A;E;Eu\n"
+         << "inf;0000-0100;;D;B;E;Eu\n"
+         << "-6000;0000-0100;;D;C;E;Eu\n"
+         << "6000;9999-9999;;D;D;E;Eu\n"
+         << "6000;2500-0100;;D;E;E;Eu\n"
+         << "6000;0060-0100;;D;F;E;Eu\n"
+         << "6000;2300-2400;;D;Midnight;E;Eu\n";
+  }
+  ImportReport report;
+  ASSERT_TRUE(ImportScheduleText(source, folder.path() / "ilgshostile.dbf", report).ok());
+  EXPECT_EQ(report.written, 1u);
+  EXPECT_EQ(report.skipped.size(), 6u);
+}
+
 TEST(ScheduleImportTest, LongTextIsCutAtACharacterAndBadFileNamesAreErrors) {
   TempFolder folder;
   const auto source = folder.path() / "long.csv";

@@ -105,6 +105,9 @@ TEST_F(ScheduleQueryTest, MalformedTextsAreRefusedWithTheirPosition) {
       {"FREQUENCY > 1 AND", 18, "expected a field"},
       {"STATIONNAME begins radio", 20, "expected with"},
       {std::string(kQueryTextLimit + 1, ' '), kQueryTextLimit + 1, "at most 8192"},
+      {"FREQUENCY > nan", 13, "needs a number"},
+      {"LONGITUDE < -inf", 13, "needs a number"},
+      {std::string(4800, '('), 33, "nest at most 32"},
   };
   for (const auto& c : cases) {
     const auto parsed = ScheduleQuery::Parse(c.text);
@@ -113,6 +116,11 @@ TEST_F(ScheduleQueryTest, MalformedTextsAreRefusedWithTheirPosition) {
     EXPECT_EQ(error->position, c.position) << c.text;
     EXPECT_NE(error->reason.find(c.reason), std::string::npos) << c.text << ": " << error->reason;
   }
+}
+
+TEST_F(ScheduleQueryTest, ThirtyTwoLevelsOfParenthesesAreEnough) {
+  const std::string text = std::string(32, '(') + "FREQUENCY > 1" + std::string(32, ')');
+  EXPECT_TRUE(std::holds_alternative<ScheduleQuery>(ScheduleQuery::Parse(text)));
 }
 
 TEST(ScheduleQueryTextTest, IsWrittenOutReadablyAndReadsBackTheSame) {

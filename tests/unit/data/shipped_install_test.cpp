@@ -108,5 +108,23 @@ TEST_F(ShippedInstallTest, FailuresStopTheInstallationWithTheirMessages) {
   EXPECT_FALSE(fs::exists(folder_.path() / "Later.txt")) << "the loop stops at the failure";
 }
 
+// A container names files of the data folder only: a name that is a path is
+// refused before anything is written.
+TEST_F(ShippedInstallTest, NamesThatArePathsWriteNothingOutsideTheFolder) {
+  const fs::path outside = scratch_.path() / "outside.txt";
+  for (const std::string& name :
+       {std::string("../escaped.txt"), outside.string(), std::string("sub/inner.txt"),
+        std::string(".."), std::string("")}) {
+    sink_.shown.clear();
+    const std::vector<uint8_t> container = Container({{name, true, false, Bytes("x")}});
+    EXPECT_FALSE(InstallShippedData(folder_.path(), container, true, messages_)) << name;
+    ASSERT_EQ(sink_.shown.size(), 2u) << name;
+    EXPECT_EQ(sink_.shown[0].text, "Error extracting " + name + "!");
+  }
+  EXPECT_FALSE(fs::exists(folder_.path().parent_path() / "escaped.txt"));
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_FALSE(fs::exists(folder_.path() / "sub"));
+}
+
 }  // namespace
 }  // namespace sonarch

@@ -48,6 +48,7 @@ struct FixtureFormat {
   int blockAlign = -1;  // -1: channels × sample bytes
   uint32_t fmtSize = 16;
   uint16_t subFormat = 0;  // with tag 0xFFFE and 40 bytes: the sub-format's code
+  uint32_t rate = 11025;
 };
 
 constexpr uint16_t kExtensible = 0xFFFE;
@@ -58,7 +59,7 @@ std::vector<uint8_t> FormatChunk(const FixtureFormat& f) {
   const auto align =
       static_cast<uint16_t>(f.blockAlign >= 0 ? f.blockAlign : f.channels * ((f.bits + 7) / 8));
   Bytes body;
-  body.U16(f.tag).U16(f.channels).U32(11025).U32(11025u * align).U16(align).U16(f.bits);
+  body.U16(f.tag).U16(f.channels).U32(f.rate).U32(f.rate * align).U16(align).U16(f.bits);
   if (f.fmtSize >= 18) body.U16(static_cast<uint16_t>(f.fmtSize - 18));
   if (f.tag == kExtensible && f.fmtSize >= 40) {
     body.U16(f.bits).U32(0x4).U16(f.subFormat);
@@ -190,6 +191,10 @@ std::vector<RefusedInput> RefusedInputs() {
        "Error in input wave file format header - Channels/BlockSize!"},
       {"ZeroBlockAlign", Wave({.blockAlign = 0}, samples),
        "Error in input wave file format header - Channels/BlockSize!"},
+      {"NoRate", Wave({.rate = 0}, samples),
+       "Error in input wave file format header - Channels/BlockSize!"},
+      {"ImpossibleRate", Wave({.rate = 4294967295u}, samples),
+       "Error in input wave file format header - Channels/BlockSize!"},
       {"NoDataChunk", Riff({FormatChunk({}), Chunk("LIST", samples)}),
        "Error locating audio data in input wave file!"},
   };
@@ -225,6 +230,25 @@ TEST_F(WaveFilesTest, ExtensiblePcmReadsAsPcm) {
 
 INSTANTIATE_TEST_SUITE_P(WaveFiles, OpenInputRefusal, ::testing::ValuesIn(RefusedInputs()),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A data chunk's size is a claim; the count is of the frames the file holds.
+TEST_F(WaveFilesTest, FramesAreCountedFromTheFileNotTheHeader) {
+  struct Case {
+    const char* name;
+    uint32_t claimedBytes;
+    std::size_t samples;
+  };
+  for (const Case c : {Case{"cut short", 22050, 3}, Case{"header only", 22050, 0},
+                       Case{"claims 4 GB", 0xFFFFFFF0u, 5}}) {
+    std::vector<uint8_t> bytes = Wave({}, Pcm16(std::vector<int16_t>(c.samples, 7)));
+    const std::size_t dataSize = bytes.size() - 2 * c.samples - 4;
+    for (int i = 0; i < 4; ++i)
+      bytes[dataSize + i] = static_cast<uint8_t>(c.claimedBytes >> (8 * i));
+    OpenInput(bytes);
+    EXPECT_EQ(files_.inputFrames(), c.samples) << c.name;
+    (void)files_.CloseWaveFiles();
+  }
+}
 
 TEST_F(WaveFilesTest, MissingInputIsRefused) {
   files_.ResetDspFiles(dir_ / "absent.wav", dir_ / "out.wav");
