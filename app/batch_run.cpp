@@ -118,6 +118,19 @@ BatchReport ProcessRecording(const BatchSwitches& switches) {
   std::filesystem::path partial = out;
   partial += ".part";
 
+  // The output is written under a new name and renamed over the old: over
+  // the input that would lose the recording, and over anything but a file
+  // (a device node, say) it would replace what was there.
+  std::error_code ignored;
+  if (std::filesystem::equivalent(in, out, ignored)) {
+    report.error = "the output " + out.string() + " is the input; name another file";
+    return report;
+  }
+  if (std::filesystem::exists(out, ignored) && !std::filesystem::is_regular_file(out, ignored)) {
+    report.error = "the output " + out.string() + " is not a file; radio-batch writes only files";
+    return report;
+  }
+
   report.rate = switches.rate.value_or(EngineSettings{}.sampleRate);
   EngineParameters params;
   if (!PrepareParameters(switches, report.rate, params, report.error)) return report;
@@ -132,7 +145,7 @@ BatchReport ProcessRecording(const BatchSwitches& switches) {
   std::error_code failure;
   if (!run.error.empty()) {
     std::filesystem::remove(partial, failure);
-    report.error = run.error + " (" + in.string() + ")";
+    report.error = run.error + " (" + (run.outputFailed ? out : in).string() + ")";
     return report;
   }
   std::filesystem::rename(partial, out, failure);

@@ -69,7 +69,10 @@ FileRun ProcessWaveFile(const std::filesystem::path& input, const std::filesyste
     }
   }
   (void)files.CloseWaveFiles();  // a failure to close is recorded like any other
-  if (error.IsSet()) run.error = error.Get().text;
+  if (error.IsSet()) {
+    run.error = error.Get().text;
+    run.outputFailed = error.Get().kind == ErrorKind::kOutputFile;
+  }
   return run;
 }
 

@@ -2,6 +2,7 @@
 // it writes must be what the engine writes in the DSP window's file mode.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -150,6 +151,31 @@ TEST_F(BatchChainTest, EveryDeliveredPresetMatchesTheEngineSampleForSample) {
   speech.compressRatio = 4;
   speech.limit = 5;
   ExpectBothPathsAgree(speech, "every transmit stage");
+}
+
+// The output replaces its file when complete: never the input, never what is
+// not a file, and a failure names the file that failed.
+TEST_F(BatchChainTest, OutputsThatWouldDestroySomethingAreRefused) {
+  const fs::path in = folder_ / "in.wav";
+  std::string error;
+  ASSERT_TRUE(WriteMonoWaveFile(in, kDemoSampleRate, std::vector<int16_t>(20000, 100), error));
+  const auto run = [&](const fs::path& input, const fs::path& output) {
+    BatchSwitches switches;
+    switches.files = {input.string(), output.string()};
+    return ProcessRecording(switches).error;
+  };
+  EXPECT_NE(run(in, in).find("is the input"), std::string::npos);
+  EXPECT_NE(run(in, folder_ / "." / "in.wav").find("is the input"), std::string::npos);
+  EXPECT_EQ(fs::file_size(in), 44u + 40000u);
+
+  const fs::path fifo = folder_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_NE(run(in, fifo).find("is not a file"), std::string::npos);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  const std::string unwritable = run(in, folder_ / "no such folder" / "out.wav");
+  EXPECT_NE(unwritable.find("no such folder"), std::string::npos) << unwritable;
+  EXPECT_EQ(unwritable.find("(" + in.string() + ")"), std::string::npos) << unwritable;
 }
 
 }  // namespace
