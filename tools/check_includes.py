@@ -29,6 +29,8 @@ LIBRARY_OPTIONS = {"STATIC", "SHARED", "MODULE", "OBJECT", "INTERFACE", "EXCLUDE
 EXECUTABLE_OPTIONS = {"WIN32", "MACOSX_BUNDLE", "EXCLUDE_FROM_ALL"}
 SCOPES = {"PUBLIC", "PRIVATE", "INTERFACE"}
 QT = "Qt"
+COMMAND_NAME = re.compile(r"(\w+)\s*\(")
+QUOTED_REST = re.compile(r'(?:[^"\\]|\\.)*"', re.S)
 
 
 def cmake_commands(text):
@@ -40,7 +42,7 @@ def cmake_commands(text):
             pos = text.find("\n", pos)
             pos = end if pos < 0 else pos
             continue
-        name = re.compile(r"(\w+)\s*\(").match(text, pos)
+        name = COMMAND_NAME.match(text, pos)
         if not name:
             pos += 1
             continue
@@ -48,7 +50,7 @@ def cmake_commands(text):
         while pos < end and depth:
             char = text[pos]
             if char == '"':
-                close = re.compile(r'(?:[^"\\]|\\.)*"', re.S).match(text, pos + 1)
+                close = QUOTED_REST.match(text, pos + 1)
                 word += text[pos + 1 : close.end() - 1]
                 pos = close.end()
                 continue
@@ -219,9 +221,10 @@ def check(root: pathlib.Path):
                 problems.append(f"{rel}: no target of the CMake files builds it")
                 continue
             folders, qt = rules.allowed(targets)
+            built_by = ", ".join(sorted(targets))
             for quote, name in INCLUDE.findall(path.read_text(errors="replace")):
                 if quote == "<" and name.startswith("Q") and not qt:
-                    problems.append(f"{rel}: includes <{name}>, but {', '.join(sorted(targets))} links no Qt")
+                    problems.append(f"{rel}: includes <{name}>, but {built_by} links no Qt")
                     continue
                 reached = included_folder(root, rel, quote, name)
                 if reached is None or reached == folder:
@@ -232,7 +235,7 @@ def check(root: pathlib.Path):
                     continue
                 graph[folder].add(reached)
                 if reached not in folders:
-                    problems.append(f"{rel}: includes {name}, but {', '.join(sorted(targets))} links nothing of {reached}/")
+                    problems.append(f"{rel}: includes {name}, but {built_by} links nothing of {reached}/")
     cycle = find_cycle(graph)
     if cycle:
         problems.append("folders include each other: " + " -> ".join(cycle))
@@ -246,7 +249,7 @@ def main() -> int:
     for line in problems:
         print(line)
     if problems:
-        print(f"check_includes: {len(problems)} wrong include(s)")
+        print(f"check_includes: {len(problems)} problem(s)")
         return 1
     print("check_includes: the include graph follows the CMake link lines")
     return 0

@@ -10,7 +10,8 @@ import unittest
 
 SOURCE = pathlib.Path(__file__).resolve().parents[3]
 CHECKER = SOURCE / "tools" / "check_includes.py"
-LIBRARIES = ("tones", "platform", "lockprobe", "engine", "station", "data", "settings", "maintenance", "ui", "app")
+LIBRARIES = ("tones", "platform", "lockprobe", "engine", "station", "data", "settings", "maintenance", "ui",
+             "app")
 
 # (planted file, its text, what the check must say of it; None: nothing)
 CASES = [
