@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/catalogue/table_catalogue.h"
-#include "tests/unit/data/data_test_support.h"
+#include "data/data_test_support.h"
 
 namespace sonarch {
 namespace {
