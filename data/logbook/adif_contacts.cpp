@@ -361,12 +361,16 @@ void AppendAdifContact(const Record& contact, std::string& out) {
 
 std::optional<std::string> ContactFromAdif(const AdifRecord& record, Record& contact) {
   const auto text = [&record](std::string_view name) {
-    return AsUtf8(Trimmed(FirstOf(record, {std::string(name) + "_INTL", name})));
+    return AsUtf8(Trimmed(AdifValue(record, name)));
   };
   if (text("CALL").empty()) return "a record has no CALL";
   for (const Group& group : Groups()) {
     if (group.write != nullptr) continue;
-    contact.Set(group.log.front(), Fitted(text(group.adif.front()), contact, group.log.front()));
+    // The international form, when the record gives one, is the text itself.
+    const std::string_view value = group.adif.size() > 1
+                                       ? FirstOf(record, {group.adif[1], group.adif[0]})
+                                       : AdifValue(record, group.adif[0]);
+    contact.Set(group.log.front(), Fitted(AsUtf8(Trimmed(value)), contact, group.log.front()));
   }
   const auto number = [&](std::string_view name, double most) -> std::optional<double> {
     const std::string value = text(name);
@@ -457,7 +461,10 @@ AdifImport ImportAdifContacts(DataTable& log, const AdifDocument& document,
     if (result.reasons.size() < AdifImport::kReasonsKept) result.reasons.push_back(reason);
     ++result.refused;
   };
-  for (size_t i = 0; i < document.broken; ++i) refuse(document.firstProblem);
+  if (document.broken > 0) {
+    result.refused = document.broken;
+    result.reasons.push_back(document.firstProblem);
+  }
   const auto fail = [&log, &result](TableStatus status) {
     log.Rollback();
     result.failure = std::move(status);
