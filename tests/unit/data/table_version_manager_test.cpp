@@ -192,7 +192,7 @@ TEST_F(TableVersionManagerTest, ADamagedFileIsRepairedAtItsNextOpenKeepingEveryR
     entry.Set("DATE", int64_t{n});
     rows.push_back(RowOf(entry));
   }
-  MakeFile("Default Logbook.ral", "LOG", 4, rows);
+  MakeFile("Default Logbook.ral", "LOG", log.layout, rows);
   written = RowsOf("Default Logbook.ral", log);
   const auto size = fs::file_size("Default Logbook.ral");
   {
