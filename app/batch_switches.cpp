@@ -19,6 +19,8 @@ const std::string_view kBatchUsage =
     "       radio-batch --demo                         process the built-in demo recording\n"
     "       radio-batch --import-schedule IN.csv OUT.dbf\n"
     "                                      convert a semicolon-separated schedule list\n"
+    "       radio-batch --import-adif LOG IN.adi       add an ADIF file's contacts to a log book\n"
+    "       radio-batch --export-adif LOG OUT.adi      write a log book's contacts as ADIF\n"
     "       radio-batch --extract DIR                  install the delivered data files into DIR\n"
     "       radio-batch --dtmf-clip DIGIT OUT.wav      write the keypad clip the DTMF sender "
     "plays\n"
@@ -209,6 +211,18 @@ const std::map<std::string_view, Switch>& Switches() {
           s.command = S::Command::kImportSchedule;
           return true;
         }}},
+      {"--import-adif",
+       {{},
+        [](auto, S& s) {
+          s.command = S::Command::kImportAdif;
+          return true;
+        }}},
+      {"--export-adif",
+       {{},
+        [](auto, S& s) {
+          s.command = S::Command::kExportAdif;
+          return true;
+        }}},
       {"--dtmf-clip",
        {"one of 0-9, A-D, * or #",
         [](auto v, S& s) {
@@ -250,6 +264,8 @@ std::size_t FilesNeeded(BatchSwitches::Command command) {
   switch (command) {
     case BatchSwitches::Command::kProcess:
     case BatchSwitches::Command::kImportSchedule:
+    case BatchSwitches::Command::kImportAdif:
+    case BatchSwitches::Command::kExportAdif:
       return 2;
     case BatchSwitches::Command::kDecode:
     case BatchSwitches::Command::kSendCw:

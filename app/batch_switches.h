@@ -21,6 +21,8 @@ struct BatchSwitches {
     kDecode,
     kSendCw,
     kImportSchedule,
+    kImportAdif,
+    kExportAdif,
     kExtract,
     kDtmfClip,
     kHelp,

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/batch_adif.h"
 #include "app/batch_run.h"
 #include "app/batch_switches.h"
 #include "app/batch_tones.h"
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
           parsed.switches.detector.value_or(sonarch::DetectorKind::kClassic));
     case BatchSwitches::Command::kImportSchedule:
       return sonarch::ImportSchedule(parsed.switches.files[0], parsed.switches.files[1]);
+    case BatchSwitches::Command::kImportAdif:
+      return sonarch::ImportAdifFile(parsed.switches.files[0], parsed.switches.files[1]);
+    case BatchSwitches::Command::kExportAdif:
+      return sonarch::ExportAdifFile(parsed.switches.files[0], parsed.switches.files[1]);
     case BatchSwitches::Command::kSendCw:
       return sonarch::SendCw(parsed.switches.sendText, parsed.switches.files[0],
                              parsed.switches.charWpm, parsed.switches.wordWpm);

@@ -109,6 +109,7 @@ class DesktopStartup final : public StartupWindows {
     }
     WindowRegistry windows(engine_->clients);
     UiContext context{engine_->engine, windows, messages_, settings, dataFolder_};
+    context.upgrade = &sequence_->upgradeServices();
     MainFrame frame(context,
                     FrameOptions{
                         .windowPositions = sequence_->windowPositions(),

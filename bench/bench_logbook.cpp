@@ -92,34 +92,49 @@ void BM_ReadLogInOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLogInOrder)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
-// The whole log in call-sign order written as an .adi file.
-std::string ExportAdif(DataTable& log, const std::filesystem::path& file) {
+// kEntries made-up contacts as another logging program writes them, with
+// the fields the log book has no column for (grid squares, submode, the
+// station's call, LoTW and eQSL states) that an import keeps with each.
+std::string MadeUpAdif() {
+  std::minstd_rand random(7);
+  const char* modes[] = {"CW", "SSB", "FT8", "RTTY", "MFSK"};
   std::string text = AdifHeader("20240301 120000");
-  (void)log.SetOrder("KeyCallSign");
-  log.Restart();
-  while (log.Next().ok()) AppendAdifContact(log.Buffer(), text);
-  std::ofstream(file, std::ios::binary)
-      .write(text.data(), static_cast<std::streamsize>(text.size()));
+  for (int i = 0; i < kEntries; ++i) {
+    const auto pick = [&random](uint32_t n) { return std::to_string(random() % n); };
+    AppendAdifField(text, "CALL", "VS" + pick(10) + "A" + pick(100000));
+    AppendAdifField(text, "QSO_DATE", "20240" + std::to_string(1 + random() % 9) + "1" + pick(10));
+    const std::string minute = std::to_string(10 + random() % 50);
+    AppendAdifField(text, "TIME_ON", std::to_string(10 + random() % 14) + minute + "30");
+    AppendAdifField(text, "FREQ", "14.0" + pick(10) + pick(10) + pick(10) + "23");
+    AppendAdifField(text, "BAND", "20m");
+    AppendAdifField(text, "MODE", modes[random() % 5]);
+    AppendAdifField(text, "SUBMODE", "FT4");
+    AppendAdifField(text, "RST_SENT", "-" + pick(20));
+    AppendAdifField(text, "RST_RCVD", "-" + pick(20));
+    AppendAdifField(text, "NAME", "Operator " + pick(5000));
+    AppendAdifField(text, "QTH", "City " + pick(800));
+    AppendAdifField(text, "GRIDSQUARE", "JO" + pick(10) + pick(10));
+    AppendAdifField(text, "MY_GRIDSQUARE", "JO62qm");
+    AppendAdifField(text, "STATION_CALLSIGN", "VS1ABC");
+    AppendAdifField(text, "TX_PWR", pick(100));
+    AppendAdifField(text, "LOTW_QSL_SENT", "Y");
+    AppendAdifField(text, "EQSL_QSL_SENT", "N");
+    AppendAdifField(text, "COMMENT", "tnx fer QSO");
+    text += "<EOR>\r\n";
+  }
   return text;
 }
 
-void BM_ExportAdif(benchmark::State& state) {
-  static LogBook book;
-  static const bool filled = (book.Fill(), true);
-  (void)filled;
-  size_t bytes = 0;
-  for (auto _ : state) bytes = ExportAdif(book.Table(), book.Folder() / "Export.adi").size();
-  state.SetItemsProcessed(state.iterations() * kEntries);
-  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+// Reading the .adi text and adding every contact to an empty log book.
+size_t ImportInto(DataTable& log, const std::string& text) {
+  AdifDocument document;
+  (void)ReadAdif(text, document);
+  return ImportAdifContacts(log, document, nullptr, [](size_t, size_t) { return true; }).added;
 }
-BENCHMARK(BM_ExportAdif)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Reading the .adi file and adding every contact to an empty log book.
 void BM_ImportAdif(benchmark::State& state) {
-  LogBook source;
-  source.Fill();
-  const std::filesystem::path file = source.Folder() / "Export.adi";
-  (void)ExportAdif(source.Table(), file);
+  LogBook scratch;
+  const std::string text = MadeUpAdif();
   StderrSink sink;
   ErrorCatalogue messages(sink);
   size_t added = 0;
@@ -127,19 +142,37 @@ void BM_ImportAdif(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     DataTable log(CatalogueTable("LOG"), messages);
-    log.SetFileName((source.Folder() / ("Import" + std::to_string(round++) + ".ral")).string());
+    log.SetFileName((scratch.Folder() / ("Import" + std::to_string(round++) + ".ral")).string());
     (void)log.Open();
     state.ResumeTiming();
-    std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    AdifDocument document;
-    (void)ReadAdif(text, document);
-    added = ImportAdifContacts(log, document, nullptr, [](size_t, size_t) { return true; }).added;
+    added = ImportInto(log, text);
   }
   state.SetItemsProcessed(state.iterations() * kEntries);
   state.counters["added"] = static_cast<double>(added);
+  state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 BENCHMARK(BM_ImportAdif)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The imported log in call-sign order written as an .adi file: each
+// contact goes out with the fields it came with.
+void BM_ExportAdif(benchmark::State& state) {
+  LogBook book;
+  (void)book.Table().Open();
+  (void)ImportInto(book.Table(), MadeUpAdif());
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text = AdifHeader("20240301 120000");
+    (void)book.Table().SetOrder("KeyCallSign");
+    book.Table().Restart();
+    while (book.Table().Next().ok()) AppendAdifContact(book.Table().Buffer(), text);
+    std::ofstream(book.Folder() / "Export.adi", std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
+    bytes = text.size();
+  }
+  state.SetItemsProcessed(state.iterations() * kEntries);
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_ExportAdif)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace sonarch

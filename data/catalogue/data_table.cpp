@@ -191,17 +191,17 @@ TableStatus DataTable::OpenFile(bool create) {
   if (stored.empty()) {
     if (!create) {
       result = {TableError::kNoFile, path.string() + " holds no table " + table_};
-    } else if (layout != 0 && layout != kLayoutVersion) {
+    } else if (layout != 0 && layout != def_.layout) {
       result = {TableError::kOldLayout, path.string() + " has layout " + std::to_string(layout)};
     } else {
       Transaction transaction(db_);
       result = EnsureTable(def_, table_, true);
-      if (result && !ExecSql(db_, "PRAGMA user_version = " + std::to_string(kLayoutVersion))) {
+      if (result && !ExecSql(db_, "PRAGMA user_version = " + std::to_string(def_.layout))) {
         result = Failure(TableError::kStorage, "Cannot set the layout");
       }
       if (result && !transaction.Commit()) result = Failure(TableError::kStorage, "Cannot commit");
     }
-  } else if (layout != kLayoutVersion) {
+  } else if (layout != def_.layout) {
     result = {TableError::kOldLayout, path.string() + " has layout " + std::to_string(layout)};
   } else {
     bool fits = stored.size() == def_.columns.size();

@@ -43,8 +43,6 @@ struct [[nodiscard]] TableStatus {
 // relations to child tables in the same file.
 class DataTable {
  public:
-  static constexpr int kLayoutVersion = 4;
-
   DataTable(const TableDef& def, ErrorCatalogue& messages);
   ~DataTable();
   DataTable(const DataTable&) = delete;

@@ -36,9 +36,10 @@ std::vector<TableDef> Build() {
                   {"NAME", F::kString, 25},
                   {"CITY", F::kString, 25},
                   {"STATEPROVINCE", F::kString, 25},
-                  {"COUNTRY", F::kString, 30},
+                  // Wide enough for every allocation of the call-sign prefix list.
+                  {"COUNTRY", F::kString, 80},
                   {"FREQUENCY", F::kReal},
-                  {"MODE", F::kString, 4},
+                  {"MODE", F::kString, 12},  // the longest ADIF mode name
                   {"RSTSENT", F::kString, 10},
                   {"RSTRECEIVED", F::kString, 10},
                   {"LATITUDE", F::kReal},
@@ -52,7 +53,11 @@ std::vector<TableDef> Build() {
                   {"STREET", F::kString, 60},
                   {"STREET2", F::kString, 60},
                   {"ZIPCODE", F::kString, 20},
-                  {"INFO", F::kMemo, 1000}},
+                  {"INFO", F::kMemo, 1000},
+                  // The contact's ADIF record as it was imported, so that
+                  // fields without a home here and values as they were
+                  // written go out again on export.
+                  {"ADIF", F::kMemo, 65535}},
        .keys = {Dup("KeyCallSign", {"CALLSIGN", "DATE", "TIMEON"}, true, "by Call Sign"),
                 Dup("KeyName", {"NAME", "DATE", "TIMEON"}, true, "by Name"),
                 Dup("KeyCity", {"CITY", "STATEPROVINCE", "COUNTRY", "DATE", "TIMEON"}, true,
@@ -66,7 +71,8 @@ std::vector<TableDef> Build() {
                 Dup("KeyQSLSent", {"QSLSENT", "QSLREQUESTED"}, true, "By QSL Sent", true)},
        .rules = {{"QSLREQUESTED", "LOG:QSLRequested", {"Yes", "No"}},
                  {"QSLSENT", "LOG:QSLSent", {"Yes", "No"}}},
-       .primes = {{"QSLREQUESTED", "No"}, {"QSLSENT", "No"}}});
+       .primes = {{"QSLREQUESTED", "No"}, {"QSLSENT", "No"}},
+       .layout = 5});
 
   tables.push_back({.prefix = "QUERY",
                     .name = "SavedQueryFile",

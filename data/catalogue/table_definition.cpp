@@ -23,6 +23,11 @@ int TableDef::ColumnIndex(std::string_view field) const {
       EqualsNoCase(field.substr(0, prefix.size()), prefix)) {
     field.remove_prefix(prefix.size() + 1);
   }
+  // Fields are almost always named as the catalogue spells them, and every
+  // access to a record by name comes here: the exact match goes first.
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].name == field) return static_cast<int>(i);
+  }
   for (size_t i = 0; i < columns.size(); ++i) {
     if (EqualsNoCase(columns[i].name, field)) return static_cast<int>(i);
   }

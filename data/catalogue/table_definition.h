@@ -79,6 +79,9 @@ struct TableDef {
   std::vector<PrimeValue> primes{};
   std::vector<RelationDef> relations{};
   std::vector<Column> columns{};  // derived from `fields`
+  // The layout this program writes the table's files in (PRAGMA
+  // user_version); files of an earlier one are converted by the upgrade.
+  int layout = 4;
 
   // The column index of a field given as "PRE:PRESET", "PRESET" or, for an
   // array element, "TXEQGAIN_3" (any case); -1 when there is none.

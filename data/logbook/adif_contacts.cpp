@@ -1,10 +1,14 @@
 #include "data/logbook/adif_contacts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <unordered_map>
 #include <vector>
 
+#include "data/catalogue/text_encoding.h"
 #include "data/logbook/log_dates.h"
 
 namespace sonarch {
@@ -29,16 +33,6 @@ constexpr Band kBands[] = {
     {5650.0, 5925.0, "6cm"},     {10000.0, 10500.0, "3cm"},   {24000.0, 24250.0, "1.25cm"},
     {47000.0, 47200.0, "6mm"},   {75500.0, 81000.0, "4mm"},   {119980.0, 123000.0, "2.5mm"},
     {134000.0, 149000.0, "2mm"}, {241000.0, 250000.0, "1mm"}, {300000.0, 7500000.0, "submm"},
-};
-
-// Log book field, ADIF field: the texts that pass unchanged.
-struct TextField {
-  std::string_view log;
-  std::string_view adif;
-};
-constexpr TextField kTextFields[] = {
-    {"CALLSIGN", "CALL"},   {"NAME", "NAME"}, {"CITY", "QTH"},         {"STATEPROVINCE", "STATE"},
-    {"COUNTRY", "COUNTRY"}, {"MODE", "MODE"}, {"RSTSENT", "RST_SENT"}, {"RSTRECEIVED", "RST_RCVD"},
 };
 
 // The address lines in the order ADDRESS holds them.
@@ -128,55 +122,191 @@ std::optional<int64_t> ParseTime(std::string_view text) {
   return LogTime(*hours, *minutes, *seconds);
 }
 
-bool IsUtf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80         ? 1
-                          : (lead >> 5) == 6  ? 2
-                          : (lead >> 4) == 14 ? 3
-                          : (lead >> 3) == 30 ? 4
-                                              : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-// Older programs write their values in Latin-1; the log book keeps UTF-8.
-std::string AsUtf8(std::string_view text) {
-  if (IsUtf8(text)) return std::string(text);
-  std::string utf8;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xc0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3f));
-    }
-  }
-  return utf8;
-}
-
 std::string_view Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-// The allocation cut at a word to fit the country field.
-std::string Fitted(const std::string& allocation, size_t width) {
-  if (allocation.size() <= width) return allocation;
-  const size_t space = allocation.rfind(' ', width);
-  return allocation.substr(0, space == std::string::npos ? width : space);
-}
-
 size_t Width(const Record& contact, std::string_view field) {
   return contact.def().columns[static_cast<size_t>(contact.def().ColumnIndex(field))].width;
 }
+
+// The first value of the record among `names` that is there: the
+// international (UTF-8) form of a text before its plain one.
+std::string_view FirstOf(const AdifRecord& record, std::initializer_list<std::string_view> names) {
+  for (const std::string_view name : names) {
+    if (const std::string_view value = AdifValue(record, name); !value.empty()) return value;
+  }
+  return {};
+}
+
+void WriteFrequency(const Record& contact, std::string& out) {
+  if (const double mhz = contact.Real("FREQUENCY"); mhz > 0) {
+    AppendAdifField(out, "FREQ", Number(mhz, 6));
+    AppendAdifField(out, "BAND", AdifBand(mhz));
+  }
+}
+
+void WritePower(const Record& contact, std::string& out) {
+  if (const int64_t watts = contact.Integer("POWER"); watts > 0) {
+    AppendAdifField(out, "TX_PWR", std::to_string(watts));
+  }
+}
+
+void WriteDate(const Record& contact, std::string& out) {
+  if (const int64_t date = contact.Integer("DATE"); date > 0) {
+    AppendAdifField(out, "QSO_DATE", Date(date));
+  }
+}
+
+void WriteTimeOn(const Record& contact, std::string& out) {
+  if (const int64_t on = contact.Integer("TIMEON"); on > 0) {
+    AppendAdifField(out, "TIME_ON", Time(on));
+  }
+}
+
+void WriteTimeOff(const Record& contact, std::string& out) {
+  if (const int64_t off = contact.Integer("TIMEOFF"); off > 0) {
+    AppendAdifField(out, "TIME_OFF", Time(off));
+  }
+}
+
+void WriteLocation(const Record& contact, std::string& out) {
+  const double latitude = contact.Real("LATITUDE");
+  const double longitude = contact.Real("LONGITUDE");
+  if (latitude != 0 || longitude != 0) {
+    AppendAdifField(out, "LAT", Location(latitude, true));
+    AppendAdifField(out, "LON", Location(longitude, false));
+  }
+}
+
+void WriteQslSent(const Record& contact, std::string& out) {
+  AppendAdifField(out, "QSL_SENT", contact.Text("QSLSENT") == "Yes" ? "Y" : "N");
+}
+
+// The card asked of the other station is the one still to be received.
+void WriteQslRequested(const Record& contact, std::string& out) {
+  AppendAdifField(out, "QSL_RCVD", contact.Text("QSLREQUESTED") == "Yes" ? "R" : "N");
+}
+
+void WriteAddress(const Record& contact, std::string& out) {
+  std::string address =
+      contact.Text("STREET") + "\r\n" + contact.Text("STREET2") + "\r\n" + contact.Text("ZIPCODE");
+  address.erase(address.find_last_not_of("\r\n") + 1);
+  AppendAdifField(out, "ADDRESS", address);
+}
+
+void WriteInfo(const Record& contact, std::string& out) {
+  const std::string info = contact.Text("INFO");
+  AppendAdifField(out, info.find_first_of("\r\n") == std::string::npos ? "COMMENT" : "NOTES", info);
+}
+
+// Log book fields and the ADIF fields they are read from and written to.
+// Fields of the log book that change together (a position, an address)
+// form one group; the first ADIF name of a plain text group is the one it
+// is written as.
+struct Group {
+  std::vector<std::string_view> log;
+  std::vector<std::string_view> adif;
+  void (*write)(const Record& contact, std::string& out) = nullptr;  // none: a plain text
+};
+
+const std::vector<Group>& Groups() {
+  static const std::vector<Group> groups{
+      {{"CALLSIGN"}, {"CALL"}},
+      {{"NAME"}, {"NAME", "NAME_INTL"}},
+      {{"CITY"}, {"QTH", "QTH_INTL"}},
+      {{"STATEPROVINCE"}, {"STATE"}},
+      {{"COUNTRY"}, {"COUNTRY", "COUNTRY_INTL"}},
+      {{"FREQUENCY"}, {"FREQ", "BAND"}, WriteFrequency},
+      {{"MODE"}, {"MODE"}},
+      {{"RSTSENT"}, {"RST_SENT"}},
+      {{"RSTRECEIVED"}, {"RST_RCVD"}},
+      {{"POWER"}, {"TX_PWR"}, WritePower},
+      {{"DATE"}, {"QSO_DATE"}, WriteDate},
+      {{"TIMEON"}, {"TIME_ON"}, WriteTimeOn},
+      {{"TIMEOFF"}, {"TIME_OFF"}, WriteTimeOff},
+      {{"LATITUDE", "LONGITUDE"}, {"LAT", "LON"}, WriteLocation},
+      {{"QSLSENT"}, {"QSL_SENT"}, WriteQslSent},
+      {{"QSLREQUESTED"}, {"QSL_RCVD"}, WriteQslRequested},
+      {{"STREET", "STREET2", "ZIPCODE"}, {"ADDRESS", "ADDRESS_INTL"}, WriteAddress},
+      {{"INFO"}, {"COMMENT", "COMMENT_INTL", "NOTES", "NOTES_INTL"}, WriteInfo},
+  };
+  return groups;
+}
+
+// The group an ADIF field belongs to; -1 for a field the log book has no
+// home for.
+int GroupOf(std::string_view adif) {
+  static const std::unordered_map<std::string_view, int> index = [] {
+    std::unordered_map<std::string_view, int> byName;
+    for (size_t i = 0; i < Groups().size(); ++i) {
+      for (const std::string_view name : Groups()[i].adif) byName[name] = static_cast<int>(i);
+    }
+    return byName;
+  }();
+  const auto found = index.find(adif);
+  return found == index.end() ? -1 : found->second;
+}
+
+bool SameValue(const Record& a, const Record& b, std::string_view field) {
+  const FieldType type = a.def().columns[static_cast<size_t>(a.def().ColumnIndex(field))].type;
+  if (IsText(type)) return a.Text(field) == b.Text(field);
+  if (IsReal(type)) return a.Real(field) == b.Real(field);
+  return a.Integer(field) == b.Integer(field);
+}
+
+// A text cut to its field, never in the middle of a character.
+std::string Fitted(std::string_view text, const Record& contact, std::string_view field) {
+  return FitUtf8(text, Width(contact, field));
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return text;
+}
+
+// What makes two contacts the same one: the call, band and mode, and the
+// start in seconds since the log book's first day.
+struct ContactKey {
+  std::string callBandMode;
+  int64_t start = 0;
+};
+
+ContactKey KeyOf(const Record& contact) {
+  std::string band(AdifBand(contact.Real("FREQUENCY")));
+  if (band.empty()) band = AdifValue(AdifFields(contact.Text("ADIF")), "BAND");  // logged by band
+  std::string callBandMode = Upper(contact.Text("CALLSIGN"));
+  callBandMode.append("\t").append(Upper(band)).append("\t").append(Upper(contact.Text("MODE")));
+  return {std::move(callBandMode),
+          contact.Integer("DATE") * 86400 + SecondsOf(contact.Integer("TIMEON"))};
+}
+
+// The contacts a log book holds, to find an imported one among them.
+class KnownContacts {
+ public:
+  explicit KnownContacts(DataTable& log) {
+    log.ClearOrder();
+    log.Restart();
+    while (log.Next().ok()) {
+      ContactKey key = KeyOf(log.Buffer());
+      starts_[std::move(key.callBandMode)].push_back(key.start);
+    }
+  }
+
+  [[nodiscard]] bool Holds(const ContactKey& key) const {
+    constexpr int64_t kMinute = 60;
+    const auto found = starts_.find(key.callBandMode);
+    if (found == starts_.end()) return false;
+    return std::ranges::any_of(found->second, [&key](int64_t start) {
+      return start >= key.start - kMinute && start <= key.start + kMinute;
+    });
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<int64_t>> starts_;
+};
 
 }  // namespace
 
@@ -197,40 +327,35 @@ std::string AdifHeader(std::string_view created) {
 }
 
 void AppendAdifContact(const Record& contact, std::string& out) {
-  for (const TextField& field : kTextFields) {
-    AppendAdifField(out, field.adif, contact.Text(field.log));
+  const std::vector<Group>& groups = Groups();
+  const AdifRecord kept = AdifFields(contact.Text("ADIF"));
+  // A group goes out from the log book when the operator changed it since
+  // the import, or when the contact did not come from ADIF.
+  std::vector<bool> fromLog(groups.size(), true);
+  if (!kept.empty()) {
+    Record imported(contact.def());
+    if (!ContactFromAdif(kept, imported)) {
+      for (size_t i = 0; i < groups.size(); ++i) {
+        fromLog[i] = !std::ranges::all_of(groups[i].log, [&](std::string_view field) {
+          return SameValue(contact, imported, field);
+        });
+      }
+    }
   }
-  if (const double mhz = contact.Real("FREQUENCY"); mhz > 0) {
-    AppendAdifField(out, "FREQ", Number(mhz, 6));
-    AppendAdifField(out, "BAND", AdifBand(mhz));
+  for (const AdifField& field : kept) {
+    const int group = GroupOf(field.name);
+    if (group < 0 || !fromLog[static_cast<size_t>(group)]) {
+      AppendAdifField(out, field.name, field.value);
+    }
   }
-  if (const int64_t watts = contact.Integer("POWER"); watts > 0) {
-    AppendAdifField(out, "TX_PWR", std::to_string(watts));
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (!fromLog[i]) continue;
+    if (groups[i].write != nullptr) {
+      groups[i].write(contact, out);
+    } else {
+      AppendAdifField(out, groups[i].adif.front(), contact.Text(groups[i].log.front()));
+    }
   }
-  if (const int64_t date = contact.Integer("DATE"); date > 0) {
-    AppendAdifField(out, "QSO_DATE", Date(date));
-  }
-  if (const int64_t on = contact.Integer("TIMEON"); on > 0) {
-    AppendAdifField(out, "TIME_ON", Time(on));
-  }
-  if (const int64_t off = contact.Integer("TIMEOFF"); off > 0) {
-    AppendAdifField(out, "TIME_OFF", Time(off));
-  }
-  const double latitude = contact.Real("LATITUDE");
-  const double longitude = contact.Real("LONGITUDE");
-  if (latitude != 0 || longitude != 0) {
-    AppendAdifField(out, "LAT", Location(latitude, true));
-    AppendAdifField(out, "LON", Location(longitude, false));
-  }
-  AppendAdifField(out, "QSL_SENT", contact.Text("QSLSENT") == "Yes" ? "Y" : "N");
-  // The card asked of the other station is the one still to be received.
-  AppendAdifField(out, "QSL_RCVD", contact.Text("QSLREQUESTED") == "Yes" ? "R" : "N");
-  std::string address =
-      contact.Text("STREET") + "\r\n" + contact.Text("STREET2") + "\r\n" + contact.Text("ZIPCODE");
-  address.erase(address.find_last_not_of("\r\n") + 1);
-  AppendAdifField(out, "ADDRESS", address);
-  const std::string info = contact.Text("INFO");
-  AppendAdifField(out, info.find_first_of("\r\n") == std::string::npos ? "COMMENT" : "NOTES", info);
   out += "<EOR>\r\n";
 }
 
@@ -238,18 +363,14 @@ std::optional<std::string> ContactFromAdif(const AdifRecord& record, Record& con
   const auto text = [&record](std::string_view name) {
     return AsUtf8(Trimmed(AdifValue(record, name)));
   };
-  const auto set = [&contact](std::string_view field, std::string_view adif,
-                              const std::string& value) -> std::optional<std::string> {
-    if (value.size() > Width(contact, field)) {
-      return std::string(adif) + " is longer than " + std::to_string(Width(contact, field)) +
-             " characters";
-    }
-    contact.Set(field, value);
-    return std::nullopt;
-  };
   if (text("CALL").empty()) return "a record has no CALL";
-  for (const TextField& field : kTextFields) {
-    if (auto refused = set(field.log, field.adif, text(field.adif))) return refused;
+  for (const Group& group : Groups()) {
+    if (group.write != nullptr) continue;
+    // The international form, when the record gives one, is the text itself.
+    const std::string_view value = group.adif.size() > 1
+                                       ? FirstOf(record, {group.adif[1], group.adif[0]})
+                                       : AdifValue(record, group.adif[0]);
+    contact.Set(group.log.front(), Fitted(AsUtf8(Trimmed(value)), contact, group.log.front()));
   }
   const auto number = [&](std::string_view name, double most) -> std::optional<double> {
     const std::string value = text(name);
@@ -287,18 +408,13 @@ std::optional<std::string> ContactFromAdif(const AdifRecord& record, Record& con
     if (!degrees) return latitude ? "LAT is not a latitude" : "LON is not a longitude";
     contact.Set(latitude ? "LATITUDE" : "LONGITUDE", *degrees);
   }
-  const auto upper = [&text](std::string_view name) {
-    std::string value = text(name);
-    for (char& c : value) c = static_cast<char>(c & ~0x20);
-    return value;
-  };
-  contact.Set("QSLSENT", std::string(upper("QSL_SENT") == "Y" ? "Yes" : "No"));
-  contact.Set("QSLREQUESTED", std::string(upper("QSL_RCVD") == "R" ? "Yes" : "No"));
+  contact.Set("QSLSENT", std::string(Upper(text("QSL_SENT")) == "Y" ? "Yes" : "No"));
+  contact.Set("QSLREQUESTED", std::string(Upper(text("QSL_RCVD")) == "R" ? "Yes" : "No"));
 
   // ADDRESS holds the street, the second line and the postal code; lines
   // past the third join the second.
   std::vector<std::string> lines(3);
-  const std::string address = AsUtf8(AdifValue(record, "ADDRESS"));
+  const std::string address = AsUtf8(FirstOf(record, {"ADDRESS_INTL", "ADDRESS"}));
   for (size_t from = 0, line = 0; from < address.size(); ++line) {
     const size_t end = std::min(address.find('\n', from), address.size());
     const std::string part(Trimmed(std::string_view(address).substr(from, end - from)));
@@ -310,43 +426,62 @@ std::optional<std::string> ContactFromAdif(const AdifRecord& record, Record& con
     from = end + 1;
   }
   for (size_t i = 0; i < 3; ++i) {
-    if (auto refused = set(kAddressLines[i], "ADDRESS", lines[i])) return refused;
+    contact.Set(kAddressLines[i], Fitted(lines[i], contact, kAddressLines[i]));
   }
-  const std::string comment = text("COMMENT");
-  const std::string notes = AsUtf8(AdifValue(record, "NOTES"));
+  // Notes keep their spaces: they are the operator's own text.
+  const std::string comment = AsUtf8(FirstOf(record, {"COMMENT_INTL", "COMMENT"}));
+  const std::string notes = AsUtf8(FirstOf(record, {"NOTES_INTL", "NOTES"}));
   const std::string info = comment.empty() ? notes
                            : notes.empty() ? comment
                                            : comment + "\n" + notes;
-  if (info.size() > Width(contact, "INFO")) {
-    return "COMMENT and NOTES are longer than " + std::to_string(Width(contact, "INFO")) +
-           " characters";
+  contact.Set("INFO", Fitted(info, contact, "INFO"));
+
+  std::string whole;
+  for (const AdifField& field : record) AppendAdifField(whole, field.name, field.value);
+  if (whole.size() > Width(contact, "ADIF")) {
+    return "a record is longer than " + std::to_string(Width(contact, "ADIF")) + " bytes";
   }
-  contact.Set("INFO", info);
+  contact.Set("ADIF", std::move(whole));
   return std::nullopt;
+}
+
+std::string AdifImport::Summary() const {
+  if (cancelled) return "The import was cancelled: no contact was added.";
+  std::string summary = std::to_string(added) + " contacts added, " + std::to_string(duplicates) +
+                        " skipped as duplicates, " + std::to_string(refused) + " refused";
+  for (size_t i = 0; i < reasons.size(); ++i) summary += (i == 0 ? ": " : "; ") + reasons[i];
+  return summary;
 }
 
 AdifImport ImportAdifContacts(DataTable& log, const AdifDocument& document,
                               const CallsignLookup* lookup,
                               const std::function<bool(size_t done, size_t total)>& progress) {
   AdifImport result;
-  result.skipped = document.broken;
-  result.firstReason = document.firstProblem;
-  const auto skip = [&result](const std::string& reason) {
-    if (result.firstReason.empty()) result.firstReason = reason;
-    ++result.skipped;
+  const auto refuse = [&result](const std::string& reason) {
+    if (result.reasons.size() < AdifImport::kReasonsKept) result.reasons.push_back(reason);
+    ++result.refused;
+  };
+  if (document.broken > 0) {
+    result.refused = document.broken;
+    result.reasons.push_back(document.firstProblem);
+  }
+  const auto fail = [&log, &result](TableStatus status) {
+    log.Rollback();
+    result.failure = std::move(status);
+    result.added = 0;
+    return result;
   };
   if (TableStatus begun = log.Begin(); !begun) {
     result.failure = begun;
     return result;
   }
+  const KnownContacts known(log);
   const size_t total = document.records.size();
   // Building the keys afresh costs about as much as keeping them for the
   // rows already there, so it pays once the import at least doubles the log.
   const bool bulk = total >= static_cast<size_t>(log.Count().value_or(0));
   if (TableStatus suspended = bulk ? log.SuspendKeys() : TableStatus{}; !suspended) {
-    log.Rollback();
-    result.failure = suspended;
-    return result;
+    return fail(suspended);
   }
   for (size_t i = 0; i < total; ++i) {
     if (i % 256 == 0 && !progress(i, total)) {
@@ -358,34 +493,28 @@ AdifImport ImportAdifContacts(DataTable& log, const AdifDocument& document,
     log.Prime();
     Record& contact = log.Buffer();
     if (auto refused = ContactFromAdif(document.records[i], contact)) {
-      skip(*refused);
+      refuse(*refused);
       continue;
     }
     if (lookup != nullptr && contact.Text("COUNTRY").empty()) {
       if (const auto country = lookup->Country(contact.Text("CALLSIGN"))) {
-        contact.Set("COUNTRY", Fitted(*country, Width(contact, "COUNTRY")));
+        contact.Set("COUNTRY", Fitted(*country, contact, "COUNTRY"));
       }
     }
+    if (known.Holds(KeyOf(contact))) {
+      ++result.duplicates;
+      continue;
+    }
     if (TableStatus inserted = log.Insert(); !inserted) {
-      if (inserted.error != TableError::kFieldSize) {
-        log.Rollback();
-        result.failure = inserted;
-        result.added = 0;
-        return result;
-      }
-      skip(inserted.message);
+      if (inserted.error != TableError::kFieldSize) return fail(inserted);
+      refuse(inserted.message);
       continue;
     }
     ++result.added;
   }
   TableStatus committed = bulk ? log.RestoreKeys() : TableStatus{};
   if (committed) committed = log.Commit();
-  if (!committed) {
-    log.Rollback();
-    result.failure = committed;
-    result.added = 0;
-    return result;
-  }
+  if (!committed) return fail(committed);
   (void)progress(total, total);
   return result;
 }

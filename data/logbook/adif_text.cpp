@@ -16,10 +16,9 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
-size_t FindTag(std::string_view text, std::string_view tag, size_t from = 0) {
-  const auto found =
-      std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), tag.begin(),
-                  tag.end(), [](char a, char b) { return Upper(a) == Upper(b); });
+size_t FindTag(std::string_view text, std::string_view tag) {
+  const auto found = std::search(text.begin(), text.end(), tag.begin(), tag.end(),
+                                 [](char a, char b) { return Upper(a) == Upper(b); });
   return found == text.end() ? std::string_view::npos : static_cast<size_t>(found - text.begin());
 }
 
@@ -27,6 +26,51 @@ std::string_view Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// One tag of ADIF text and, for a field, its value; text between tags is
+// passed over.
+struct Tag {
+  enum class Kind { kNone, kCut, kMark, kField, kBadLength };
+  Kind kind = Kind::kNone;
+  std::string name;  // in capitals
+  std::string_view value;
+};
+
+Tag NextTag(std::string_view text, size_t& at) {
+  const size_t open = text.find('<', at);
+  const size_t close = open == std::string_view::npos ? open : text.find('>', open);
+  if (close == std::string_view::npos) {
+    at = text.size();
+    return {};
+  }
+  const std::string_view tag = text.substr(open + 1, close - open - 1);
+  at = close + 1;
+  const size_t colon = tag.find(':');
+  Tag next;
+  next.name = UpperCase(Trimmed(tag.substr(0, colon)));
+  if (colon == std::string_view::npos) {
+    next.kind = Tag::Kind::kMark;
+    return next;
+  }
+  // "<NAME:length>" or "<NAME:length:type>"; the type says nothing we need.
+  std::string_view length = tag.substr(colon + 1);
+  length = Trimmed(length.substr(0, length.find(':')));
+  size_t bytes = 0;
+  const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), bytes);
+  if (error != std::errc{} || end != length.data() + length.size()) {
+    next.kind = Tag::Kind::kBadLength;
+    return next;
+  }
+  if (bytes > text.size() - at) {
+    at = text.size();
+    next.kind = Tag::Kind::kCut;
+    return next;
+  }
+  next.kind = Tag::Kind::kField;
+  next.value = text.substr(at, bytes);
+  at += bytes;
+  return next;
 }
 
 }  // namespace
@@ -45,18 +89,15 @@ std::optional<std::string> ReadAdif(std::string_view text, AdifDocument& documen
     if (document.broken++ == 0) document.firstProblem = why;
   };
   for (;;) {
-    const size_t open = text.find('<', at);
-    const size_t close = open == std::string_view::npos ? open : text.find('>', open);
-    if (close == std::string_view::npos) {
-      if (!record.empty() || !problem.empty()) broken("the last record is cut short");
+    Tag tag = NextTag(text, at);
+    if (tag.kind == Tag::Kind::kNone || tag.kind == Tag::Kind::kCut) {
+      if (!record.empty() || !problem.empty() || tag.kind == Tag::Kind::kCut) {
+        broken("the last record is cut short");
+      }
       break;
     }
-    const std::string_view tag = text.substr(open + 1, close - open - 1);
-    at = close + 1;
-    const size_t colon = tag.find(':');
-    const std::string name = UpperCase(Trimmed(tag.substr(0, colon)));
-    if (colon == std::string_view::npos) {
-      if (name != "EOR") continue;  // no field: passed over like text between fields
+    if (tag.kind == Tag::Kind::kMark) {
+      if (tag.name != "EOR") continue;  // no field: passed over like text between fields
       sawEnd = true;
       if (!problem.empty()) {
         broken(problem);
@@ -65,27 +106,24 @@ std::optional<std::string> ReadAdif(std::string_view text, AdifDocument& documen
       }
       record.clear();
       problem.clear();
-      continue;
+    } else if (tag.kind == Tag::Kind::kBadLength) {
+      if (problem.empty()) problem = "the field " + tag.name + " has no valid length";
+    } else {
+      record.push_back({std::move(tag.name), std::string(tag.value)});
     }
-    std::string_view length = tag.substr(colon + 1);
-    length = Trimmed(length.substr(0, length.find(':')));
-    size_t bytes = 0;
-    const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), bytes);
-    if (error != std::errc{} || end != length.data() + length.size()) {
-      if (problem.empty()) problem = "the field " + name + " has no valid length";
-      continue;
-    }
-    if (bytes > text.size() - at) {
-      broken("the last record is cut short");
-      record.clear();
-      problem.clear();
-      break;
-    }
-    record.push_back({name, std::string(text.substr(at, bytes))});
-    at += bytes;
   }
   if (!hasHeader && !sawEnd) return "it holds no ADIF header and no record";
   return std::nullopt;
+}
+
+AdifRecord AdifFields(std::string_view text) {
+  AdifRecord record;
+  for (size_t at = 0; at < text.size();) {
+    Tag tag = NextTag(text, at);
+    if (tag.kind == Tag::Kind::kField)
+      record.push_back({std::move(tag.name), std::string(tag.value)});
+  }
+  return record;
 }
 
 void AppendAdifField(std::string& out, std::string_view name, std::string_view value) {

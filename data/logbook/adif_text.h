@@ -25,6 +25,9 @@ struct AdifDocument {
 // passed over. Returns why the text is no ADIF file at all, if it is not.
 [[nodiscard]] std::optional<std::string> ReadAdif(std::string_view text, AdifDocument& document);
 
+// The fields of one record written by AppendAdifField, in their order.
+[[nodiscard]] AdifRecord AdifFields(std::string_view text);
+
 // Appends "<NAME:length>value " with the length in bytes; an empty value is
 // left out.
 void AppendAdifField(std::string& out, std::string_view name, std::string_view value);

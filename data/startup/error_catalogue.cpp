@@ -16,7 +16,7 @@ constexpr std::string_view kCouldNotOpen = "%File could not be opened!";
 // Numbers 5, 9, 13, 22 and 35 stand in for the standard record-handling
 // messages; 5 is asked Yes or No, since its Yes adds the item. 1035 appears
 // twice with the same texts; lookups find the first.
-constexpr std::array<ErrorEntry, 50> kEntries{{
+constexpr std::array<ErrorEntry, 51> kEntries{{
     {5, kAsk, "Add New ?",
      "Valid selections must appear in the drop down list. Do you wish to create a new item in "
      "this list ?"},
@@ -99,6 +99,7 @@ constexpr std::array<ErrorEntry, 50> kEntries{{
     {1080, kTell, "Export failed", "%File could not be written: %Message"},
     {1081, kTell, "ADIF import failed", "%File could not be imported: %Message"},
     {1082, kTell, "ADIF import", "%Message"},
+    {1083, kTell, "ADIF export", "%Message contacts written to %File"},
     {1090, kAsk, "No E-mail Program",
      "No e-mail program is set up on this computer to send the message to %Message. Show the "
      "diagnostic information in the file manager instead ?"},

@@ -116,7 +116,7 @@ void FileMaintenance::Recompute(size_t index) {
   entry.diskName = std::filesystem::absolute(table.manager.File()).lexically_normal().string();
   entry.records.reset();
   const bool wasOpen = table.data.IsOpen();
-  if (wasOpen || table.manager.DetectVersion() == kCurrentLayout) {
+  if (wasOpen || table.manager.DetectVersion() == table.data.def().layout) {
     if (wasOpen || table.data.Open().ok()) entry.records = table.data.Count();
   }
   if (!wasOpen) table.data.Close();

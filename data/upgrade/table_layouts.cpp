@@ -15,13 +15,14 @@ namespace {
 using F = FieldType;
 
 constexpr int kSame[] = {0, 4};
+constexpr int kLog[] = {0, 4, 5};
 constexpr int kPresets[] = {0, 1, 3, 4};
 constexpr int kWithOne[] = {0, 1, 4};
 constexpr int kFromOne[] = {1, 4};
 constexpr int kFromTwo[] = {2, 4};
 
 constexpr std::array<TableLayouts, 16> kLayouts{{
-    {"LOG", 1, UpgradeOption::kPlain, kSame},
+    {"LOG", 1, UpgradeOption::kPlain, kLog},
     {"PRE", 4, UpgradeOption::kImport, kPresets},
     {"BANDPLAN", 10, UpgradeOption::kImport, kSame},
     {"OPMODES", 11, UpgradeOption::kImport, kSame},
@@ -105,6 +106,13 @@ std::vector<EarlierLayout> BuildEarlier() {
   TableDef comp0 = Earlier("COMP", "V0_COMP");
   std::erase_if(comp0.fields, [](const FieldDef& field) { return field.name == "EXTRACTONCE"; });
   layouts.push_back({"COMP", 0, std::move(comp0)});
+
+  // The log book before it kept each contact's ADIF record.
+  for (const auto& [version, name] : {std::pair{0, "V0_LOG"}, std::pair{4, "V4_LOG"}}) {
+    TableDef log = Earlier("LOG", name);
+    std::erase_if(log.fields, [](const FieldDef& field) { return field.name == "ADIF"; });
+    layouts.push_back({"LOG", version, std::move(log)});
+  }
 
   TableDef query0 = Earlier("QUERY", "V0_QUERY");
   query0.keys = {{"ByQueryName", {"QUERYNAME"}, false, true, false, false, {}}};

@@ -8,8 +8,6 @@
 
 namespace sonarch {
 
-inline constexpr int kCurrentLayout = 4;
-
 enum class UpgradeOption : uint8_t {
   kPlain,    // an earlier layout is converted in place
   kImport,   // a newly delivered copy beside the file takes the operator's rows along

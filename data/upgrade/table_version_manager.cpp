@@ -122,7 +122,7 @@ void TableVersionManager::RecordVersion(int layout) {
 }
 
 int TableVersionManager::DetectVersion() {
-  if (table_.IsOpen()) return kCurrentLayout;
+  if (table_.IsOpen()) return Current();
   const fs::path file = File();
   if (!Exists(file)) return -1;
   switch (ExamineFile(file)) {
@@ -167,7 +167,7 @@ OpenResult TableVersionManager::OpenWithUpgrade(bool report) {
   // file is examined as well.
   if (table_.Open()) {
     if (!importMode && ExamineFile(file) == FileState::kSound) {
-      RecordVersion(kCurrentLayout);
+      RecordVersion(Current());
       return OpenResult::kOpened;
     }
     table_.Close();
@@ -176,7 +176,7 @@ OpenResult TableVersionManager::OpenWithUpgrade(bool report) {
   bool repairTried = false;
   for (;;) {
     const int version = DetectVersion();
-    if (version >= 0 && (version < kCurrentLayout || importMode)) {
+    if (version >= 0 && (version < Current() || importMode)) {
       Log(importMode
               ? "Importing " + Described() + " version " + std::to_string(version) + " user data"
               : "Upgrading " + Described() + " from version " + std::to_string(version));
@@ -185,7 +185,7 @@ OpenResult TableVersionManager::OpenWithUpgrade(bool report) {
       }
       break;
     }
-    if (version == kCurrentLayout) break;  // the open below fails or succeeds as usual
+    if (version == Current()) break;  // the open below fails or succeeds as usual
     if (version == -2) {
       (void)services_.messages.Show(kExclusiveAccess, file.string(),
                                     UpgradeMessages::Operation("UPGRADE"), report);
@@ -194,7 +194,7 @@ OpenResult TableVersionManager::OpenWithUpgrade(bool report) {
     // A file a later program wrote is not repaired into this program's
     // layout: the repair would throw away what this program cannot read.
     const VersionInfo recorded = services_.versions.Read(layouts_.fileId, file.string());
-    const bool fromLaterProgram = recorded.layout && *recorded.layout > kCurrentLayout;
+    const bool fromLaterProgram = recorded.layout && *recorded.layout > Current();
     if (version == -1 && services_.autoRepair && !repairTried && !fromLaterProgram) {
       Log("Attempting " + Described() + " auto-repair");
       repairTried = true;
@@ -204,7 +204,7 @@ OpenResult TableVersionManager::OpenWithUpgrade(bool report) {
     return OpenResult::kFailed;
   }
   if (!table_.Open()) return OpenResult::kFailed;
-  RecordVersion(kCurrentLayout);
+  RecordVersion(Current());
   return OpenResult::kOpened;
 }
 
@@ -379,10 +379,10 @@ bool TableVersionManager::Convert(Conversion kind, int fromVersion) {
   for (const int version : layouts_.versions) {
     if (version != fromVersion) Remove(BackupName(file, version));
   }
-  RecordVersion(kCurrentLayout);
+  RecordVersion(Current());
   Log(Described() +
       (kind == Conversion::kImport ? " imported to version " : " upgraded to version ") +
-      std::to_string(kCurrentLayout));
+      std::to_string(Current()));
   return true;
 }
 
@@ -456,9 +456,9 @@ bool TableVersionManager::Repair(bool askQuestions, bool allowRestart) {
       if (services_.messages.Show(kVersionWarning, name, versions, askQuestions) != Answer::kYes) {
         return false;
       }
-      version = kCurrentLayout;
+      version = Current();
     } else {
-      version = kCurrentLayout;
+      version = Current();
     }
   }
 
@@ -533,7 +533,7 @@ bool TableVersionManager::Guarded(std::string_view operation,
     (void)services_.messages.Show(kUnrecognised, name, quoted);
     return false;
   }
-  if (version < kCurrentLayout) {
+  if (version < Current()) {
     (void)services_.messages.Show(kPriorVersion, name, quoted);
     return false;
   }
@@ -575,7 +575,7 @@ bool TableVersionManager::Release() {
 
 bool TableVersionManager::Refresh() {
   return Guarded("refresh", [](sqlite3*) { return true; }) &&
-         Convert(Conversion::kRefresh, kCurrentLayout);
+         Convert(Conversion::kRefresh, Current());
 }
 
 FileInformation TableVersionManager::Information() {

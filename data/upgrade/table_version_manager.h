@@ -104,6 +104,8 @@ class TableVersionManager {
   void RecordVersion(int layout);
   void Log(std::string_view message) const { services_.messages.log().Write(message); }
   std::string Described() const;
+  // The layout this program writes the table in.
+  int Current() const { return table_.def().layout; }
 
   DataTable& table_;
   UpgradeServices& services_;

@@ -10,6 +10,8 @@
 
 namespace sonarch {
 
+struct UpgradeServices;
+
 // What every window of the program works with. The frame owns each of these
 // for the whole run and hands the windows this context when it opens them.
 struct UiContext {
@@ -20,6 +22,9 @@ struct UiContext {
   std::filesystem::path dataFolder;
   // Set by the frame for its whole run; windows opened without one read no rig.
   RigReadout* rig = nullptr;
+  // Start-up's, so a window that opens a table file of the operator's
+  // choosing converts an earlier layout; without it such a file is refused.
+  UpgradeServices* upgrade = nullptr;
 };
 
 }  // namespace sonarch

@@ -17,21 +17,23 @@
 #include "data/catalogue/table_catalogue.h"
 #include "data/logbook/adif_contacts.h"
 #include "data/logbook/log_dates.h"
+#include "data/upgrade/table_version_manager.h"
 #include "ui/common/control_tip.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
 #include "ui/common/window_placement.h"
 #include "ui/logbook/logbook_files.h"
+#include "ui/logbook/logbook_window_rules.h"
 
 namespace sonarch {
 namespace {
 
-constexpr std::string_view kDefaultLogbook = "Default Logbook.ral";
 constexpr uint16_t kLogbookOpenError = 1035;
 constexpr uint16_t kExportFailed = 1080;
 constexpr uint16_t kImportFailed = 1081;
 constexpr uint16_t kImportSummary = 1082;
+constexpr uint16_t kExportDone = 1083;
 constexpr int kFrequencyTab = 4;
 constexpr int kDateTab = 6;
 constexpr std::string_view kExportHelp = "~Logbook Export";
@@ -39,17 +41,6 @@ constexpr std::string_view kExportHelp = "~Logbook Export";
 QDate DateOf(int64_t days) {
   const CivilDate date = CivilOf(days);
   return {date.year, date.month, date.day};
-}
-
-// The log's mode for a rig's mode: sidebands log as SSB; a data mode is left
-// for the operator, since the rig cannot tell which one is in use.
-std::string LogMode(std::string_view rigMode) {
-  static constexpr std::pair<std::string_view, std::string_view> kModes[] = {
-      {"USB", "SSB"}, {"LSB", "SSB"}, {"CW", "CW"},  {"CWR", "CW"},    {"AM", "AM"},
-      {"SAM", "AM"},  {"FM", "FM"},   {"WFM", "FM"}, {"RTTY", "RTTY"}, {"RTTYR", "RTTY"}};
-  for (const auto& [rig, log] : kModes)
-    if (rig == rigMode) return std::string(log);
-  return {};
 }
 
 QString ShowFrequency(const Record& row) {
@@ -131,24 +122,27 @@ const BrowseSpec& Spec() {
                   {"Time Off", "TIMEOFF", 8, ShowTimeOff}},
       .locateButton = "&Search",
       .form = {.title = "Update Log Book Entry",
-               .fields = {Text("&Call Sign:", "CALLSIGN", 15, kContact),
+               .fields = {Text("C&all Sign:", "CALLSIGN", 15, kContact),
                           Text("&Name:", "NAME", 25, kContact),
                           Text("C&ity:", "CITY", 25, kContact),
                           Text("State or Province:", "STATEPROVINCE", 25, kContact),
-                          Text("Country:", "COUNTRY", 30, kContact),
-                          Number("&Frequency:", "FREQUENCY", 3, 0.01, 0, 1e7),
+                          Text("Country:", "COUNTRY", 80, kContact),
+                          // To the Hz, as ADIF keeps it.
+                          Number("&Frequency:", "FREQUENCY", 6, 0.01, 0, 1e7),
                           {.label = "&Mode:",
                            .field = "MODE",
-                           .characters = 4,
+                           .characters = 12,
                            .tip = "Transmission Mode used for Contact, SSB,CW, etc",
                            .tab = kContact},
                           Text("RST &Sent:", "RSTSENT", 10, kContact),
                           Text("RST &Received:", "RSTRECEIVED", 10, kContact),
-                          Number("Latitude:", "LATITUDE", 2, 1, -90, 90),
-                          Number("Longitude:", "LONGITUDE", 2, 1, -180, 180),
+                          // A thousandth of a minute, as ADIF keeps a position.
+                          Number("Latitude:", "LATITUDE", 5, 1, -90, 90),
+                          Number("Longitude:", "LONGITUDE", 5, 1, -180, 180),
                           Number("&Power:", "POWER", 0, 1, 0, 65535),
                           Moment("&Date:", "DATE", FieldEditor::kDate),
-                          Moment("Time &On:", "TIMEON", FieldEditor::kTime),
+                          // Alt+O and Alt+C belong to OK and Cancel.
+                          Moment("Tim&e On:", "TIMEON", FieldEditor::kTime),
                           Moment("&Time Off:", "TIMEOFF", FieldEditor::kTime),
                           Text("Street:", "STREET", 60, kMailing),
                           Text("Street 2:", "STREET2", 60, kMailing),
@@ -185,10 +179,6 @@ const BrowseSpec& Spec() {
   return spec;
 }
 
-bool HasLogbookExtension(const std::string& name) {
-  return QFileInfo(QString::fromStdString(name)).suffix().toUpper() == QStringLiteral("RAL");
-}
-
 QPushButton* ToolButton(const QString& text, const char* name, const QString& tip) {
   auto* button = new QPushButton(text);
   button->setObjectName(name);
@@ -217,7 +207,9 @@ LogbookDesktop LogbookDesktop::System() {
 }
 
 LogbookWindow::LogbookWindow(UiContext& context, LogbookDesktop desktop, QWidget* parent)
-    : BrowseWindow(context, Spec(), parent), desktop_(std::move(desktop)) {
+    : BrowseWindow(context, Spec(), parent),
+      desktop_(std::move(desktop)),
+      rules_(context.dataFolder) {
   csvFile_ = QString::fromStdString((context.dataFolder / "LogbookExport.csv").string());
   adifFile_ = QString::fromStdString((context.dataFolder / "LogbookExport.adi").string());
   QPushButton* select =
@@ -239,12 +231,23 @@ LogbookWindow::LogbookWindow(UiContext& context, LogbookDesktop desktop, QWidget
 }
 
 std::string LogbookWindow::Resolved(const std::string& name) const {
-  const std::filesystem::path path(name);
-  return (path.is_absolute() ? path : context().dataFolder / path).string();
+  return rules_.Resolved(name).string();
 }
 
 void LogbookWindow::Remember(const std::string& name) {
   (void)context().settings.Set("LogbookFile", name);
+}
+
+// A log book of an earlier layout is converted first, as start-up converts
+// the current one.
+TableStatus LogbookWindow::OpenLogbook(const std::string& file) {
+  TableStatus opened = OpenTable(file);
+  if (opened.error != TableError::kOldLayout || context().upgrade == nullptr) return opened;
+  DataTable& table = browser().table();
+  table.SetFileName(file);
+  const OpenResult upgraded = TableVersionManager(table, *context().upgrade).OpenWithUpgrade();
+  table.Close();
+  return upgraded == OpenResult::kOpened ? OpenTable(file) : opened;
 }
 
 std::optional<std::string> LogbookWindow::AskForLogbook(LogbookDesktop::Ask ask,
@@ -253,19 +256,14 @@ std::optional<std::string> LogbookWindow::AskForLogbook(LogbookDesktop::Ask ask,
       desktop_.chooseFile(ask, tr("Select a Logbook File"), tr("Logbook Files (*.ral)"),
                           QString::fromStdString(Resolved(start)));
   if (chosen.isEmpty()) return std::nullopt;
-  std::string name = chosen.toStdString();
-  if (!HasLogbookExtension(name)) name += ".ral";
-  return name;
+  return LogbookWindowRules::WithExtension(chosen.toStdString());
 }
 
 bool LogbookWindow::Open() {
   const std::string remembered = context().settings.Text("LogbookFile");
   std::string name = remembered;
   for (;;) {
-    const bool ready = HasLogbookExtension(name) && std::filesystem::exists(Resolved(name));
-    const bool isDefault = QString::fromStdString(name).compare(
-                               QString::fromUtf8(kDefaultLogbook.data()), Qt::CaseInsensitive) == 0;
-    if (!ready && !isDefault) {
+    if (!rules_.OpensWithoutAsking(name)) {
       const std::optional<std::string> chosen =
           AskForLogbook(LogbookDesktop::Ask::kOpenOrNew, name);
       if (!chosen) {
@@ -275,7 +273,7 @@ bool LogbookWindow::Open() {
       name = *chosen;
       Remember(name);
     }
-    if (OpenTable(Resolved(name)).ok()) break;
+    if (OpenLogbook(Resolved(name)).ok()) break;
     if (context().messages.AbortRetry(kLogbookOpenError, Resolved(name)) != Answer::kRetry) {
       return false;
     }
@@ -297,7 +295,7 @@ void LogbookWindow::SelectLogbook() {
   if (!chosen) return;
   const std::string previous = file_;
   browser().Close();
-  if (!OpenTable(Resolved(*chosen)).ok()) {
+  if (!OpenLogbook(Resolved(*chosen)).ok()) {
     (void)context().messages.Show(kLogbookOpenError, Resolved(*chosen));
     if (!OpenTable(Resolved(previous)).ok()) {
       close();
@@ -359,7 +357,7 @@ void LogbookWindow::PrimeNewRecord(Record& record) {
   if (context().rig == nullptr || !context().rig->Current()) return;
   const RigReading& rig = *context().rig->Current();
   record.Set("FREQUENCY", rig.hz / 1e6);
-  record.Set("MODE", LogMode(rig.mode));
+  record.Set("MODE", LogbookWindowRules::LogMode(rig.mode));
 }
 
 void LogbookWindow::ExportCsv() {
@@ -414,6 +412,9 @@ void LogbookWindow::ExportAdif() {
       error);
   if (outcome == WriteOutcome::kFailed) {
     (void)context().messages.Show(kExportFailed, adifFile_.toStdString(), error.toStdString());
+  } else if (outcome == WriteOutcome::kWritten) {
+    (void)context().messages.Show(kExportDone, adifFile_.toStdString(),
+                                  std::to_string(browser().RowCount()));
   }
 }
 
@@ -469,15 +470,7 @@ void LogbookWindow::ShowImportResult(const QString& file, const AdifImport& resu
     (void)context().messages.Show(kImportFailed, file.toStdString(), result.failure.message);
     return;
   }
-  std::string summary;
-  if (result.cancelled) {
-    summary = "The import was cancelled: no contact was added.";
-  } else {
-    summary = std::to_string(result.added) + " contacts added, " + std::to_string(result.skipped) +
-              " skipped";
-    if (result.skipped > 0) summary += ": " + result.firstReason;
-  }
-  (void)context().messages.Show(kImportSummary, file.toStdString(), summary);
+  (void)context().messages.Show(kImportSummary, file.toStdString(), result.Summary());
 }
 
 void LogbookWindow::closeEvent(QCloseEvent* event) {

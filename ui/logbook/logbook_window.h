@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/common/browse_window.h"
+#include "ui/logbook/logbook_window_rules.h"
 
 namespace sonarch {
 
@@ -55,12 +56,14 @@ class LogbookWindow final : public BrowseWindow {
   [[nodiscard]] std::optional<std::string> AskForLogbook(LogbookDesktop::Ask ask,
                                                          const std::string& start);
   [[nodiscard]] std::string Resolved(const std::string& name) const;
+  TableStatus OpenLogbook(const std::string& file);
   void Remember(const std::string& name);
   void UpdateTitle();
   void TabChanged(int tab);
   void ShowImportResult(const QString& file, const AdifImport& result);
 
   LogbookDesktop desktop_;
+  LogbookWindowRules rules_;
   std::string file_;
   QString csvFile_;
   QString adifFile_;

@@ -12,11 +12,13 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "common/unvoiced_controls.h"
@@ -115,6 +117,11 @@ void AddContacts(LogbookWindow* window) {
       r.Set("TIMEON", *LogTime(c.hour, 5, 0));
     });
   }
+}
+
+template <typename Sink>
+bool Said(const Sink& sink, const std::string& text) {
+  return std::find(sink.texts.begin(), sink.texts.end(), text) != sink.texts.end();
 }
 
 QString Cell(LogbookWindow* window, std::string_view field) {
@@ -309,6 +316,23 @@ class LogbookWindowTest : public QObject {
         }
         QCOMPARE(Control<QPushButton>(&form, "OK")->toolTip(),
                  QStringLiteral("Accept / Save the current contact information"));
+        // No two controls answer the same Alt key, and none takes the one
+        // the desktop gives OK or Cancel.
+        QSet<QChar> keys{QChar('o'), QChar('c')};
+        for (QWidget* control : form.findChildren<QWidget*>()) {
+          QString text;
+          if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
+          if (auto* button = qobject_cast<QAbstractButton*>(control);
+              button != nullptr && button->objectName() != "OK" &&
+              button->objectName() != "CANCEL") {
+            text = button->text();
+          }
+          const qsizetype at = text.indexOf('&');
+          if (at < 0 || at + 1 >= text.size()) continue;
+          const QChar key = text[at + 1].toLower();
+          QVERIFY2(!keys.contains(key), qPrintable(text));
+          keys.insert(key);
+        }
         Control<QLineEdit>(&form, "LOG:CALLSIGN")->setText(QStringLiteral("VS1ABC"));
         Control<QLineEdit>(&form, "LOG:NAME")->setText(QStringLiteral("Twin"));
         Control<QLineEdit>(&form, "LOG:MODE")->setText(QStringLiteral("CW"));
@@ -353,6 +377,30 @@ class LogbookWindowTest : public QObject {
     window->DeleteRow();
     QVERIFY(rig.sink.Saw("Confirm Delete"));
     QCOMPARE(window->browser().RowCount(), size_t{1});
+    window->close();
+  }
+
+  void EditingKeepsTheFrequencyToTheHzAndThePosition() {
+    LogbookRig rig;
+    LogbookWindow* window = rig.OpenWindow();
+    QVERIFY(window != nullptr);
+    Add(window, [](Record& r) {
+      r.Set("CALLSIGN", std::string("DL1ABC"));
+      r.Set("FREQUENCY", 7.0125);
+      r.Set("LATITUDE", 51.50205);
+      r.Set("LONGITUDE", -0.12345);
+    });
+    window->SelectRow(0);
+    OnModal<RecordForm>([](RecordForm& form) {
+      Control<QLineEdit>(&form, "LOG:NAME")->setText(QStringLiteral("Anna"));
+      form.Submit();
+    });
+    window->ChangeRow();
+    const Record& contact = window->browser().Row(0);
+    QCOMPARE(contact.Text("NAME"), std::string("Anna"));
+    QCOMPARE(contact.Real("FREQUENCY"), 7.0125);
+    QCOMPARE(contact.Real("LATITUDE"), 51.50205);
+    QCOMPARE(contact.Real("LONGITUDE"), -0.12345);
     window->close();
   }
 
@@ -412,6 +460,7 @@ class LogbookWindowTest : public QObject {
     rig.answers << rig.File("log");
     window->ExportAdif();
     QVERIFY(QFile::exists(rig.File("log.adi")));
+    QVERIFY(Said(rig.sink, "5 contacts written to " + rig.File("log.adi").toStdString()));
 
     DataTable empty(CatalogueTable("LOG"), rig.messages);
     empty.SetFileName(rig.File("Copy.ral").toStdString());
@@ -425,8 +474,13 @@ class LogbookWindowTest : public QObject {
     QCOMPARE(QString::fromStdString(window->browser().Row(1).Text("NAME")),
              QStringLiteral("Smith, John \"Jack\""));
 
+    QVERIFY(Said(rig.sink, "5 contacts added, 0 skipped as duplicates, 0 refused"));
     rig.answers << QStringLiteral(SONARCH_FIXTURES "/adif/mixed_records.adi");
     window->ImportAdif();
+    QCOMPARE(window->browser().RowCount(), size_t{7});
+    rig.answers << rig.File("log.adi");  // again: every contact is there already
+    window->ImportAdif();
+    QVERIFY(Said(rig.sink, "0 contacts added, 5 skipped as duplicates, 0 refused"));
     QCOMPARE(window->browser().RowCount(), size_t{7});
 
     rig.answers << rig.File("Copy.ral");  // no ADIF file at all

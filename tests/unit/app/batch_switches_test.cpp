@@ -81,6 +81,18 @@ TEST(BatchSwitches, ImportScheduleTakesAListAndAScheduleFile) {
   EXPECT_EQ(Parse({"--import-schedule", "sked.csv"}).error, "wrong number of files");
 }
 
+TEST(BatchSwitches, AdifCommandsTakeALogBookAndAFile) {
+  for (const auto& [command, expected] :
+       {std::pair{"--import-adif", BatchSwitches::Command::kImportAdif},
+        std::pair{"--export-adif", BatchSwitches::Command::kExportAdif}}) {
+    const ParsedSwitches parsed = Parse({command, "Log.ral", "log.adi"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.switches.command, expected);
+    EXPECT_EQ(parsed.switches.files, (std::vector<std::string>{"Log.ral", "log.adi"}));
+    EXPECT_EQ(Parse({command, "Log.ral"}).error, "wrong number of files");
+  }
+}
+
 TEST(BatchSwitches, DetectorChoosesTheToneDetector) {
   EXPECT_FALSE(Parse({"--decode", "dtmf", "a.wav"}).switches.detector.has_value());
   const ParsedSwitches parsed = Parse({"--decode", "ctcss", "--detector", "Standard", "a.wav"});

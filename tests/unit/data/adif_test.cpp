@@ -2,12 +2,14 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "data/catalogue/table_catalogue.h"
 #include "data/logbook/adif_contacts.h"
 #include "data/logbook/log_dates.h"
 #include "data_test_support.h"
+#include "support/adif_records.h"
 
 namespace sonarch {
 namespace {
@@ -62,6 +64,14 @@ class AdifTest : public ::testing::Test {
   ErrorCatalogue messages_{sink_};
 };
 
+std::string FileText(const std::string& name) {
+  std::ifstream file(std::string(SONARCH_FIXTURES "/adif/") + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+using Fields = test_support::AdifFieldsOf;
+constexpr auto RecordsOf = test_support::AdifRecordsOf;
+
 void Add(DataTable& log, const std::function<void(Record&)>& fill) {
   log.Prime();
   fill(log.Buffer());
@@ -111,12 +121,12 @@ TEST_F(AdifTest, ExportedLogImportsAsTheSameContacts) {
     r.Set("QSLSENT", std::string("No"));
     r.Set("STREET", std::string("Domkloster 4"));
     r.Set("ZIPCODE", std::string("50667"));
-    r.Set("INFO", std::string("Two lines <EOR> here\nand a second"));
+    r.Set("INFO", std::string("  Two lines <EOR> here\nand a second  "));
   });
   Add(*log, [](Record& r) {
     r.Set("CALLSIGN", std::string("W1AW"));
     r.Set("QSLSENT", std::string("Yes"));
-    r.Set("INFO", std::string("one line"));
+    r.Set("INFO", std::string(" one line, spaces kept "));
   });
   // Same call, date and time: both are kept.
   for (int i = 0; i < 2; ++i) {
@@ -133,14 +143,17 @@ TEST_F(AdifTest, ExportedLogImportsAsTheSameContacts) {
 
   auto copy = Log("Copy.ral");
   const AdifImport result = Import(*copy, text);
+  // The twins were both in the file, so both are added.
   EXPECT_EQ(result.added, 4u);
-  EXPECT_EQ(result.skipped, 0u);
+  EXPECT_EQ(result.duplicates, 0u);
+  EXPECT_EQ(result.refused, 0u);
   EXPECT_EQ(Indexes("Copy.ral"), CatalogueTable("LOG").keys.size());
   const std::vector<Record> before = Rows(*log);
   const std::vector<Record> after = Rows(*copy);
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < before.size(); ++i) {
     for (const Column& column : CatalogueTable("LOG").columns) {
+      if (column.name == "ADIF") continue;  // the imported record kept whole
       if (IsReal(column.type)) {
         EXPECT_NEAR(after[i].Real(column.name), before[i].Real(column.name), 2e-5) << column.name;
       } else if (IsText(column.type)) {
@@ -152,6 +165,115 @@ TEST_F(AdifTest, ExportedLogImportsAsTheSameContacts) {
   }
 }
 
+// Logs as three kinds of logging program write them: a digital-mode
+// logger (lower case, seconds, grid squares, submodes), a desktop logger
+// (capitals, CR LF, type indicators, the international forms of names,
+// LoTW and eQSL states, long texts) and an older one (mixed case, UTF-8 in
+// the plain fields, trailing zeros).
+TEST_F(AdifTest, LogsOfOtherProgramsGoOutAgainWithEveryField) {
+  for (const char* shape : {"digital_logger.adi", "desktop_logger.adi", "classic_logger.adi"}) {
+    SCOPED_TRACE(shape);
+    const std::string text = FileText(shape);
+    const std::vector<Fields> written = RecordsOf(text);
+    ASSERT_FALSE(written.empty());
+    auto log = Log(std::string(shape) + ".ral");
+    const AdifImport result = Import(*log, text);
+    EXPECT_EQ(result.added, written.size());
+    EXPECT_EQ(result.refused, 0u) << result.Summary();
+    const std::string exported = Exported(*log);
+    EXPECT_EQ(RecordsOf(exported), written);
+
+    // Through a second log book and out again: still the same.
+    auto copy = Log(std::string(shape) + ".copy.ral");
+    EXPECT_EQ(Import(*copy, exported).added, written.size());
+    EXPECT_EQ(RecordsOf(Exported(*copy)), written);
+  }
+}
+
+TEST_F(AdifTest, ImportedValuesKeepTheirPrecisionAndLength) {
+  auto log = Log("Log.ral");
+  for (const char* shape : {"digital_logger.adi", "desktop_logger.adi"}) {
+    ASSERT_EQ(Import(*log, FileText(shape)).refused, 0u);
+  }
+  std::map<std::string, Record> byCall;
+  for (const Record& row : Rows(*log)) byCall.emplace(row.Text("CALLSIGN"), row);
+  EXPECT_DOUBLE_EQ(byCall.at("DL1ABC").Real("FREQUENCY"), 14.074523);  // to the Hz
+  EXPECT_EQ(byCall.at("DL1ABC").Integer("TIMEON"), *LogTime(14, 12, 15));
+  EXPECT_EQ(byCall.at("JA1XYZ").Text("MODE"), "MFSK");
+  EXPECT_EQ(byCall.at("G4XYZ").Text("NAME"), "Bjørn Sørensen");  // the international form
+  EXPECT_EQ(byCall.at("G4XYZ").Text("CITY"), "Århus");
+  EXPECT_EQ(byCall.at("G4XYZ").Text("COUNTRY"),
+            "United Kingdom of Great Britain and Northern Ireland");
+  EXPECT_EQ(byCall.at("G4XYZ").Text("INFO"), "  two spaces before and after  ");
+  // Longer than its field: shortened in the list, whole on the way out.
+  const Record& long_ = byCall.at("EA8/ON4ABC");
+  EXPECT_EQ(long_.Text("NAME"), "Maximiliano Fernandez de");
+  EXPECT_EQ(long_.Text("STREET2"), "38400 Puerto de la Cruz");
+  std::string out;
+  AppendAdifContact(long_, out);
+  EXPECT_NE(out.find("<NAME:41>Maximiliano Fernandez de la Vega y Santos "), std::string::npos)
+      << out;
+
+  // A field the operator changed goes out as the log book holds it now,
+  // its international form with it; the fields around it stay as they came.
+  ASSERT_TRUE(log->SetOrder("KeyCallSign").ok());
+  Record start(CatalogueTable("LOG"));
+  start.Set("CALLSIGN", std::string("G4XYZ"));
+  log->StartFrom(start);
+  ASSERT_TRUE(log->Next().ok());
+  log->Buffer().Set("NAME", std::string("Bjorn S."));
+  log->Buffer().Set("FREQUENCY", 3.7);
+  ASSERT_TRUE(log->Update().ok());
+  out.clear();
+  AppendAdifContact(log->Buffer(), out);
+  const Fields changed = RecordsOf("<EOH>" + out).front();
+  Fields expected;
+  for (const Fields& record : RecordsOf(FileText("desktop_logger.adi"))) {
+    if (record.find("CALL")->second == "G4XYZ") expected = record;
+  }
+  for (const char* gone : {"NAME", "NAME_INTL", "FREQ", "BAND"}) expected.erase(gone);
+  expected.emplace("NAME", "Bjorn S.");
+  expected.emplace("FREQ", "3.7");
+  expected.emplace("BAND", "80m");
+  EXPECT_EQ(changed, expected);
+
+  // A country found by the call sign is whole too.
+  CallsignLookup lookup(
+      {{"GAA", "GZZ", "United Kingdom of Great Britain and Northern Ireland", false}});
+  auto other = Log("Other.ral");
+  EXPECT_EQ(Import(*other, "<EOH><CALL:5>G3ABC<EOR>", &lookup).added, 1u);
+  EXPECT_EQ(Rows(*other).front().Text("COUNTRY"),
+            "United Kingdom of Great Britain and Northern Ireland");
+}
+
+TEST_F(AdifTest, ContactsAlreadyInTheLogAreCountedAsDuplicates) {
+  auto log = Log("Log.ral");
+  const std::string text = FileText("classic_logger.adi");
+  EXPECT_EQ(Import(*log, text).added, 2u);
+  const AdifImport again = Import(*log, text);
+  EXPECT_EQ(again.added, 0u);
+  EXPECT_EQ(again.duplicates, 2u);
+  EXPECT_EQ(again.Summary(), "0 contacts added, 2 skipped as duplicates, 0 refused");
+
+  // OK1ABC started at 09:30 on 20 m in RTTY: a start within the minute, in
+  // another case, is the same contact; a minute and a half later, on
+  // another band or in another mode it is another one.
+  const AdifImport near = Import(*log,
+                                 "<EOH><CALL:6>ok1abc<QSO_DATE:8>20240306<TIME_ON:6>093045"
+                                 "<FREQ:6>14.090<MODE:4>rtty<EOR>"
+                                 "<CALL:6>OK1ABC<QSO_DATE:8>20240306<TIME_ON:6>093130"
+                                 "<FREQ:5>14.08<MODE:4>RTTY<EOR>"
+                                 "<CALL:6>OK1ABC<QSO_DATE:8>20240306<TIME_ON:4>0930"
+                                 "<FREQ:4>7.04<MODE:4>RTTY<EOR>"
+                                 "<CALL:6>OK1ABC<QSO_DATE:8>20240306<TIME_ON:4>0930"
+                                 "<BAND:3>20m<MODE:2>CW<EOR>"
+                                 "<CALL:4>W1AW<QSO_DATE:8>20240306<TIME_ON:4>1159"
+                                 "<BAND:3>40m<MODE:2>CW<EOR>");
+  EXPECT_EQ(near.duplicates, 2u);
+  EXPECT_EQ(near.added, 3u);
+  EXPECT_EQ(Rows(*log).size(), 5u);
+}
+
 TEST_F(AdifTest, OtherProgramsFileImportsItsGoodRecordsAndCountsTheBad) {
   std::ifstream file(SONARCH_FIXTURES "/adif/mixed_records.adi", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(file)), {});
@@ -161,8 +283,8 @@ TEST_F(AdifTest, OtherProgramsFileImportsItsGoodRecordsAndCountsTheBad) {
   CallsignLookup lookup({{"DAA", "DRZ", "Germany", false}, {"WAA", "WZZ", "United States", false}});
   const AdifImport result = Import(*log, text, &lookup);
   EXPECT_EQ(result.added, 2u);
-  EXPECT_EQ(result.skipped, 2u);  // the record without CALL and the cut one
-  EXPECT_FALSE(result.firstReason.empty());
+  EXPECT_EQ(result.refused, 2u);  // the record without CALL and the cut one
+  EXPECT_EQ(result.reasons.size(), 2u);
 
   const std::vector<Record> rows = Rows(*log);
   ASSERT_EQ(rows.size(), 3u);
@@ -182,11 +304,13 @@ TEST_F(AdifTest, RecordsThatCannotBeContactsAreSkippedWithTheirReason) {
   const AdifImport result =
       Import(*log,
              "<EOH><CALL:4>K1AB<QSO_DATE:8>20241332<EOR>"
-             "<CALL:4>K1AB<NAME:30>A name longer than the field!!<EOR>"
-             "<CALL:4>K1AB<FREQ:4>fast<EOR><CALL:4>K1AB<LAT:11>N091 00.000<EOR><CALL:4>K1AB<EOR>");
+             "<CALL:4>K1AB<FREQ:4>fast<EOR><CALL:4>K1AB<LAT:11>N091 00.000<EOR>"
+             "<NAME:4>Anna<EOR><CALL:4>K1AB<EOR>");
   EXPECT_EQ(result.added, 1u);
-  EXPECT_EQ(result.skipped, 4u);
-  EXPECT_EQ(result.firstReason, "QSO_DATE is not a date");
+  EXPECT_EQ(result.refused, 4u);
+  EXPECT_EQ(result.Summary(),
+            "1 contacts added, 0 skipped as duplicates, 4 refused: QSO_DATE is not a date; "
+            "FREQ is not a frequency in MHz; LAT is not a latitude");
 }
 
 TEST_F(AdifTest, TextWithoutAdifIsRefusedAndACancelledImportAddsNothing) {

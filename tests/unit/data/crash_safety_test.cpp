@@ -199,7 +199,8 @@ TEST_F(CrashSafetyTest, ImportOfTheOperatorsRows) {
 TEST_F(CrashSafetyTest, RepairOfADamagedFile) {
   KillEverywhere({"LOG",
                   [](UpgradeRig& rig) {
-                    MakeFile(rig, "Default Logbook.ral", "LOG", 4, LogEntries(1500));
+                    MakeFile(rig, "Default Logbook.ral", "LOG", CatalogueTable("LOG").layout,
+                             LogEntries(1500));
                     std::fstream file("Default Logbook.ral",
                                       std::ios::in | std::ios::out | std::ios::binary);
                     file.seekp(static_cast<std::streamoff>(
@@ -212,7 +213,8 @@ TEST_F(CrashSafetyTest, RepairOfADamagedFile) {
 TEST_F(CrashSafetyTest, PackOfAFileWithDeletedRecords) {
   KillEverywhere({"LOG",
                   [](UpgradeRig& rig) {
-                    MakeFile(rig, "Default Logbook.ral", "LOG", 4, LogEntries(1500));
+                    MakeFile(rig, "Default Logbook.ral", "LOG", CatalogueTable("LOG").layout,
+                             LogEntries(1500));
                     const Database db = OpenDatabase("Default Logbook.ral");
                     ASSERT_TRUE(ExecSql(db.get(), "DELETE FROM LogBook WHERE rowid % 3 = 0"));
                   },

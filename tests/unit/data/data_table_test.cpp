@@ -41,7 +41,7 @@ class DataTableTest : public ::testing::Test {
 
 TEST(CatalogueTest, TablesInOrderWithTheirRecordSizes) {
   const std::vector<std::pair<std::string_view, size_t>> expected = {
-      {"LOG", 328},     {"QUERY", 8448},   {"CITY", 153}, {"COMP", 132},
+      {"LOG", 386},     {"QUERY", 8448},   {"CITY", 153}, {"COMP", 132},
       {"CODE", 25},     {"CALLPRE", 88},   {"QSIG", 261}, {"BLOB", 256},
       {"CWABV", 108},   {"BANDGRAPH", 85}, {"BANDS", 22}, {"OPMODES", 32},
       {"BANDPLAN", 69}, {"PRE", 117},      {"ILGA", 290}, {"CTCSS", 4}};

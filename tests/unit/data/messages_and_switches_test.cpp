@@ -8,11 +8,11 @@
 namespace sonarch {
 namespace {
 
-TEST(ErrorCatalogueTest, HoldsAll50Entries) {
+TEST(ErrorCatalogueTest, HoldsAll51Entries) {
   const auto entries = ErrorCatalogue::Entries();
   // 44, the transmit time-out (1070), the log book's export and import
   // messages, and the two for a computer without an e-mail program
-  ASSERT_EQ(entries.size(), 50u);
+  ASSERT_EQ(entries.size(), 51u);
   int questions = 0;
   int fatal = 0;
   int logbook = 0;

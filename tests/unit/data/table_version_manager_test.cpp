@@ -77,9 +77,9 @@ TEST_F(TableVersionManagerTest, PresetsOfLayoutZeroOpenConvertedWithTheLaterFiel
   }
   table.Close();
 
-  EXPECT_EQ(LayoutOf("Default Presets.rap"), kCurrentLayout);
+  EXPECT_EQ(LayoutOf("Default Presets.rap"), CatalogueTable("PRE").layout);
   EXPECT_EQ(LayoutOf("Default Presets.rap_V0"), 0) << "the file as it was is kept";
-  EXPECT_EQ(rig_.versions.Read(4, "Default Presets.rap").layout, kCurrentLayout);
+  EXPECT_EQ(rig_.versions.Read(4, "Default Presets.rap").layout, CatalogueTable("PRE").layout);
   const std::string log = ReadText(rig_.log.path());
   EXPECT_NE(log.find("--> Upgrading Default Presets.rap (file label Presets) from version 0"),
             std::string::npos)
@@ -98,7 +98,7 @@ TEST_F(TableVersionManagerTest, EveryEarlierLayoutOpensConvertedWithItsRows) {
     const TableLayouts& layouts = LayoutsOf(def.prefix);
     if (layouts.option == UpgradeOption::kIgnored) continue;
     for (const int version : layouts.versions) {
-      if (version == kCurrentLayout) continue;
+      if (version == def.layout) continue;
       SCOPED_TRACE(std::string(def.prefix) + " version " + std::to_string(version));
       const TableDef& old = LayoutDef(def.prefix, version);
       std::vector<Row> rows;
@@ -117,7 +117,7 @@ TEST_F(TableVersionManagerTest, EveryEarlierLayoutOpensConvertedWithItsRows) {
       ASSERT_EQ(manager.DetectVersion(), version);
       ASSERT_EQ(manager.OpenWithUpgrade(), OpenResult::kOpened);
       EXPECT_EQ(table.Count(), 3);
-      EXPECT_EQ(manager.DetectVersion(), kCurrentLayout);
+      EXPECT_EQ(manager.DetectVersion(), def.layout);
     }
   }
   EXPECT_TRUE(rig_.sink.shown.empty());
@@ -192,7 +192,7 @@ TEST_F(TableVersionManagerTest, ADamagedFileIsRepairedAtItsNextOpenKeepingEveryR
     entry.Set("DATE", int64_t{n});
     rows.push_back(RowOf(entry));
   }
-  MakeFile("Default Logbook.ral", "LOG", 4, rows);
+  MakeFile("Default Logbook.ral", "LOG", log.layout, rows);
   written = RowsOf("Default Logbook.ral", log);
   const auto size = fs::file_size("Default Logbook.ral");
   {
@@ -286,8 +286,8 @@ TEST_F(TableVersionManagerTest, MaintenanceRunsOnlyOnACurrentFileItOwnsAlone) {
             "Cannot \"BUILD\" Blobs because it does not have a variable name attribute.");
 
   const FileInformation information = manager.Information();
-  EXPECT_EQ(information.layout, kCurrentLayout);
-  EXPECT_EQ(information.recorded.layout, kCurrentLayout);
+  EXPECT_EQ(information.layout, code.layout);
+  EXPECT_EQ(information.recorded.layout, code.layout);
   EXPECT_EQ(information.recorded.dictionary, "RADIO v4");
   for (const RecoveryRecord& record : rig_.recovery.ReadAll()) EXPECT_TRUE(record.label.empty());
 }
