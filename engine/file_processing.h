@@ -12,7 +12,7 @@ namespace sonarch {
 
 // What a file run did.
 struct FileRun {
-  std::string error;  // the engine's message for the first failure; empty on success
+  std::string error;          // the engine's message for the first failure; empty on success
   bool outputFailed = false;  // the failure was the output's, not the input's
   WaveFileFormat format;
   uint32_t frames = 0;     // in the input
