@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 #include "data/startup/error_catalogue.h"
@@ -9,6 +10,9 @@
 #include "ui/common/window_slots.h"
 
 namespace sonarch {
+
+// The catalogue's message for a failure that has no message of its own.
+inline constexpr uint16_t kProgramErrorMessage = 1046;
 
 // What every window of the program works with. The frame owns each of these
 // for the whole run and hands the windows this context when it opens them.
@@ -20,6 +24,16 @@ struct UiContext {
   std::filesystem::path dataFolder;
   // Set by the frame for its whole run; windows opened without one read no rig.
   RigReadout* rig = nullptr;
+
+  // Stores a setting the operator changed. A value the store refuses (a text
+  // longer than the setting holds, a number out of its range) is shown as
+  // the program error and leaves the setting as it was.
+  template <SettingCppType T>
+  bool Store(const SettingKey<T>& key, SettingArgument<T> value) {
+    const Status set = settings.Set(key, std::move(value));
+    if (!set) (void)messages.Show(kProgramErrorMessage, {}, set.message());
+    return set.ok();
+  }
 };
 
 }  // namespace sonarch

@@ -17,6 +17,7 @@
 #include "data/catalogue/table_catalogue.h"
 #include "data/logbook/adif_contacts.h"
 #include "data/logbook/log_dates.h"
+#include "data/startup/preserved_settings.h"
 #include "ui/common/control_tip.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
@@ -244,7 +245,7 @@ std::string LogbookWindow::Resolved(const std::string& name) const {
 }
 
 void LogbookWindow::Remember(const std::string& name) {
-  (void)context().settings.Set("LogbookFile", name);
+  context().Store(kLogbookFileSetting, name);
 }
 
 std::optional<std::string> LogbookWindow::AskForLogbook(LogbookDesktop::Ask ask,
@@ -259,7 +260,7 @@ std::optional<std::string> LogbookWindow::AskForLogbook(LogbookDesktop::Ask ask,
 }
 
 bool LogbookWindow::Open() {
-  const std::string remembered = context().settings.Text("LogbookFile");
+  const std::string remembered = context().settings.Get(kLogbookFileSetting);
   std::string name = remembered;
   for (;;) {
     const bool ready = HasLogbookExtension(name) && std::filesystem::exists(Resolved(name));
