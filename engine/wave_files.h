@@ -18,15 +18,15 @@ inline constexpr uint64_t kDefaultMaxRecordBytes = 1'000'000'000;
 // What the caller must do after an operation. Several can be set at once; act
 // on each (errors first).
 struct [[nodiscard]] WaveFileNotice {
-  // An error went to EngineError (perhaps not the first): send message 1126 to the frame.
+  // An error went to EngineError (perhaps not the first): post kEventEngineError to the frame.
   bool errorRecorded = false;
   // ReadInputFrames ran out of data; endMarker() is now set, so read no more.
   bool inputEnded = false;
   // DSP writer: endMarker samples have been counted; once the playback buffer is
   // queued, set outputStopped (end-of-input handling follows when playback drains).
   bool outputDone = false;
-  // The recording was stopped and its file closed: clear recordOn, post 1146
-  // (parameter 0) to Recorder and 1136 to MainFrame.
+  // The recording was stopped and its file closed: clear recordOn, post kEventRecordStopped
+  // (parameter 0) to Recorder and kEventFileState to MainFrame.
   bool recordingStopped = false;
 };
 
@@ -42,11 +42,12 @@ class WaveFiles {
  public:
   explicit WaveFiles(EngineError& error);
 
-  // Caller afterwards: clear outputStopped, post 1136 to MainFrame.
+  // Caller afterwards: clear outputStopped, post kEventFileState to MainFrame.
   void ResetDspFiles(const std::filesystem::path& inputPath,
                      const std::filesystem::path& outputPath);
   // Caller afterwards: clear outputStopped, set recordOn, timed-window countdown
-  // 0, resume if the engine is halted, post 1135 to Recorder and 1136 to MainFrame.
+  // 0, resume if the engine is halted, post kEventLevel to Recorder and kEventFileState to
+  // MainFrame.
   void StartRecording(const std::filesystem::path& recordPath);
   // The record mode's input count (2048 per captured block), which
   // StopRecordingAtInput takes as the end of the recording.

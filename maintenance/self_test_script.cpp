@@ -4,17 +4,19 @@
 
 #include "data/catalogue/data_table.h"
 #include "data/catalogue/table_catalogue.h"
+#include "data/startup/preserved_settings.h"
 #include "data/upgrade/safe_file.h"
 
 namespace sonarch {
 namespace {
 
 // Tables whose file the operator chooses, by the setting that names it.
-std::string_view FileSetting(std::string_view prefix) {
-  if (prefix == "LOG") return "LogbookFile";
-  if (prefix == "BANDPLAN" || prefix == "BANDS" || prefix == "OPMODES") return "BandPlanFile";
-  if (prefix == "ILGA") return "ILGDataFile";
-  return {};
+const SettingKey<std::string>* FileSetting(std::string_view prefix) {
+  if (prefix == "LOG") return &kLogbookFileSetting;
+  if (prefix == "BANDPLAN" || prefix == "BANDS" || prefix == "OPMODES")
+    return &kBandPlanFileSetting;
+  if (prefix == "ILGA") return &kIlgDataFileSetting;
+  return nullptr;
 }
 
 }  // namespace
@@ -23,9 +25,9 @@ std::vector<std::filesystem::path> TableFolders(const std::filesystem::path& dat
                                                 const SettingsStore& settings) {
   std::vector<std::filesystem::path> folders;
   for (const TableDef& def : Catalogue()) {
-    const std::string_view setting = FileSetting(def.prefix);
-    const std::string name = !setting.empty() && settings.Has(setting)
-                                 ? settings.Text(setting)
+    const SettingKey<std::string>* setting = FileSetting(def.prefix);
+    const std::string name = setting != nullptr && settings.Has(*setting)
+                                 ? settings.Get(*setting)
                                  : std::string(def.defaultFile);
     if (name.empty()) continue;
     std::error_code error;

@@ -5,6 +5,8 @@
 #include <string>
 #include <type_traits>
 
+#include "data/startup/preserved_settings.h"
+
 namespace sonarch {
 namespace {
 
@@ -19,53 +21,44 @@ Part& PartOf(EngineAccess& engine) {
   }
 }
 
-template <typename T>
-SettingValue ValueOf(const T& field) {
-  if constexpr (std::is_same_v<T, std::string>) {
-    return field;
-  } else if constexpr (std::is_floating_point_v<T>) {
-    return static_cast<float>(field);
-  } else {
-    return int64_t{field};
-  }
-}
-
-template <auto kField>
+template <auto kField, const auto& kKey>
 struct Field;
-template <typename Part, typename T, T Part::*kMember>
-struct Field<kMember> {
-  static void Load(const SettingsStore& store, std::string_view key, EngineAccess& engine) {
-    PartOf<Part>(engine).*kMember = store.Get<T>(key);
+template <typename Part, typename T, T Part::*kMember, const auto& kKey>
+struct Field<kMember, kKey> {
+  static void Load(const SettingsStore& store, EngineAccess& engine) {
+    PartOf<Part>(engine).*kMember = static_cast<T>(store.Get(kKey));
   }
-  static SettingValue Value(EngineAccess& engine) { return ValueOf(PartOf<Part>(engine).*kMember); }
+  static Status Store(EngineAccess& engine, SettingsStore& store) {
+    return store.Set(kKey, PartOf<Part>(engine).*kMember);
+  }
 };
 
-template <auto kMember>
-constexpr EngineSettingsKey Bind(std::string_view key) {
-  return {key, &Field<kMember>::Load, &Field<kMember>::Value};
+template <auto kMember, const auto& kKey>
+constexpr EngineSettingsKey Bind() {
+  return {kKey.name, &Field<kMember, kKey>::Load, &Field<kMember, kKey>::Store};
 }
 
 constexpr std::array kKeys{
-    Bind<&EngineSettings::sampleRate>("SampleRate"),
-    Bind<&EngineSettings::record16>("Record16"),
-    Bind<&EngineSettings::recordEvent>("RecordEvent"),
-    Bind<&EngineSettings::bufferTime>("BufferTime"),
-    Bind<&EngineSettings::displaySpeed>("DisplaySpeed"),
-    Bind<&EngineSettings::displayWindow>("DisplayWindow"),
-    Bind<&EngineSettings::dspWaveInputFile>("DSPWaveInputFile"),
-    Bind<&EngineSettings::dspWaveOutputFile>("DSPWaveOutputFile"),
-    Bind<&EngineSettings::recordWaveOutputFile>("RecordWaveOutputFile"),
-    Bind<&EngineSettings::recordStartTime>("RecordStartTime"),
-    Bind<&EngineSettings::recordStopTime>("RecordStopTime"),
-    Bind<&EngineSettings::dtmfRecSequence>("DTMFRecSequence"),
-    Bind<&EngineSettings::dtmfRecTime>("DTMFRecTime"),
-    Bind<&EngineSettings::ctcssRecFrequency>("CTCSSRecFrequency"),
-    Bind<&MixerSettings::mixer>("Mixer"),
-    Bind<&MixerSettings::mixerLine>("MixerLine"),
-    Bind<&MixerSettings::mixerLineBoost>("MixerLineBoost"),
-    Bind<&MixerSettings::speakerVolume>("SpeakerVolume"),
-    Bind<&MixerSettings::bypassVolumeFactor>("BypassVolumeFactor"),
-    Bind<&EngineParameters::inputVolume>("InputLevel"),
+    Bind<&EngineSettings::sampleRate, kSampleRateSetting>(),
+    Bind<&EngineSettings::record16, kRecord16Setting>(),
+    Bind<&EngineSettings::recordEvent, kRecordEventSetting>(),
+    Bind<&EngineSettings::bufferTime, kBufferTimeSetting>(),
+    Bind<&EngineSettings::displaySpeed, kDisplaySpeedSetting>(),
+    Bind<&EngineSettings::displayWindow, kDisplayWindowSetting>(),
+    Bind<&EngineSettings::dspWaveInputFile, kDspWaveInputFileSetting>(),
+    Bind<&EngineSettings::dspWaveOutputFile, kDspWaveOutputFileSetting>(),
+    Bind<&EngineSettings::recordWaveOutputFile, kRecordWaveOutputFileSetting>(),
+    Bind<&EngineSettings::recordStartTime, kRecordStartTimeSetting>(),
+    Bind<&EngineSettings::recordStopTime, kRecordStopTimeSetting>(),
+    Bind<&EngineSettings::dtmfRecSequence, kDtmfRecSequenceSetting>(),
+    Bind<&EngineSettings::dtmfRecTime, kDtmfRecTimeSetting>(),
+    Bind<&EngineSettings::ctcssRecFrequency, kCtcssRecFrequencySetting>(),
+    Bind<&MixerSettings::mixer, kMixerSetting>(),
+    Bind<&MixerSettings::mixerLine, kMixerLineSetting>(),
+    Bind<&MixerSettings::mixerLineBoost, kMixerLineBoostSetting>(),
+    Bind<&MixerSettings::speakerVolume, kSpeakerVolumeSetting>(),
+    Bind<&MixerSettings::bypassVolumeFactor, kBypassVolumeFactorSetting>(),
+    Bind<&EngineParameters::inputVolume, kInputLevelSetting>(),
 };
 
 }  // namespace
@@ -75,16 +68,16 @@ std::span<const EngineSettingsKey> EngineSettingsKeys() {
 }
 
 void LoadEngineSettings(const SettingsStore& store, EngineAccess& engine) {
-  for (const EngineSettingsKey& key : kKeys) key.load(store, key.key, engine);
+  for (const EngineSettingsKey& key : kKeys) key.load(store, engine);
 }
 
 Status StoreEngineSettings(EngineAccess& engine, std::span<const std::string_view> keys,
                            SettingsStore& store) {
   for (const std::string_view name : keys) {
-    const auto bound = std::ranges::find(kKeys, name, &EngineSettingsKey::key);
+    const auto bound = std::ranges::find(kKeys, name, &EngineSettingsKey::name);
     if (bound == kKeys.end())
       return Status::Error("Setting " + std::string(name) + " has no engine field");
-    if (Status set = store.Set(name, bound->value(engine)); !set) return set;
+    if (Status set = bound->store(engine, store); !set) return set;
   }
   return Status::Ok();
 }

@@ -11,9 +11,9 @@ namespace sonarch {
 // One setting of section "Preserved" that the engine runs with, and the
 // engine field it feeds.
 struct EngineSettingsKey {
-  std::string_view key;
-  void (*load)(const SettingsStore& store, std::string_view key, EngineAccess& engine);
-  SettingValue (*value)(EngineAccess& engine);
+  std::string_view name;
+  void (*load)(const SettingsStore& store, EngineAccess& engine);
+  Status (*store)(EngineAccess& engine, SettingsStore& store);
 };
 
 // Every setting the engine runs with; each engine setting and mixer setting,
@@ -24,7 +24,7 @@ std::span<const EngineSettingsKey> EngineSettingsKeys();
 // holds the engine through `engine`.
 void LoadEngineSettings(const SettingsStore& store, EngineAccess& engine);
 
-// Writes the named keys back from the engine's fields, after a window
+// Writes the keys named (by their SettingKey's name) back from the engine's fields, after a window
 // changed them there. Stops at the first value the store refuses.
 [[nodiscard]] Status StoreEngineSettings(EngineAccess& engine,
                                          std::span<const std::string_view> keys,

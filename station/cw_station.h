@@ -58,7 +58,7 @@ class CwStation final : public CwReceiver, private CwSideEffects, private KeyerT
   // The paddles' joystick was found when the keyer started.
   [[nodiscard]] bool PaddlesConnected() const { return paddles_.IsOpen(); }
 
-  // The CW window has opened and filled Client::CwControl (event 1133).
+  // The CW window has opened and filled Client::CwControl (kEventCwOpened).
   // `code` is the Morse code table (empty when it could not be read: nothing
   // is then sent or decoded). False when no note output opens (engine error
   // 10 is recorded) or the engine does not start; the caller then closes the

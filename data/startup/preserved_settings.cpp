@@ -1,86 +1,133 @@
 #include "data/startup/preserved_settings.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace sonarch {
 namespace {
 
-SettingSpec Text(std::string key, size_t width, std::string value = {}) {
-  return {std::move(key), SettingType::kText, std::move(value), width};
-}
-SettingSpec Int(std::string key, SettingType type, int64_t value) {
-  return {std::move(key), type, value, 0};
-}
-SettingSpec Real(std::string key, float value) {
-  return {std::move(key), SettingType::kSReal, value, 0};
-}
+constexpr std::array<FunctionKeySettings, kLastSettingsFunctionKey - kFirstSettingsFunctionKey + 1>
+    kFunctionKeys{{
+        {{"F2Text", {}, 256},
+         {"F2Wave", {}, 256},
+         {"F2WaveRepeat", 0},
+         {"F2WaveWait", 0},
+         {"F2Prg", {}, 256}},
+        {{"F3Text", {}, 256},
+         {"F3Wave", {}, 256},
+         {"F3WaveRepeat", 0},
+         {"F3WaveWait", 0},
+         {"F3Prg", {}, 256}},
+        {{"F4Text", {}, 256},
+         {"F4Wave", {}, 256},
+         {"F4WaveRepeat", 0},
+         {"F4WaveWait", 0},
+         {"F4Prg", {}, 256}},
+        {{"F5Text", {}, 256},
+         {"F5Wave", {}, 256},
+         {"F5WaveRepeat", 0},
+         {"F5WaveWait", 0},
+         {"F5Prg", {}, 256}},
+        {{"F6Text", {}, 256},
+         {"F6Wave", {}, 256},
+         {"F6WaveRepeat", 0},
+         {"F6WaveWait", 0},
+         {"F6Prg", {}, 256}},
+        {{"F7Text", {}, 256},
+         {"F7Wave", {}, 256},
+         {"F7WaveRepeat", 0},
+         {"F7WaveWait", 0},
+         {"F7Prg", {}, 256}},
+        {{"F8Text", {}, 256},
+         {"F8Wave", {}, 256},
+         {"F8WaveRepeat", 0},
+         {"F8WaveWait", 0},
+         {"F8Prg", {}, 256}},
+        {{"F9Text", {}, 256},
+         {"F9Wave", {}, 256},
+         {"F9WaveRepeat", 0},
+         {"F9WaveWait", 0},
+         {"F9Prg", {}, 256}},
+        {{"F10Text", {}, 256},
+         {"F10Wave", {}, 256},
+         {"F10WaveRepeat", 0},
+         {"F10WaveWait", 0},
+         {"F10Prg", {}, 256}},
+    }};
 
 std::vector<SettingSpec> Build() {
-  using T = SettingType;
   std::vector<SettingSpec> specs;
-  for (int key = 2; key <= 10; ++key)
-    specs.push_back(Text("F" + std::to_string(key) + "Text", 256));
-  specs.push_back(Text("Mixer", 31));
-  specs.push_back(Text("MixerLine", 63, "Line-In"));
-  specs.push_back(Int("MixerLineBoost", T::kULong, 2));
-  // 11024, not 11025: the wizard replaces a stored 0 by 11025 itself.
-  specs.push_back(Int("SampleRate", T::kUShort, 11024));
-  specs.push_back(Int("Record16", T::kByte, 1));
-  specs.push_back(Int("RecordEvent", T::kByte, 1));
-  specs.push_back(Int("InputLevel", T::kUShort, 0));
-  specs.push_back(Int("AudioLevel", T::kULong, 0));
-  specs.push_back(Int("DisplaySpeed", T::kByte, 6));
-  specs.push_back(Int("NoiseAverage", T::kUShort, 2));
-  specs.push_back(Int("CWCharSpeed", T::kByte, 18));
-  specs.push_back(Int("CWWordSpeed", T::kByte, 13));
-  specs.push_back(Int("RightHandedKey", T::kByte, 1));
-  // The joystick whose buttons 3 and 4 are the Morse paddles; empty: none.
-  specs.push_back(Text("PaddleJoystick", 256, "/dev/input/js0"));
-  specs.push_back(Int("SpeakerVolume", T::kUShort, 6));
-  specs.push_back(Text("DSPWaveInputFile", 256));
-  specs.push_back(Text("DSPWaveOutputFile", 256, "DSPOut.wav"));
-  specs.push_back(Text("RecordWaveOutputFile", 256));
-  for (int key = 2; key <= 10; ++key) {
-    const std::string f = "F" + std::to_string(key);
-    specs.push_back(Text(f + "Wave", 256));
-    specs.push_back(Int(f + "WaveRepeat", T::kByte, 0));
-    specs.push_back(Int(f + "WaveWait", T::kUShort, 0));
-    specs.push_back(Text(f + "Prg", 256));
+  for (const FunctionKeySettings& key : kFunctionKeys) specs.push_back(key.text.Spec());
+  for (const SettingSpec& spec : {
+           kMixerSetting.Spec(),
+           kMixerLineSetting.Spec(),
+           kMixerLineBoostSetting.Spec(),
+           kSampleRateSetting.Spec(),
+           kRecord16Setting.Spec(),
+           kRecordEventSetting.Spec(),
+           kInputLevelSetting.Spec(),
+           kAudioLevelSetting.Spec(),
+           kDisplaySpeedSetting.Spec(),
+           kNoiseAverageSetting.Spec(),
+           kCwCharSpeedSetting.Spec(),
+           kCwWordSpeedSetting.Spec(),
+           kRightHandedKeySetting.Spec(),
+           kPaddleJoystickSetting.Spec(),
+           kSpeakerVolumeSetting.Spec(),
+           kDspWaveInputFileSetting.Spec(),
+           kDspWaveOutputFileSetting.Spec(),
+           kRecordWaveOutputFileSetting.Spec(),
+       }) {
+    specs.push_back(spec);
   }
-  specs.push_back(Int("CDControlPanel", T::kLong, 0));
-  specs.push_back(Int("CDAutoPlay", T::kByte, 0));
-  specs.push_back(Int("NoDSPInfoMsg", T::kByte, 0));
-  specs.push_back(Int("NoUpdateInfoMsg", T::kByte, 0));
-  specs.push_back(Real("CTCSSRecFrequency", 0.0f));
-  specs.push_back(Int("RecordStartTime", T::kULong, 0));
-  specs.push_back(Int("RecordStopTime", T::kULong, 0));
-  specs.push_back(Int("DisplayWindow", T::kByte, 6));
-  specs.push_back(Int("VerticalFreqDisplay", T::kByte, 0));
-  specs.push_back(Text("DTMFRecSequence", 10));
-  specs.push_back(Real("DTMFRecTime", 1.0f));
-  specs.push_back(Text("DtmfDetector", 8, "Classic"));
-  specs.push_back(Text("CtcssDetector", 8, "Classic"));
-  specs.push_back(Real("BufferTime", 1.5f));
-  specs.push_back(Int("BypassVolumeFactor", T::kShort, 3));
-  // A device path: the stable names under /dev/serial/by-id run long.
-  specs.push_back(Text("ComPort", 256));
-  specs.push_back(Int("TxTimeout", T::kUShort, 600));  // seconds keyed at most; 0: no limit
-  // How the transmitter is keyed: RTS and DTR on "ComPort"; CAT with Hamlib's
-  // rig model on "RigPort"; a CM108 GPIO on "Cm108Device"; or a rig server.
-  specs.push_back(Text("PttMethod", 8, "RTS"));
-  specs.push_back(Int("RigModel", T::kULong, 0));
-  specs.push_back(Text("RigPort", 256));
-  specs.push_back(Int("RigSpeed", T::kULong, 0));
-  specs.push_back(Text("Cm108Device", 256));
-  specs.push_back(Text("RigServer", 256));
-  specs.push_back(Text("LogbookFile", 256, "Default Logbook.ral"));
-  specs.push_back(Text("BandPlanFile", 256));
-  specs.push_back(Text("ILGDataFile", 256, "ilgsdEmpty.dbf"));
-  specs.push_back(Text("ILGWebPage", 256));
+  for (const FunctionKeySettings& key : kFunctionKeys) {
+    specs.push_back(key.wave.Spec());
+    specs.push_back(key.waveRepeat.Spec());
+    specs.push_back(key.waveWait.Spec());
+    specs.push_back(key.program.Spec());
+  }
+  for (const SettingSpec& spec : {
+           kCdControlPanelSetting.Spec(),
+           kCdAutoPlaySetting.Spec(),
+           kNoDspInfoMsgSetting.Spec(),
+           kNoUpdateInfoMsgSetting.Spec(),
+           kCtcssRecFrequencySetting.Spec(),
+           kRecordStartTimeSetting.Spec(),
+           kRecordStopTimeSetting.Spec(),
+           kDisplayWindowSetting.Spec(),
+           kVerticalFreqDisplaySetting.Spec(),
+           kDtmfRecSequenceSetting.Spec(),
+           kDtmfRecTimeSetting.Spec(),
+           kDtmfDetectorSetting.Spec(),
+           kCtcssDetectorSetting.Spec(),
+           kBufferTimeSetting.Spec(),
+           kBypassVolumeFactorSetting.Spec(),
+           kComPortSetting.Spec(),
+           kTxTimeoutSetting.Spec(),
+           kPttMethodSetting.Spec(),
+           kRigModelSetting.Spec(),
+           kRigPortSetting.Spec(),
+           kRigSpeedSetting.Spec(),
+           kCm108DeviceSetting.Spec(),
+           kRigServerSetting.Spec(),
+           kLogbookFileSetting.Spec(),
+           kBandPlanFileSetting.Spec(),
+           kIlgDataFileSetting.Spec(),
+           kIlgWebPageSetting.Spec(),
+       }) {
+    specs.push_back(spec);
+  }
   return specs;
 }
 
 }  // namespace
+
+const FunctionKeySettings& FunctionKeySetting(int key) {
+  if (key < kFirstSettingsFunctionKey || key > kLastSettingsFunctionKey) {
+    throw std::out_of_range("No settings for function key F" + std::to_string(key));
+  }
+  return kFunctionKeys[static_cast<size_t>(key - kFirstSettingsFunctionKey)];
+}
 
 const std::vector<SettingSpec>& PreservedSettings() {
   static const std::vector<SettingSpec> specs = Build();

@@ -123,7 +123,7 @@ Status SettingsStore::Prepare() {
 Status SettingsStore::Register(const SettingSpec& spec, std::string_view variable) {
   if (spec.key.empty())
     return Status::Error("No setting name for variable " + std::string(variable));
-  if (Has(spec.key)) return Status::Error("Setting " + spec.key + " registered twice");
+  if (FindIndex(spec.key) >= 0) return Status::Error("Setting " + spec.key + " registered twice");
   if (!Fits(spec, spec.defaultValue)) {
     return Status::Error("Default of setting " + spec.key + " does not fit its type");
   }

@@ -27,6 +27,48 @@ struct SettingSpec {
   size_t textWidth = 0;  // most characters a text setting holds
 };
 
+// The C++ type a setting is read as, one per stored type: uint8_t BYTE,
+// int16_t SHORT, uint16_t USHORT, int32_t LONG, uint32_t ULONG, float SREAL,
+// std::string text.
+template <typename T>
+concept SettingCppType = std::is_same_v<T, uint8_t> || std::is_same_v<T, int16_t> ||
+    std::is_same_v<T, uint16_t> || std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> ||
+    std::is_same_v<T, float> || std::is_same_v<T, std::string>;
+
+// What Set takes for a setting of type T: every integer as int64_t, so a
+// value outside the type's range is refused and reported, not truncated.
+template <SettingCppType T>
+using SettingArgument =
+    std::conditional_t<std::is_integral_v<T>, int64_t,
+                       std::conditional_t<std::is_same_v<T, float>, float, std::string>>;
+
+// One setting declared once, with its name, type, default and, for text, its
+// width. The program reads and writes settings only through these, so a
+// misspelt name, or text given to a number, does not compile.
+template <SettingCppType T>
+struct SettingKey {
+  using Default = std::conditional_t<std::is_same_v<T, std::string>, std::string_view, T>;
+
+  std::string_view name;
+  Default defaultValue{};
+  size_t textWidth = 0;  // most characters a text setting holds
+
+  [[nodiscard]] SettingSpec Spec() const {
+    if constexpr (std::is_same_v<T, std::string>) {
+      return {std::string(name), SettingType::kText, std::string(defaultValue), textWidth};
+    } else if constexpr (std::is_same_v<T, float>) {
+      return {std::string(name), SettingType::kSReal, defaultValue};
+    } else {
+      constexpr SettingType kType = std::is_same_v<T, uint8_t>    ? SettingType::kByte
+                                    : std::is_same_v<T, int16_t>  ? SettingType::kShort
+                                    : std::is_same_v<T, uint16_t> ? SettingType::kUShort
+                                    : std::is_same_v<T, int32_t>  ? SettingType::kLong
+                                                                  : SettingType::kULong;
+      return {std::string(name), kType, int64_t{defaultValue}};
+    }
+  }
+};
+
 // The persistent settings of one INI file and section. Settings are
 // registered with their type and default, loaded once, changed by the
 // program, and written back at the end: only the values that differ from
@@ -50,28 +92,35 @@ class SettingsStore {
   // Writes every value that changed since it was last read or written.
   [[nodiscard]] Status Save();
 
-  // Values; asking for an unregistered key is a programming error
-  // (std::out_of_range).
-  [[nodiscard]] int64_t Integer(std::string_view key) const;
-  [[nodiscard]] float Real(std::string_view key) const;
-  [[nodiscard]] const std::string& Text(std::string_view key) const;
-  // Typed read: Get<uint16_t>("SampleRate"), Get<float>("BufferTime"),
-  // Get<std::string>("MixerLine").
-  template <typename T>
-  [[nodiscard]] T Get(std::string_view key) const {
+  template <SettingCppType T>
+  [[nodiscard]] Status Register(const SettingKey<T>& key) {
+    return Register(key.Spec());
+  }
+
+  // Asking for an unregistered key is a programming error
+  // (std::out_of_range); text is returned by reference.
+  template <SettingCppType T>
+  [[nodiscard]] decltype(auto) Get(const SettingKey<T>& key) const {
     if constexpr (std::is_same_v<T, std::string>) {
-      return Text(key);
-    } else if constexpr (std::is_floating_point_v<T>) {
-      return static_cast<T>(Real(key));
+      return Text(key.name);
+    } else if constexpr (std::is_same_v<T, float>) {
+      return Real(key.name);
     } else {
-      return static_cast<T>(Integer(key));
+      return static_cast<T>(Integer(key.name));
     }
   }
 
-  // Refuses a value outside the setting's type range or text width.
-  [[nodiscard]] Status Set(std::string_view key, SettingValue value);
+  // Refuses a value outside the setting's type range or text width, and a
+  // key that was never registered.
+  template <SettingCppType T>
+  [[nodiscard]] Status Set(const SettingKey<T>& key, SettingArgument<T> value) {
+    return Set(key.name, SettingValue(std::move(value)));
+  }
 
-  [[nodiscard]] bool Has(std::string_view key) const { return FindIndex(key) >= 0; }
+  template <SettingCppType T>
+  [[nodiscard]] bool Has(const SettingKey<T>& key) const {
+    return FindIndex(key.name) >= 0;
+  }
   [[nodiscard]] const std::filesystem::path& file() const { return file_; }
 
  private:
@@ -80,6 +129,11 @@ class SettingsStore {
     SettingValue value;
     SettingValue stored;  // as last read or written
   };
+
+  [[nodiscard]] int64_t Integer(std::string_view key) const;
+  [[nodiscard]] float Real(std::string_view key) const;
+  [[nodiscard]] const std::string& Text(std::string_view key) const;
+  [[nodiscard]] Status Set(std::string_view key, SettingValue value);
 
   [[nodiscard]] int FindIndex(std::string_view key) const;
   [[nodiscard]] const Entry& At(std::string_view key) const;

@@ -34,10 +34,10 @@ bool ProperName(const std::filesystem::path& programPath) {
 std::string TableFileName(const TableDef& def, const SettingsStore* settings) {
   const std::string_view prefix = def.prefix;
   if (prefix == "LOG") {
-    return settings ? settings->Get<std::string>("LogbookFile") : std::string(def.defaultFile);
+    return settings ? settings->Get(kLogbookFileSetting) : std::string(def.defaultFile);
   }
   if (prefix == "BANDPLAN" || prefix == "BANDS" || prefix == "OPMODES") {
-    const std::string bandPlan = settings ? settings->Get<std::string>("BandPlanFile") : "";
+    const std::string bandPlan = settings ? settings->Get(kBandPlanFileSetting) : "";
     if (bandPlan.empty() || prefix == "BANDPLAN") return bandPlan;
     return bandPlan + "\\!" + std::string(def.name);
   }

@@ -16,7 +16,6 @@
 namespace sonarch {
 namespace {
 
-constexpr uint16_t kProgramError = 1046;
 constexpr std::string_view kHelpKeyword = "~Band Plan Graph";
 
 bool EqualsAll(const std::string& value) {
@@ -79,7 +78,7 @@ BandGraphWindow::BandGraphWindow(UiContext& context, std::filesystem::path graph
   setAttribute(Qt::WA_DeleteOnClose);
   std::vector<GraphRow> rows;
   if (TableStatus read = ReadBandGraph(graphFile_, filter, context.messages, rows); !read) {
-    (void)context.messages.Show(kProgramError, {}, read.message);
+    (void)context.messages.Show(kProgramErrorMessage, {}, read.message);
   }
   QString title = tr("Band Plan - %1").arg(QString::fromStdString(planName));
   if (!EqualsAll(filter.band))
@@ -146,7 +145,7 @@ void BandGraphWindow::AskAndSavePdf() {
   if (file.isEmpty()) return;
   if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
   if (!SavePdf(file))
-    (void)context_.messages.Show(kProgramError, {}, "Cannot write " + file.toStdString());
+    (void)context_.messages.Show(kProgramErrorMessage, {}, "Cannot write " + file.toStdString());
 }
 
 void BandGraphWindow::RemoveGraphFile() {

@@ -11,6 +11,7 @@
 #include "data/bandplan/band_graph.h"
 #include "data/bandplan/iaru_regions.h"
 #include "data/startup/command_line.h"
+#include "data/startup/preserved_settings.h"
 #include "ui/bandplan/band_graph_window.h"
 #include "ui/common/control_tip.h"
 #include "ui/common/window_placement.h"
@@ -22,8 +23,6 @@ constexpr uint16_t kAddNew = 5;
 constexpr uint16_t kRemoveUnusedModes = 1031;
 constexpr uint16_t kRemoveUnusedBands = 1032;
 constexpr uint16_t kBandPlanFileError = 1033;
-constexpr uint16_t kProgramError = 1046;
-constexpr std::string_view kSetting = "BandPlanFile";
 constexpr const char* kFrequency = "[0-9]{0,6}([.][0-9]{0,3})?";
 
 const BrowseSpec& Spec() {
@@ -149,7 +148,7 @@ TableStatus BandPlanWindow::OpenTables(const std::string& path) {
 }
 
 bool BandPlanWindow::OpenPlan() {
-  std::string name = context_.settings.Get<std::string>(kSetting);
+  std::string name = context_.settings.Get(kBandPlanFileSetting);
   std::error_code error;
   bool ask = !HasBandPlanExtension(name) || !std::filesystem::exists(Resolve(name), error);
   // At first use the plan of the operator's own region is offered.
@@ -170,7 +169,7 @@ bool BandPlanWindow::OpenPlan() {
     }
     ask = true;
   }
-  (void)context_.settings.Set(kSetting, plan_.Path());
+  context_.Store(kBandPlanFileSetting, plan_.Path());
   if (!OpenFile(plan_.Path())) {
     plan_.Close();
     return false;
@@ -188,14 +187,14 @@ void BandPlanWindow::SelectBandPlan() {
   if (!OpenTables(path)) {
     (void)context_.messages.Show(kBandPlanFileError, path);
     if (TableStatus reopened = OpenTables(previous); !reopened) {
-      (void)context_.messages.Show(kProgramError, {}, reopened.message);
+      (void)context_.messages.Show(kProgramErrorMessage, {}, reopened.message);
       close();  // neither file can be shown
       return;
     }
   }
-  (void)context_.settings.Set(kSetting, plan_.Path());
+  context_.Store(kBandPlanFileSetting, plan_.Path());
   const TableStatus read = ReadRows([this] { return browser().Open(plan_.Path()); });
-  if (!read) (void)context_.messages.Show(kProgramError, {}, read.message);
+  if (!read) (void)context_.messages.Show(kProgramErrorMessage, {}, read.message);
   ShowPlan();
 }
 
@@ -233,7 +232,7 @@ void BandPlanWindow::ApplyFilter() {
     return browser().SetFilter(
         [this](const Record& row) { return filter_.Passes(row.Text("BAND"), row.Text("OPMODE")); });
   });
-  if (!filtered) (void)context_.messages.Show(kProgramError, {}, filtered.message);
+  if (!filtered) (void)context_.messages.Show(kProgramErrorMessage, {}, filtered.message);
 }
 
 // Read against the listed segments, so the band and mode filters narrow the
@@ -267,7 +266,7 @@ bool BandPlanWindow::Add(std::string_view field, const std::string& value) {
   if (context_.messages.Show(kAddNew) != Answer::kYes) return false;
   const TableStatus added = field == "BAND" ? plan_.AddBand(value) : plan_.AddOpMode(value);
   if (!added) {
-    (void)context_.messages.Show(kProgramError, {}, added.message);
+    (void)context_.messages.Show(kProgramErrorMessage, {}, added.message);
     return false;
   }
   FillDropLists();
@@ -300,7 +299,7 @@ BandGraphWindow* BandPlanWindow::Graph() {
     return nullptr;
   }
   if (!run.status) {
-    (void)context_.messages.Show(kProgramError, {}, run.status.message);
+    (void)context_.messages.Show(kProgramErrorMessage, {}, run.status.message);
     (void)DataTable::RemoveFile(file.string());
     return nullptr;
   }
@@ -318,7 +317,7 @@ void BandPlanWindow::Closing() {
   };
   for (const TableStatus& removed : {plan_.RemoveUnusedOpModes(ask(kRemoveUnusedModes)),
                                      plan_.RemoveUnusedBands(ask(kRemoveUnusedBands))}) {
-    if (!removed) (void)context_.messages.Show(kProgramError, {}, removed.message);
+    if (!removed) (void)context_.messages.Show(kProgramErrorMessage, {}, removed.message);
   }
   plan_.Close();
 }

@@ -16,7 +16,6 @@ namespace sonarch {
 namespace {
 
 constexpr uint16_t kConfirmDelete = 9;
-constexpr uint16_t kProgramError = 1046;
 
 std::vector<BrowseOrder> Orders(const BrowseSpec& spec) {
   std::vector<BrowseOrder> orders;
@@ -132,7 +131,7 @@ bool BrowseWindow::OpenFile(const std::string& file) {
     if (opened.error == TableError::kNoFile) {
       (void)context_.messages.Show(spec_.openFailureMessage, file);
     } else {
-      (void)context_.messages.Show(kProgramError, file, opened.message);
+      (void)context_.messages.Show(kProgramErrorMessage, file, opened.message);
     }
     return false;
   }
@@ -272,7 +271,7 @@ TableStatus BrowseWindow::Save(RecordForm::Mode mode, const Record& record) {
 }
 
 void BrowseWindow::ShowFailure(const TableStatus& status) {
-  (void)context_.messages.Show(kProgramError, {}, status.message);
+  (void)context_.messages.Show(kProgramErrorMessage, {}, status.message);
 }
 
 bool BrowseWindow::event(QEvent* event) {

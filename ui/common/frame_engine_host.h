@@ -13,7 +13,7 @@ inline constexpr std::string_view kInputDoneText = "Input wave file completed!";
 
 // The engine's boxes and notices as the desktop shows them. The error and
 // refresh notices may come from the processing thread, so they travel to the
-// frame as posted events (1126, 1137); the boxes are shown by the thread that
+// frame as posted events (kEventEngineError, kEventRedraw); the boxes are shown by the thread that
 // closes the engine or pumps the input file, which is the GUI thread.
 class FrameEngineHost final : public EngineHost {
  public:

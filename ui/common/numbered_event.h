@@ -8,7 +8,7 @@
 namespace sonarch {
 
 // The program's windows tell each other things only by numbered events with
-// a one-byte parameter (1127 "DSP window opened", 1135 "new results", ...).
+// a one-byte parameter (kEventDspOpened "DSP window opened", kEventLevel "new results", ...).
 // They travel as one Qt event type carrying the number. The engine posts
 // them from its processing step, which must not touch the heap, so they come
 // from a fixed pool; only when a window leaves hundreds of them unread does

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
+#include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
@@ -81,7 +82,7 @@ void CwControlWindow::ConnectControls() {
   connect(wordSpeed_, &QSpinBox::valueChanged, this, &CwControlWindow::ApplySpeeds);
   connect(rightHanded_, &QCheckBox::toggled, this, &CwControlWindow::ApplySpeeds);
   connect(speakerVolume_, &QSpinBox::valueChanged, this, [this](int value) {
-    (void)context_.settings.Set("SpeakerVolume", int64_t{value});
+    context_.Store(kSpeakerVolumeSetting, int64_t{value});
     auto locked = context_.engine.Edit();
     locked.MixerConfig().speakerVolume = static_cast<uint16_t>(value);
     context_.engine.ApplyAudioRouting();
@@ -158,9 +159,9 @@ void CwControlWindow::ApplyTuningControls() {
 void CwControlWindow::ApplySpeeds() {
   const CwSpeeds speeds{static_cast<uint8_t>(charSpeed_->value()),
                         static_cast<uint8_t>(wordSpeed_->value()), rightHanded_->isChecked()};
-  (void)context_.settings.Set("CWCharSpeed", int64_t{speeds.charSpeed});
-  (void)context_.settings.Set("CWWordSpeed", int64_t{speeds.wordSpeed});
-  (void)context_.settings.Set("RightHandedKey", int64_t{speeds.rightHanded ? 1 : 0});
+  context_.Store(kCwCharSpeedSetting, int64_t{speeds.charSpeed});
+  context_.Store(kCwWordSpeedSetting, int64_t{speeds.wordSpeed});
+  context_.Store(kRightHandedKeySetting, int64_t{speeds.rightHanded ? 1 : 0});
   station_.SetTiming(speeds);
 }
 
@@ -182,7 +183,7 @@ bool CwControlWindow::TakeWindowKey(const QKeyEvent& event) {
   if (event.modifiers().testFlag(Qt::AltModifier)) {
     EditMacro(number);
   } else {
-    station_.QueueString(context_.settings.Text(MacroSetting(number)));
+    station_.QueueString(context_.settings.Get(FunctionKeySetting(number).text));
     ShowSendText();
   }
   return true;
@@ -232,7 +233,7 @@ void CwControlWindow::EditMacro(int key) {
   editor.exec();
 }
 
-// 1139: while the keyer sends, the box follows the character being sent.
+// kEventSendState: while the keyer sends, the box follows the character being sent.
 void CwControlWindow::SendStateChanged(uint8_t state) {
   if (state == MorseDecoder::kPausedOrSending) {
     MoveSendBox();

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
@@ -55,7 +56,7 @@ CwControlWindow::CwControlWindow(UiContext& context, QWidget* parent)
   CopyFileNames();
   context_.engine.ResetDspFiles();
   OpenValues();
-  station_.UsePaddles(context_.settings.Text("PaddleJoystick"));
+  station_.UsePaddles(context_.settings.Get(kPaddleJoystickSetting));
   display_ = new CwDisplay(context_, station_, parent);
   display_->setAttribute(Qt::WA_DeleteOnClose);
   display_->setFixedSize(kCwProfileColumns * kPixelsPerColumn, units_.Y(CwDisplay::kHeight));
@@ -85,8 +86,8 @@ void CwControlWindow::CloseOtherAudioWindows() {
 
 void CwControlWindow::CopyFileNames() {
   auto locked = context_.engine.Edit();
-  locked.Settings().dspWaveInputFile = context_.settings.Text("DSPWaveInputFile");
-  locked.Settings().dspWaveOutputFile = context_.settings.Text("DSPWaveOutputFile");
+  locked.Settings().dspWaveInputFile = context_.settings.Get(kDspWaveInputFileSetting);
+  locked.Settings().dspWaveOutputFile = context_.settings.Get(kDspWaveOutputFileSetting);
 }
 
 // Both signals start from the default tuning, with nothing learned and
@@ -108,10 +109,10 @@ void CwControlWindow::OpenValues() {
   noiseAverage_->setValue(defaults.noiseAverage);
   autoDrift_->setChecked(defaults.autoDrift);
   autoLevel_->setChecked(defaults.autoLevel);
-  charSpeed_->setValue(context_.settings.Get<int>("CWCharSpeed"));
-  wordSpeed_->setValue(context_.settings.Get<int>("CWWordSpeed"));
-  rightHanded_->setChecked(context_.settings.Get<int>("RightHandedKey") != 0);
-  speakerVolume_->setValue(context_.settings.Get<int>("SpeakerVolume"));
+  charSpeed_->setValue(context_.settings.Get(kCwCharSpeedSetting));
+  wordSpeed_->setValue(context_.settings.Get(kCwWordSpeedSetting));
+  rightHanded_->setChecked(context_.settings.Get(kRightHandedKeySetting) != 0);
+  speakerVolume_->setValue(context_.settings.Get(kSpeakerVolumeSetting));
 }
 
 std::vector<CodeRecord> CwControlWindow::MorseCode() {

@@ -30,8 +30,8 @@ class CwDisplay;
 // engine runs in the CW mode as its CwControl client.
 //
 // Opening resets both signals' tuning, opens the CW display, registers and
-// posts 1133; the frame then starts the keyer through StartKeyer. Closing
-// stops the keyer (which shuts the engine down), posts 1134 and closes the
+// posts kEventCwOpened; the frame then starts the keyer through StartKeyer. Closing
+// stops the keyer (which shuts the engine down), posts kEventCwClosed and closes the
 // displays.
 class CwControlWindow final : public QWidget {
   Q_OBJECT

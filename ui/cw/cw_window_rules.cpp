@@ -6,10 +6,6 @@
 
 namespace sonarch {
 
-std::string MacroSetting(int key) {
-  return "F" + std::to_string(key) + "Text";
-}
-
 std::string MacroEditorTitle(int key) {
   return "F" + std::to_string(key) + " Function Key Text";
 }

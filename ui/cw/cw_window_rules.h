@@ -15,8 +15,6 @@ inline constexpr int kLastMacroKey = 10;
 inline constexpr std::size_t kMacroEditLength = 62;
 inline constexpr std::size_t kMacroLength = 256;
 
-// "F2Text" ... "F10Text".
-[[nodiscard]] std::string MacroSetting(int key);
 // "F10 Function Key Text".
 [[nodiscard]] std::string MacroEditorTitle(int key);
 

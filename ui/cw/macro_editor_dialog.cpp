@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "data/startup/ini_file.h"
+#include "data/startup/preserved_settings.h"
 #include "ui/common/control_tip.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/help_window.h"
@@ -29,7 +30,7 @@ MacroEditorDialog::MacroEditorDialog(UiContext& context, int key, QWidget* paren
   line_->setMaxLength(static_cast<int>(kMacroEditLength));
   SetTip(*line_, tr("Text sent as Morse code when the function key is pressed"));
   line_->setGeometry(units.Rect(4, 4, 320, 12));
-  line_->setText(QString::fromStdString(context_.settings.Text(MacroSetting(key)))
+  line_->setText(QString::fromStdString(context_.settings.Get(FunctionKeySetting(key).text))
                      .left(static_cast<int>(kMacroEditLength)));
 
   auto* ok = new QPushButton(tr("OK"), this);
@@ -57,7 +58,7 @@ MacroEditorDialog::MacroEditorDialog(UiContext& context, int key, QWidget* paren
 void MacroEditorDialog::done(int result) {
   const std::string text =
       line_->text().toLatin1().left(static_cast<qsizetype>(kMacroLength)).toStdString();
-  (void)context_.settings.Set(MacroSetting(key_), text);
+  context_.Store(FunctionKeySetting(key_).text, text);
   SavePlacement(context_, *this, kProcedure);
   QDialog::done(result);
 }

@@ -19,7 +19,6 @@ namespace sonarch {
 namespace {
 
 constexpr uint16_t kEmailAuthor = 1049;
-constexpr uint16_t kErrorMessage = 1046;
 constexpr uint16_t kNoMailOfferFolder = 1090;
 constexpr uint16_t kNoMail = 1091;
 
@@ -47,8 +46,7 @@ std::optional<std::filesystem::path> BuildPackage(UiContext& context, const QStr
 }  // namespace
 
 Status SupportMessage::RegisterAddress(SettingsStore& settings) {
-  return settings.Register(
-      {std::string(kAddressKey), SettingType::kText, std::string(kDefaultAddress), 256});
+  return settings.Register(kAddressSetting);
 }
 
 void SupportMessage::Ask(UiContext& context, const QString& title, QWidget* parent) {
@@ -75,16 +73,16 @@ void SupportMessage::Ask(UiContext& context, const QString& title, QWidget* pare
 // read the attachment only when the operator sends the message. The next
 // package replaces it.
 void SupportMessage::Send(UiContext& context, const QString& title, bool withPackage) {
-  const std::string address = context.settings.Text(kAddressKey);
+  const std::string address = context.settings.Get(kAddressSetting);
   if (!IsMailAddress(address)) {
-    (void)context.messages.Show(kErrorMessage, {},
+    (void)context.messages.Show(kProgramErrorMessage, {},
                                 "The support address \"" + address + "\" is not a mail address.");
     return;
   }
   const std::optional<std::filesystem::path> package =
       withPackage ? BuildPackage(context, title) : std::nullopt;
   if (withPackage && !package) {
-    (void)context.messages.Show(kErrorMessage, {},
+    (void)context.messages.Show(kProgramErrorMessage, {},
                                 "The diagnostic information could not be packed.");
     return;
   }

@@ -15,8 +15,8 @@ namespace sonarch {
 class SupportMessage {
  public:
   // Where support messages go; a placeholder until the address is published.
-  static constexpr std::string_view kAddressKey = "SupportAddress";
-  static constexpr std::string_view kDefaultAddress = "support@veltrane.example";
+  static constexpr SettingKey<std::string> kAddressSetting{"SupportAddress",
+                                                           "support@veltrane.example", 256};
 
   [[nodiscard]] static Status RegisterAddress(SettingsStore& settings);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/startup/preserved_settings.h"
 #include "ui/common/frequency_text.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/window_events.h"
@@ -83,7 +84,7 @@ FrequencyDisplay::FrequencyDisplay(UiContext& context, QWidget* parent)
   connect(minus_, &QToolButton::clicked, this, [this] { ShiftStart(layout_.span, false); });
   connect(vertical_, &QToolButton::clicked, this,
           [this] { Context().windows.Post(Client::MainFrame, kEventSwitchOrientation); });
-  static_cast<void>(Context().settings.Set("VerticalFreqDisplay", int64_t{0}));
+  Context().Store(kVerticalFreqDisplaySetting, int64_t{0});
   Open();
 }
 

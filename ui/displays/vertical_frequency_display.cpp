@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/startup/preserved_settings.h"
 #include "ui/common/window_events.h"
 #include "ui/displays/display_colours.h"
 #include "ui/displays/display_line.h"
@@ -37,7 +38,7 @@ VerticalFrequencyDisplay::VerticalFrequencyDisplay(UiContext& context, QWidget* 
   connect(strip_.right, &QToolButton::clicked, this, [this] { ShiftStart(layout_.span, true); });
   connect(horizontal_, &QToolButton::clicked, this,
           [this] { Context().windows.Post(Client::MainFrame, kEventSwitchOrientation); });
-  static_cast<void>(Context().settings.Set("VerticalFreqDisplay", int64_t{1}));
+  Context().Store(kVerticalFreqDisplaySetting, int64_t{1});
   Open();
 }
 

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
 #include "ui/common/control_tip.h"
 #include "ui/common/help_window.h"
@@ -59,7 +60,7 @@ void AudioPanel::customEvent(QEvent* event) {
       bypass_->setChecked(p.suspendState != SuspendState::kRunning);
       bypass_->setEnabled(!(p.restarting || WizardOpen() || p.fileInputMode));
       const QSignalBlocker quiet(speakerVolume_);
-      speakerVolume_->setValue(context_.settings.Get<int>("SpeakerVolume"));
+      speakerVolume_->setValue(context_.settings.Get(kSpeakerVolumeSetting));
       ShowLevel();
       update();
       break;
@@ -131,7 +132,7 @@ void AudioPanel::PlaceBottomRow(const PanelPlacer& place) {
 
 void AudioPanel::ShowRecordButtons(const EngineParameters& p) {
   const bool othersFile = p.dspOutputToFile && !recording_;
-  record_->setEnabled(!othersFile && !context_.settings.Text("DSPWaveOutputFile").empty());
+  record_->setEnabled(!othersFile && !context_.settings.Get(kDspWaveOutputFileSetting).empty());
   selectRecordFile_->setEnabled(!othersFile && !recording_);
 }
 
@@ -157,7 +158,7 @@ void AudioPanel::Record() {
 void AudioPanel::SelectRecordFile() {
   if (recording_) return;
   DspFileSelection::Run(context_, DspFileSelection::Form::kRecordFile, this);
-  record_->setEnabled(!context_.settings.Text("DSPWaveOutputFile").empty());
+  record_->setEnabled(!context_.settings.Get(kDspWaveOutputFileSetting).empty());
 }
 
 void AudioPanel::keyPressEvent(QKeyEvent* event) {

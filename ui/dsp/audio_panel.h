@@ -38,7 +38,7 @@ class AudioPanel : public QWidget {
  protected:
   AudioPanel(UiContext& context, QWidget* parent);
 
-  // Transmit mode began (1162) or ended (1163): the panels take turns.
+  // Transmit mode began (kEventTxOn) or ended (kEventTxOff): the panels take turns.
   virtual void TransmitModeChanged(bool on) = 0;
   // The frame was restored or maximised (`number`), and this panel recentred.
   virtual void FrameReshaped(int number) { static_cast<void>(number); }

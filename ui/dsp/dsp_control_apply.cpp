@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
 #include "ui/common/frequency_text.h"
 #include "ui/dsp/dsp_control_window.h"
@@ -63,13 +64,13 @@ void DspControlWindow::ConnectControls() {
     connect(spin, &QSpinBox::valueChanged, this, [this, spin](int value) { BinSpun(spin, value); });
   }
   connect(speakerVolume_, &QSpinBox::valueChanged, this, [this](int value) {
-    static_cast<void>(context_.settings.Set("SpeakerVolume", int64_t{value}));
+    context_.Store(kSpeakerVolumeSetting, int64_t{value});
     auto locked = context_.engine.Edit();
     locked.MixerConfig().speakerVolume = static_cast<uint16_t>(value);
     context_.engine.ApplyAudioRouting();
   });
   connect(displaySpeed_, &QSpinBox::valueChanged, this, [this](int value) {
-    static_cast<void>(context_.settings.Set("DisplaySpeed", int64_t{value}));
+    context_.Store(kDisplaySpeedSetting, int64_t{value});
     auto locked = context_.engine.Edit();
     locked.Settings().displaySpeed = static_cast<uint8_t>(value);
   });

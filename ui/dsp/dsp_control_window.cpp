@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "data/catalogue/table_catalogue.h"
+#include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
@@ -88,8 +89,8 @@ void DspControlWindow::OpenValues() {
     locals_.dvkRepeat = transmit_->DvkRepeat();
     bypass_->setChecked(p.suspendState != SuspendState::kRunning);
   }
-  displaySpeed_->setValue(context_.settings.Get<int>("DisplaySpeed"));
-  speakerVolume_->setValue(context_.settings.Get<int>("SpeakerVolume"));
+  displaySpeed_->setValue(context_.settings.Get(kDisplaySpeedSetting));
+  speakerVolume_->setValue(context_.settings.Get(kSpeakerVolumeSetting));
   Apply();
   strip_->Open();
 }

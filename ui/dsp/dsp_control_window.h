@@ -26,9 +26,9 @@ namespace sonarch {
 // processing. While open it is the engine's DspControl client; every change
 // of a control is copied into the engine's parameters under the engine lock.
 //
-// Opening closes the other audio windows, registers, posts 1127 to the main
+// Opening closes the other audio windows, registers, posts kEventDspOpened to the main
 // frame (which starts the engine) and loads the selected preset; closing
-// shuts the engine down and posts 1128.
+// shuts the engine down and posts kEventDspClosed.
 class DspControlWindow final : public AudioPanel, private PresetOwner {
   Q_OBJECT
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "data/startup/preserved_settings.h"
 #include "ui/common/control_tip.h"
 #include "ui/common/help_window.h"
 #include "ui/common/window_keys.h"
@@ -22,8 +23,6 @@ namespace sonarch {
 
 namespace {
 
-constexpr const char* kInputKey = "DSPWaveInputFile";
-constexpr const char* kOutputKey = "DSPWaveOutputFile";
 const QString kWaveFilter = QStringLiteral("Wave Files (*.wav)");
 
 QFont WindowFont() {
@@ -140,16 +139,16 @@ void DspFileSelection::AddFileRow(int row, const QString& check, const QString& 
 }
 
 void DspFileSelection::Normalise() {
-  const auto normalise = [this](const char* key, std::string_view whenEmpty, QLineEdit* entry) {
-    const std::string name = NormalWaveName(context_.settings.Text(key), whenEmpty);
-    // A path too long for the setting keeps the name it had.
-    if (!context_.settings.Set(key, name)) QApplication::beep();
-    const QString shown = QString::fromStdString(context_.settings.Text(key));
+  const auto normalise = [this](const SettingKey<std::string>& key, std::string_view whenEmpty,
+                                QLineEdit* entry) {
+    // A path too long for the setting is refused and keeps the name it had.
+    context_.Store(key, NormalWaveName(context_.settings.Get(key), whenEmpty));
+    const QString shown = QString::fromStdString(context_.settings.Get(key));
     entry->setText(shown);
     entry->setCursorPosition(static_cast<int>(shown.size()));  // the file's own name in sight
   };
-  if (input_ != nullptr) normalise(kInputKey, {}, input_);
-  normalise(kOutputKey, kOutputWhenEmpty, output_);
+  if (input_ != nullptr) normalise(kDspWaveInputFileSetting, {}, input_);
+  normalise(kDspWaveOutputFileSetting, kOutputWhenEmpty, output_);
 }
 
 void DspFileSelection::Evaluate() {
@@ -159,15 +158,14 @@ void DspFileSelection::Evaluate() {
 }
 
 void DspFileSelection::LookUp(bool input) {
-  const char* key = input ? kInputKey : kOutputKey;
-  const QString current = QString::fromStdString(context_.settings.Text(key));
+  const SettingKey<std::string>& key = input ? kDspWaveInputFileSetting : kDspWaveOutputFileSetting;
+  const QString current = QString::fromStdString(context_.settings.Get(key));
   const QString file =
       input
           ? QFileDialog::getOpenFileName(this, tr("Select input wave file"), current, kWaveFilter)
           : QFileDialog::getSaveFileName(this, tr("Select output wave file"), current, kWaveFilter);
   if (file.isEmpty()) return;
-  if (!context_.settings.Set(key, file.toStdString())) QApplication::beep();
-  Normalise();
+  if (context_.Store(key, file.toStdString())) Normalise();
 }
 
 bool DspFileSelection::MayClose() {
@@ -178,8 +176,8 @@ bool DspFileSelection::MayClose() {
   };
   const bool inputNeeded = form_ == Form::kInputAndOutput && inputOn_->isChecked();
   const bool outputNeeded = form_ == Form::kRecordFile || outputOn_->isChecked();
-  const std::string& input = context_.settings.Text(kInputKey);
-  const std::string& output = context_.settings.Text(kOutputKey);
+  const std::string& input = context_.settings.Get(kDspWaveInputFileSetting);
+  const std::string& output = context_.settings.Get(kDspWaveOutputFileSetting);
   if (inputNeeded && input.empty()) return refuse(input_);
   if (outputNeeded && output.empty()) return refuse(output_);
   if (inputNeeded && outputNeeded && input == output) return refuse(output_);

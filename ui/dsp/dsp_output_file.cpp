@@ -1,11 +1,13 @@
 #include "ui/dsp/dsp_output_file.h"
 
+#include "data/startup/preserved_settings.h"
+
 namespace sonarch {
 
 void CopyDspFileNames(UiContext& context) {
   auto locked = context.engine.Edit();
-  locked.Settings().dspWaveInputFile = context.settings.Text("DSPWaveInputFile");
-  locked.Settings().dspWaveOutputFile = context.settings.Text("DSPWaveOutputFile");
+  locked.Settings().dspWaveInputFile = context.settings.Get(kDspWaveInputFileSetting);
+  locked.Settings().dspWaveOutputFile = context.settings.Get(kDspWaveOutputFileSetting);
 }
 
 void StartDspOutputFile(UiContext& context) {

@@ -17,7 +17,7 @@ struct OpenAudioWindows {
   [[nodiscard]] bool Any() const { return dsp || recorder || cw; }
 };
 
-// What keeps the sound card busy with a file or a sender (event 1136).
+// What keeps the sound card busy with a file or a sender (kEventFileState).
 struct PlaybackActivity {
   bool dvkAudition = false;
   bool dvkSend = false;
@@ -43,26 +43,27 @@ class CommandStates {
   [[nodiscard]] bool Enabled(Command command) const { return state_[Index(command)].enabled; }
   [[nodiscard]] bool Visible(Command command) const { return state_[Index(command)].visible; }
 
-  void DspOpened(bool fileInputMode);                 // 1127
-  void DspClosed(const OpenAudioWindows& open);       // 1128
-  void CwOpened(bool fileInputMode);                  // 1133
-  void CwClosed(const OpenAudioWindows& open);        // 1134
-  void RecorderOpened();                              // 1144
-  void RecorderClosed(const OpenAudioWindows& open);  // 1145
-  void FileInputRuns();                               // 1153
-  void WizardOpened();                                // 1155
-  void WizardClosed(const OpenAudioWindows& open);    // 1156
+  void DspOpened(bool fileInputMode);                 // kEventDspOpened
+  void DspClosed(const OpenAudioWindows& open);       // kEventDspClosed
+  void CwOpened(bool fileInputMode);                  // kEventCwOpened
+  void CwClosed(const OpenAudioWindows& open);        // kEventCwClosed
+  void RecorderOpened();                              // kEventRecorderOpened
+  void RecorderClosed(const OpenAudioWindows& open);  // kEventRecorderClosed
+  void FileInputRuns();                               // kEventInputStarted
+  void WizardOpened();                                // kEventWizardOpened
+  void WizardClosed(const OpenAudioWindows& open);    // kEventWizardClosed
   // The DSP window waits for Play in file-input mode: no wizard meanwhile.
   void WizardBlocked() { Enable({Command::WizardCtrl}, false); }
-  // 1136. True when the idle callback is to stop.
+  // kEventFileState. True when the idle callback is to stop.
   bool FileStateChanged(const OpenAudioWindows& open, const PlaybackActivity& activity,
                         bool fileInputMode);
 
-  // 1131, 1132 and 1160: `open` is the code of the open display, 0 for none.
+  // kEventDisplayOpened, kEventDisplayClosed and kEventSwitchOrientation: `open` is the code of the
+  // open display, 0 for none.
   void DisplaysChanged(DisplayCode open);
-  // ?PLUS or ?MINUS pressed: both wait for the display's 1149.
+  // ?PLUS or ?MINUS pressed: both wait for the display's kEventDisplayResized.
   void SizeRequested();
-  void DisplayResized();  // 1149
+  void DisplayResized();  // kEventDisplayResized
 
  private:
   struct State {
@@ -73,7 +74,7 @@ class CommandStates {
   void Enable(std::initializer_list<Command> commands, bool enabled);
   void Show(std::initializer_list<Command> commands, bool visible);
   void EnableTools(bool enabled);
-  // The common end of 1128, 1134, 1145.
+  // The common end of kEventDspClosed, kEventCwClosed, kEventRecorderClosed.
   void AudioWindowClosed(const OpenAudioWindows& open);
 
   std::array<State, kCommandCount> state_;

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
 #include "settings/engine_settings_keys.h"
 #include "ui/common/help_window.h"
@@ -43,10 +44,10 @@ Client ClientOf(Command command) {
 void MainFrame::CopySettingsToEngine() {
   auto locked = context_.engine.Edit();
   LoadEngineSettings(context_.settings, locked);
-  locked.Settings().dtmfDetector =
-      ParseDetectorKind(context_.settings.Text("DtmfDetector")).value_or(DetectorKind::kClassic);
-  locked.Settings().ctcssDetector =
-      ParseDetectorKind(context_.settings.Text("CtcssDetector")).value_or(DetectorKind::kClassic);
+  locked.Settings().dtmfDetector = ParseDetectorKind(context_.settings.Get(kDtmfDetectorSetting))
+                                       .value_or(DetectorKind::kClassic);
+  locked.Settings().ctcssDetector = ParseDetectorKind(context_.settings.Get(kCtcssDetectorSetting))
+                                        .value_or(DetectorKind::kClassic);
 }
 
 AudioSetup MainFrame::CurrentAudioSetup() const {
@@ -56,9 +57,9 @@ AudioSetup MainFrame::CurrentAudioSetup() const {
     setup.fileInputMode = locked->fileInputMode != 0;
   }
   setup.audioSetupDone = audioSetupDone_;
-  setup.inputLevel = context_.settings.Get<uint16_t>("InputLevel");
-  setup.mixer = context_.settings.Text("Mixer");
-  setup.mixerLine = context_.settings.Text("MixerLine");
+  setup.inputLevel = context_.settings.Get(kInputLevelSetting);
+  setup.mixer = context_.settings.Get(kMixerSetting);
+  setup.mixerLine = context_.settings.Get(kMixerLineSetting);
   return setup;
 }
 
@@ -142,7 +143,7 @@ void MainFrame::OpenPlaybackTool(Command command) {
   window->activateWindow();
 }
 
-// 1152: the wizard must run before any audio window can.
+// kEventAudioSetupNeeded: the wizard must run before any audio window can.
 void MainFrame::OnAudioSetupNeeded() {
   (void)context_.messages.Show(kAudioSetupMissing);
   QMetaObject::invokeMethod(actions_[Command::WizardCtrl], &QAction::trigger, Qt::QueuedConnection);
@@ -160,15 +161,15 @@ void MainFrame::ShowDspInfo() {
   update();
   DspInfoMessage info(this);
   info.exec();
-  if (info.DontShowAgain()) (void)context_.settings.Set("NoDSPInfoMsg", int64_t{1});
+  if (info.DontShowAgain()) context_.Store(kNoDspInfoMsgSetting, int64_t{1});
 }
 
-// 1127: the commands have changed; start the engine for the DSP window.
+// kEventDspOpened: the commands have changed; start the engine for the DSP window.
 void MainFrame::OnDspOpened() {
   states_.DspOpened(FileInputMode());
   ApplyCommandStates();
   CentreChildren();
-  if (context_.settings.Get<uint8_t>("NoDSPInfoMsg") == 0) ShowDspInfo();
+  if (context_.settings.Get(kNoDspInfoMsgSetting) == 0) ShowDspInfo();
   CopySettingsToEngine();
   AudioEngine& engine = context_.engine;
   if (!engine.InitEngine()) {
@@ -176,7 +177,7 @@ void MainFrame::OnDspOpened() {
     engine.ShutdownEngine();
     return;
   }
-  const auto remembered = context_.settings.Get<uint8_t>("DisplayWindow");
+  const auto remembered = context_.settings.Get(kDisplayWindowSetting);
   if (remembered >= kBarDisplay && remembered <= kPowerDisplay) {
     OpenDisplay(static_cast<DisplayCode>(remembered));
   }
@@ -190,7 +191,7 @@ void MainFrame::OnDspOpened() {
   }
 }
 
-// 1144: the recording window runs the engine suspended until it starts.
+// kEventRecorderOpened: the recording window runs the engine suspended until it starts.
 void MainFrame::OnRecorderOpened() {
   openDisplayCode_ = kNoDisplay;
   states_.RecorderOpened();
@@ -214,7 +215,7 @@ void MainFrame::OnRecorderOpened() {
   idle_.Start();
 }
 
-// 1133: the CW display takes the display's place and the keyer starts; a
+// kEventCwOpened: the CW display takes the display's place and the keyer starts; a
 // window whose keyer cannot start closes again, and its closing says why.
 void MainFrame::OnCwOpened() {
   SetDisplayWindow(kCwDisplay);
@@ -231,7 +232,7 @@ void MainFrame::OnCwOpened() {
   idle_.Start();
 }
 
-// 1156: the wizard may have changed the card or the rate; the running audio
+// kEventWizardClosed: the wizard may have changed the card or the rate; the running audio
 // windows get their streams reopened.
 void MainFrame::OnWizardClosed() {
   const OpenAudioWindows open = OpenWindows();
@@ -264,7 +265,7 @@ void MainFrame::OnWizardClosed() {
   }
 }
 
-// 1126: an engine error was recorded; every client window closes, and the
+// kEventEngineError: an engine error was recorded; every client window closes, and the
 // engine's shut-down in the closing window shows the error box.
 void MainFrame::OnEngineError() {
   WindowRegistry& windows = context_.windows;

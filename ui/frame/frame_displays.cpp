@@ -1,3 +1,4 @@
+#include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/numbered_event.h"
@@ -12,7 +13,7 @@ constexpr int kDisplayTop = 113;
 }  // namespace
 
 void MainFrame::SetDisplayWindow(uint8_t code) {
-  (void)context_.settings.Set("DisplayWindow", int64_t{code});
+  context_.Store(kDisplayWindowSetting, int64_t{code});
   auto locked = context_.engine.Edit();
   locked.Settings().displayWindow = code;
 }
@@ -58,8 +59,8 @@ void MainFrame::CloseDisplays() {
   openDisplayCode_ = kNoDisplay;
 }
 
-// 1131, 1132: the open display becomes the current one and its button is
-// disabled; with none open the size buttons go.
+// kEventDisplayOpened, kEventDisplayClosed: the open display becomes the current one and its button
+// is disabled; with none open the size buttons go.
 void MainFrame::OnDisplaysChanged() {
   const bool open = context_.windows.Window(WindowSlot::Display) != nullptr;
   if (!open) openDisplayCode_ = kNoDisplay;
@@ -68,21 +69,20 @@ void MainFrame::OnDisplaysChanged() {
   ApplyCommandStates();
 }
 
-// ?PLUS, ?MINUS: both wait for the display's 1149.
+// ?PLUS, ?MINUS: both wait for the display's kEventDisplayResized.
 void MainFrame::ResizeDisplay(int number) {
   if (!context_.windows.Post(WindowSlot::Display, number)) return;
   states_.SizeRequested();
   ApplyCommandStates();
 }
 
-// 1160: the frequency display turns between horizontal and vertical.
+// kEventSwitchOrientation: the frequency display turns between horizontal and vertical.
 void MainFrame::SwitchOrientation() {
   const DisplayCode other =
       openDisplayCode_ == kVerticalFrequencyDisplay ? kFrequencyDisplay : kVerticalFrequencyDisplay;
   CloseDisplays();
   OnDisplaysChanged();
-  (void)context_.settings.Set("VerticalFreqDisplay",
-                              int64_t{other == kVerticalFrequencyDisplay ? 1 : 0});
+  context_.Store(kVerticalFreqDisplaySetting, int64_t{other == kVerticalFrequencyDisplay ? 1 : 0});
   OpenDisplay(other);
 }
 

@@ -133,8 +133,7 @@ bool MainFrame::Open() {
   SettingsStore& settings = context_.settings;
   Status registered = RegisterPreservedSettings(settings);
   if (registered) {
-    registered =
-        settings.Register({std::string(kWebSiteKey), SettingType::kText, std::string(), 256});
+    registered = settings.Register(kWebSiteSetting);
   }
   if (registered) registered = SupportMessage::RegisterAddress(settings);
   if (registered) registered = RegisterUpdateSettings(settings);
@@ -233,7 +232,7 @@ void MainFrame::ConnectCommands() {
   on(Command::BarDisplay, [this] { DisplayButton(kBarDisplay); });
   on(Command::PowerDisplay, [this] { DisplayButton(kPowerDisplay); });
   on(Command::FreqDisplay, [this] {
-    DisplayButton(context_.settings.Get<uint8_t>("VerticalFreqDisplay") != 0
+    DisplayButton(context_.settings.Get(kVerticalFreqDisplaySetting) != 0
                       ? kVerticalFrequencyDisplay
                       : kFrequencyDisplay);
   });
@@ -394,7 +393,7 @@ void MainFrame::ApplyCommandStates() {
 }
 
 QString MainFrame::WebSite() const {
-  return QString::fromStdString(context_.settings.Get<std::string>(kWebSiteKey)).trimmed();
+  return QString::fromStdString(context_.settings.Get(kWebSiteSetting)).trimmed();
 }
 
 // After each command change: the idle-panel rule, the status bar, a redraw.

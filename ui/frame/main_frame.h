@@ -26,7 +26,7 @@
 namespace sonarch {
 
 // Starts the display of `code` (1..6) as a window inside `parent`; the
-// display fills WindowSlot::Display and posts 1131 when it opens.
+// display fills WindowSlot::Display and posts kEventDisplayOpened when it opens.
 using DisplayOpener = std::function<QWidget*(DisplayCode code, QWidget* parent)>;
 
 struct FrameOptions {
@@ -59,7 +59,7 @@ class MainFrame final : public QMainWindow {
   static constexpr std::string_view kHelpKeyword = "~Veltrane Sonarch";
   // The maker's web address, a setting of its own; while it is empty the
   // web site entry and the idle panel's button are disabled with kNoWebSite.
-  static constexpr std::string_view kWebSiteKey = "WebSite";
+  static constexpr SettingKey<std::string> kWebSiteSetting{"WebSite", {}, 256};
   static constexpr const char* kNoWebSite =
       "No web address is set: give one as WebSite=... in the [Preserved] section of SETTINGS.INI";
 

@@ -17,6 +17,7 @@
 #include "data/catalogue/table_catalogue.h"
 #include "data/logbook/adif_contacts.h"
 #include "data/logbook/log_dates.h"
+#include "data/startup/preserved_settings.h"
 #include "data/upgrade/table_version_manager.h"
 #include "ui/common/control_tip.h"
 #include "ui/common/help_window.h"
@@ -235,7 +236,7 @@ std::string LogbookWindow::Resolved(const std::string& name) const {
 }
 
 void LogbookWindow::Remember(const std::string& name) {
-  (void)context().settings.Set("LogbookFile", name);
+  context().Store(kLogbookFileSetting, name);
 }
 
 // A log book of an earlier layout is converted first, as start-up converts
@@ -260,7 +261,7 @@ std::optional<std::string> LogbookWindow::AskForLogbook(LogbookDesktop::Ask ask,
 }
 
 bool LogbookWindow::Open() {
-  const std::string remembered = context().settings.Text("LogbookFile");
+  const std::string remembered = context().settings.Get(kLogbookFileSetting);
   std::string name = remembered;
   for (;;) {
     if (!rules_.OpensWithoutAsking(name)) {

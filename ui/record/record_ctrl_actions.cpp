@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
 #include "ui/common/window_events.h"
 #include "ui/dsp/dsp_window_rules.h"
@@ -48,7 +49,7 @@ void RecordCtrlWindow::ConnectControls() {
   });
   connect(live_, &QCheckBox::clicked, this, &RecordCtrlWindow::LiveChanged);
   connect(speakerVolume_, &QSpinBox::valueChanged, this, [this](int value) {
-    static_cast<void>(context_.settings.Set("SpeakerVolume", int64_t{value}));
+    context_.Store(kSpeakerVolumeSetting, int64_t{value});
     auto locked = context_.engine.Edit();
     locked.MixerConfig().speakerVolume = static_cast<uint16_t>(value);
     context_.engine.ApplyAudioRouting();
@@ -78,13 +79,13 @@ void RecordCtrlWindow::TakePendingEntries() {
 }
 
 std::filesystem::path RecordCtrlWindow::RecordFile() const {
-  return context_.settings.Text("RecordWaveOutputFile");
+  return context_.settings.Get(kRecordWaveOutputFileSetting);
 }
 
 bool RecordCtrlWindow::NormaliseFileAndLimit() {
   const std::filesystem::path file =
-      NormalWaveName(context_.settings.Text("RecordWaveOutputFile"), "Record.wav");
-  if (!context_.settings.Set("RecordWaveOutputFile", file.string())) return false;
+      NormalWaveName(context_.settings.Get(kRecordWaveOutputFileSetting), "Record.wav");
+  if (!context_.Store(kRecordWaveOutputFileSetting, file.string())) return false;
   outWave_->setText(QString::fromStdString(file.string()));
   outWave_->home(false);
   {
@@ -111,9 +112,8 @@ void RecordCtrlWindow::ShowFreeSpace(std::optional<uint64_t> freeBytes) {
 
 // A change of the time check box or of either time.
 void RecordCtrlWindow::TimeWindowChanged() {
-  SettingsStore& settings = context_.settings;
-  static_cast<void>(settings.Set("RecordStartTime", int64_t{startTime_->value()}));
-  static_cast<void>(settings.Set("RecordStopTime", int64_t{stopTime_->value()}));
+  context_.Store(kRecordStartTimeSetting, startTime_->value());
+  context_.Store(kRecordStopTimeSetting, stopTime_->value());
   if (recordTime_->isChecked()) CheckTimeWindow();
   context_.engine.SetTimedRecording(recordTime_->isChecked());
 }
@@ -130,8 +130,8 @@ void RecordCtrlWindow::CheckTimeWindow() {
     if (check.times.start == 0) return;  // neither time given: nothing to store
   }
   const auto [start, stop] = check.times;
-  static_cast<void>(context_.settings.Set("RecordStartTime", int64_t{start}));
-  static_cast<void>(context_.settings.Set("RecordStopTime", int64_t{stop}));
+  context_.Store(kRecordStartTimeSetting, int64_t{start});
+  context_.Store(kRecordStopTimeSetting, int64_t{stop});
   {
     const QSignalBlocker quietStart(startTime_);
     const QSignalBlocker quietStop(stopTime_);
@@ -174,10 +174,9 @@ void RecordCtrlWindow::SelectFile() {
   TakePendingEntries();
   const QString file = QFileDialog::getSaveFileName(
       this, QStringLiteral("Select output wave file"),
-      QString::fromStdString(context_.settings.Text("RecordWaveOutputFile")),
+      QString::fromStdString(context_.settings.Get(kRecordWaveOutputFileSetting)),
       QStringLiteral("Wave Files (*.wav)"));
-  if (!file.isEmpty())
-    static_cast<void>(context_.settings.Set("RecordWaveOutputFile", file.toStdString()));
+  if (!file.isEmpty()) context_.Store(kRecordWaveOutputFileSetting, file.toStdString());
   static_cast<void>(NormaliseFileAndLimit());
   currentSize_->setText(QStringLiteral("0"));
   update();
@@ -197,7 +196,6 @@ void RecordCtrlWindow::Playback() {
 void RecordCtrlWindow::Record() {
   TakePendingEntries();
   if (!NormaliseFileAndLimit()) {
-    QApplication::beep();
     outWave_->setFocus();
     return;
   }
@@ -270,7 +268,7 @@ void RecordCtrlWindow::ShowLevel() {
       static_cast<int>(std::min<uint32_t>(context_.engine.Edit().Results().audioLevel, 100)));
 }
 
-// 1146: parameter 0 when the recording was stopped (by Stop, its limit or
+// kEventRecordStopped: parameter 0 when the recording was stopped (by Stop, its limit or
 // the engine), 1 when an overrun halted the engine.
 void RecordCtrlWindow::RecordingEnded(uint8_t parameter) {
   AudioEngine& engine = context_.engine;

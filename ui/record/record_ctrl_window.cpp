@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
@@ -92,21 +93,21 @@ void RecordCtrlWindow::OpenValues() {
   live_->setChecked(true);
   squelchCut_->setValue(5);
   engine.SetTimedRecording(false);
-  startTime_->setValue(settings.Get<int>("RecordStartTime"));
-  stopTime_->setValue(settings.Get<int>("RecordStopTime"));
+  startTime_->setValue(settings.Get(kRecordStartTimeSetting));
+  stopTime_->setValue(settings.Get(kRecordStopTimeSetting));
   findChild<QLineEdit*>(QStringLiteral("LOC:DTMFRECSEQUENCE"))
-      ->setText(QString::fromStdString(settings.Text("DTMFRecSequence")));
+      ->setText(QString::fromStdString(settings.Get(kDtmfRecSequenceSetting)));
   findChild<QDoubleSpinBox*>(QStringLiteral("LOC:DTMFRECTIME"))
-      ->setValue(settings.Get<float>("DTMFRecTime"));
+      ->setValue(settings.Get(kDtmfRecTimeSetting));
   auto* tones = findChild<QComboBox*>(QStringLiteral("CTCSS:FREQUENCY"));
-  tones->setCurrentIndex(std::max(0, tones->findData(settings.Get<float>("CTCSSRecFrequency"))));
+  tones->setCurrentIndex(std::max(0, tones->findData(settings.Get(kCtcssRecFrequencySetting))));
   if (maxBytes < kSmallestLimit) {
     maxBytes = kDefaultMaxRecordBytes;
     engine.SetMaxRecordBytes(maxBytes);
   }
   fileMax_->setValue(static_cast<int>(maxBytes / 1000));
   currentSize_->setText(QStringLiteral("0"));
-  speakerVolume_->setValue(settings.Get<int>("SpeakerVolume"));
+  speakerVolume_->setValue(settings.Get(kSpeakerVolumeSetting));
   static_cast<void>(NormaliseFileAndLimit());
 }
 

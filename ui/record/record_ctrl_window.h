@@ -24,9 +24,9 @@ namespace sonarch {
 // While open it is the engine's Recorder client and the engine runs its
 // record mode.
 //
-// Opening closes the other audio windows, registers and posts 1144 to the
+// Opening closes the other audio windows, registers and posts kEventRecorderOpened to the
 // main frame (which starts the engine); closing shuts the engine down and
-// posts 1145.
+// posts kEventRecorderClosed.
 class RecordCtrlWindow final : public QWidget {
   Q_OBJECT
 
@@ -84,7 +84,7 @@ class RecordCtrlWindow final : public QWidget {
   void ConnectControls();
   void TakePendingEntries();
   // Normalises the file name and caps the size limit by the free space;
-  // false when the name cannot be stored.
+  // false when the name cannot be stored (the operator was shown why).
   bool NormaliseFileAndLimit();
   void ShowFreeSpace(std::optional<uint64_t> freeBytes);
   void TimeWindowChanged();

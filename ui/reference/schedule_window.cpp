@@ -13,6 +13,7 @@
 
 #include "data/catalogue/schedule_import.h"
 #include "data/catalogue/table_catalogue.h"
+#include "data/startup/preserved_settings.h"
 #include "ui/common/control_tip.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/help_window.h"
@@ -30,7 +31,6 @@ constexpr std::string_view kQueryHelp = "~Query Statements";
 constexpr const char* kTitle = "Browse ILGRadio Data Items";
 constexpr uint16_t kNoData = 22;
 constexpr uint16_t kConfirmDelete = 9;
-constexpr uint16_t kProgramError = 1046;
 constexpr uint16_t kOpenError = 1047;
 constexpr size_t kQueryNameLimit = 256;
 constexpr int kShownQueryName = 100;
@@ -133,7 +133,7 @@ bool ScheduleWindow::IsScheduleName(const std::filesystem::path& name) {
 
 ScheduleWindow* ScheduleWindow::Open(UiContext& context, QWidget* parent, ScheduleDesktop desktop) {
   auto* window = new ScheduleWindow(context, WithDefaults(std::move(desktop)), parent);
-  std::filesystem::path name = context.settings.Text(kFileSetting);
+  std::filesystem::path name = context.settings.Get(kIlgDataFileSetting);
   std::error_code error;
   if (!IsScheduleName(name) || !std::filesystem::is_regular_file(window->InFolder(name), error)) {
     name = kEmptyFile;
@@ -238,8 +238,8 @@ ScheduleWindow::ScheduleWindow(UiContext& context, ScheduleDesktop desktop, QWid
   layout->addWidget(list_, 1);
   layout->addLayout(bottom);
 
-  const std::string address = context.settings.Has(kWebPageSetting)
-                                  ? context.settings.Text(kWebPageSetting)
+  const std::string address = context.settings.Has(kIlgWebPageSetting)
+                                  ? context.settings.Get(kIlgWebPageSetting)
                                   : std::string();
   const bool hasAddress = !WebAddress(QString::fromStdString(address)).isEmpty();
   webPage_->setEnabled(hasAddress);
@@ -313,9 +313,7 @@ void ScheduleWindow::StoreFileName() {
   if (std::filesystem::equivalent(InFolder(fileName_).parent_path(), context_.dataFolder, error)) {
     stored = fileName_.filename();
   }
-  if (Status set = context_.settings.Set(kFileSetting, stored.string()); !set) {
-    (void)context_.messages.Show(kProgramError, {}, set.message());
-  }
+  context_.Store(kIlgDataFileSetting, stored.string());
 }
 
 void ScheduleWindow::UpdateTitle() {
@@ -342,7 +340,7 @@ void ScheduleWindow::ImportSchedule() {
   const std::filesystem::path name = ScheduleNameFor(source);
   ImportReport report;
   if (Status imported = ImportScheduleText(source, InFolder(name), report); !imported) {
-    (void)context_.messages.Show(kProgramError, {}, imported.message());
+    (void)context_.messages.Show(kProgramErrorMessage, {}, imported.message());
     return;
   }
   (void)context_.messages.ShowText(Severity::kNotice, "Import Schedule",
@@ -351,7 +349,8 @@ void ScheduleWindow::ImportSchedule() {
 }
 
 void ScheduleWindow::OpenWebPage() {
-  const QUrl address = WebAddress(QString::fromStdString(context_.settings.Text(kWebPageSetting)));
+  const QUrl address =
+      WebAddress(QString::fromStdString(context_.settings.Get(kIlgWebPageSetting)));
   if (!address.isEmpty()) desktop_.openAddress(address);
 }
 
@@ -390,7 +389,7 @@ void ScheduleWindow::ReadSavedQueries() {
   if (!queries_.IsOpen()) {
     queries_.SetFileName((context_.dataFolder / CatalogueTable("QUERY").defaultFile).string());
     if (TableStatus opened = queries_.Open(); !opened) {
-      (void)context_.messages.Show(kProgramError, {}, opened.message);
+      (void)context_.messages.Show(kProgramErrorMessage, {}, opened.message);
       return;
     }
   }
@@ -433,7 +432,7 @@ bool ScheduleWindow::SaveQuery(const QString& name) {
     saved = queries_.Insert();
   }
   if (!saved) {
-    (void)context_.messages.Show(kProgramError, {}, saved.message);
+    (void)context_.messages.Show(kProgramErrorMessage, {}, saved.message);
     return false;
   }
   ReadSavedQueries();
@@ -449,7 +448,7 @@ void ScheduleWindow::ApplySavedQuery(int index) {
   const SavedQuery& query = saved_[static_cast<size_t>(index)];
   if (const std::optional<QueryError> error = ApplyQuery(QString::fromStdString(query.text))) {
     // Only a query table written elsewhere can hold such a text.
-    (void)context_.messages.Show(kProgramError, {},
+    (void)context_.messages.Show(kProgramErrorMessage, {},
                                  "The saved query \"" + query.name +
                                      "\" cannot be read at "
                                      "position " +
@@ -466,7 +465,7 @@ void ScheduleWindow::RemoveSavedQuery() {
   chosen.Set("QUERYRAWDATA", saved_[static_cast<size_t>(index)].text);
   TableStatus removed = queries_.Fetch("ByQueryName", chosen);
   if (removed) removed = queries_.Delete();
-  if (!removed) (void)context_.messages.Show(kProgramError, {}, removed.message);
+  if (!removed) (void)context_.messages.Show(kProgramErrorMessage, {}, removed.message);
   ReadSavedQueries();
 }
 

@@ -39,8 +39,6 @@ class ScheduleWindow final : public QWidget {
 
  public:
   static constexpr std::string_view kProcedure = "BrowseILGData";
-  static constexpr std::string_view kFileSetting = "ILGDataFile";
-  static constexpr std::string_view kWebPageSetting = "ILGWebPage";
   static constexpr std::string_view kEmptyFile = "ilgsdEmpty.dbf";
 
   // Opens the window on the current schedule file, asking for one when

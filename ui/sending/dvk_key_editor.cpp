@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
 #include "ui/common/control_tip.h"
 #include "ui/common/dialog_units.h"
@@ -46,7 +47,7 @@ DvkKeyEditor::DvkKeyEditor(UiContext& context, ClipPlayback& clips, int key, QWi
     rememberedSuspend_ = locked->suspendState;
   }
   OpenToolMixer(context_.engine);
-  const std::string file = context_.settings.Text(DvkSetting(key_, "Wave"));
+  const std::string file = context_.settings.Get(FunctionKeySetting(key_).wave);
   std::error_code error;
   if (!file.empty() && !std::filesystem::exists(file, error))
     (void)context_.messages.Show(kFileMissing, file);
@@ -148,12 +149,11 @@ void DvkKeyEditor::BuildControls() {
 }
 
 void DvkKeyEditor::LoadValues() {
-  file_->setText(QString::fromStdString(context_.settings.Text(DvkSetting(key_, "Wave"))));
-  const DvkPause pause =
-      SplitDvkWait(context_.settings.Get<uint16_t>(DvkSetting(key_, "WaveWait")));
+  file_->setText(QString::fromStdString(context_.settings.Get(FunctionKeySetting(key_).wave)));
+  const DvkPause pause = SplitDvkWait(context_.settings.Get(FunctionKeySetting(key_).waveWait));
   pauseMinutes_->setValue(pause.minutes);
   pauseSeconds_->setValue(pause.seconds);
-  repeat_->setValue(context_.settings.Get<int>(DvkSetting(key_, "WaveRepeat")));
+  repeat_->setValue(context_.settings.Get(FunctionKeySetting(key_).waveRepeat));
   RepeatChanged(repeat_->value());
   auto locked = context_.engine.Edit();
   audition_->setEnabled(locked->fileInputMode == 0);
@@ -211,11 +211,12 @@ void DvkKeyEditor::keyPressEvent(QKeyEvent* event) {
 }
 
 void DvkKeyEditor::Save() {
-  (void)context_.settings.Set(DvkSetting(key_, "Wave"), file_->text().toStdString());
-  (void)context_.settings.Set(DvkSetting(key_, "WaveRepeat"), int64_t{repeat_->value()});
-  (void)context_.settings.Set(
-      DvkSetting(key_, "WaveWait"),
-      int64_t{JoinDvkWait({pauseMinutes_->value(), pauseSeconds_->value()})});
+  const FunctionKeySettings& keySettings = FunctionKeySetting(key_);
+  // A refused file name is shown and keeps the editor open to correct it.
+  if (!context_.Store(keySettings.wave, file_->text().toStdString())) return;
+  (void)context_.Store(keySettings.waveRepeat, repeat_->value());
+  (void)context_.Store(keySettings.waveWait,
+                       JoinDvkWait({pauseMinutes_->value(), pauseSeconds_->value()}));
   accept();
 }
 

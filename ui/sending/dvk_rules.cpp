@@ -9,10 +9,6 @@ std::optional<int> DvkKeyOfCode(int keyCode) {
   return kFirstDvkKey + (keyCode - kFirstDvkKeyCode);
 }
 
-std::string DvkSetting(int key, std::string_view suffix) {
-  return "F" + std::to_string(key) + std::string(suffix);
-}
-
 std::string DvkActionText(int key) {
   return "Sending Wave File assigned to F" + std::to_string(key) + " key";
 }

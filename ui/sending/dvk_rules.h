@@ -18,8 +18,6 @@ inline constexpr int kLastDvkKey = 10;
 
 // The function key's number (2..10) of a key code; none for any other code.
 [[nodiscard]] std::optional<int> DvkKeyOfCode(int keyCode);
-// The key's setting: "F" + key + suffix ("Wave", "WaveRepeat", "WaveWait").
-[[nodiscard]] std::string DvkSetting(int key, std::string_view suffix);
 // "Sending Wave File assigned to F10 key".
 [[nodiscard]] std::string DvkActionText(int key);
 // "2 repetitions remaining...".

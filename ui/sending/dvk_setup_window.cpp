@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/startup/preserved_settings.h"
 #include "ui/common/control_tip.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/help_window.h"
@@ -17,14 +18,6 @@
 #include "ui/sending/playback_tool.h"
 
 namespace sonarch {
-
-namespace {
-
-QString KeySetting(int key, std::string_view suffix, const UiContext& context) {
-  return QString::fromStdString(context.settings.Text(DvkSetting(key, suffix)));
-}
-
-}  // namespace
 
 DvkSetupWindow::DvkSetupWindow(UiContext& context, ClipPlayback& clips, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context), clips_(clips) {
@@ -65,7 +58,8 @@ DvkSetupWindow::DvkSetupWindow(UiContext& context, ClipPlayback& clips, QWidget*
 
 void DvkSetupWindow::ShowFiles() {
   for (int key = kFirstDvkKey; key <= kLastDvkKey; ++key)
-    files_[static_cast<std::size_t>(key)]->setText(KeySetting(key, "Wave", context_));
+    files_[static_cast<std::size_t>(key)]->setText(
+        QString::fromStdString(context_.settings.Get(FunctionKeySetting(key).wave)));
 }
 
 void DvkSetupWindow::EditKey(int key) {

@@ -1,6 +1,7 @@
 #include "ui/sending/playback_tool.h"
 
 #include "data/startup/ini_file.h"
+#include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
 #include "ui/common/window_placement.h"
 
@@ -35,7 +36,7 @@ void RestoreToolMixer(AudioEngine& engine) {
 }
 
 void SetSpeakerVolume(UiContext& context, int volume) {
-  (void)context.settings.Set("SpeakerVolume", int64_t{volume});
+  context.Store(kSpeakerVolumeSetting, int64_t{volume});
   {
     auto locked = context.engine.Edit();
     locked.MixerConfig().speakerVolume = static_cast<uint16_t>(volume);
@@ -45,7 +46,7 @@ void SetSpeakerVolume(UiContext& context, int volume) {
 }
 
 int SpeakerVolume(const UiContext& context) {
-  return context.settings.Get<int>("SpeakerVolume");
+  return context.settings.Get(kSpeakerVolumeSetting);
 }
 
 bool EngineDeviceHold::Release() {

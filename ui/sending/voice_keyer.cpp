@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "data/startup/preserved_settings.h"
 #include "ui/sending/dvk_rules.h"
 
 namespace sonarch {
@@ -35,9 +36,10 @@ bool VoiceKeyer::SendDvkClip(int keyCode) {
   DvkSendJob job;
   job.title = kSendingTitle;
   job.action = DvkActionText(*key);
-  job.file = ExistingFile(context_.settings.Text(DvkSetting(*key, "Wave")));
-  job.repetitions = context_.settings.Get<int>(DvkSetting(*key, "WaveRepeat"));
-  job.pauseSeconds = context_.settings.Get<int>(DvkSetting(*key, "WaveWait"));
+  const FunctionKeySettings& keySettings = FunctionKeySetting(*key);
+  job.file = ExistingFile(context_.settings.Get(keySettings.wave));
+  job.repetitions = context_.settings.Get(keySettings.waveRepeat);
+  job.pauseSeconds = context_.settings.Get(keySettings.waveWait);
   // The key comes from the DSP window, or in transmit mode from the speech window.
   QWidget* speech = context_.windows.Window(Client::SpeechControl);
   job.caller = speech != nullptr && speech->isVisible()
@@ -50,7 +52,7 @@ bool VoiceKeyer::SendRecording() {
   DvkSendJob job;
   job.title = kRecordingTitle;
   job.action = kRecordingAction;
-  job.file = ExistingFile(context_.settings.Text("RecordWaveOutputFile"));
+  job.file = ExistingFile(context_.settings.Get(kRecordWaveOutputFileSetting));
   job.caller = context_.windows.Window(Client::Recorder);
   return Send(std::move(job));
 }

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 
 #include "data/catalogue/table_catalogue.h"
+#include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
@@ -68,8 +69,8 @@ void SpeechControlWindow::OpenValues() {
     ShowRecordButtons(p);
   }
   dvkRepeat_ = transmit_.DvkRepeat();
-  displaySpeed_->setValue(context_.settings.Get<int>("DisplaySpeed"));
-  speakerVolume_->setValue(context_.settings.Get<int>("SpeakerVolume"));
+  displaySpeed_->setValue(context_.settings.Get(kDisplaySpeedSetting));
+  speakerVolume_->setValue(context_.settings.Get(kSpeakerVolumeSetting));
   Apply();
   Recentre();
   strip_->Open();
@@ -105,15 +106,14 @@ void SpeechControlWindow::ConnectControls() {
   connect(findChild<QPushButton*>(QStringLiteral("KILL")), &QPushButton::clicked, this,
           &SpeechControlWindow::Kill);
   connect(speakerVolume_, &QSpinBox::valueChanged, this, [this](int value) {
-    static_cast<void>(context_.settings.Set("SpeakerVolume", int64_t{value}));
+    context_.Store(kSpeakerVolumeSetting, int64_t{value});
     // Heard at once, as in the DSP control window.
     auto locked = context_.engine.Edit();
     locked.MixerConfig().speakerVolume = static_cast<uint16_t>(value);
     context_.engine.ApplyAudioRouting();
   });
-  connect(displaySpeed_, &QSpinBox::valueChanged, this, [this](int value) {
-    static_cast<void>(context_.settings.Set("DisplaySpeed", int64_t{value}));
-  });
+  connect(displaySpeed_, &QSpinBox::valueChanged, this,
+          [this](int value) { context_.Store(kDisplaySpeedSetting, int64_t{value}); });
 }
 
 void SpeechControlWindow::Apply() {

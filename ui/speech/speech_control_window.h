@@ -27,7 +27,7 @@ class EqSlider;
 // transmit processing (noise gate, limiter, compression, transmit AGC and the
 // seven-band equaliser). It opens hidden beside the DSP control window, on
 // the same place of the frame, and the two take turns: this one shows while
-// the engine is in transmit mode (1162) and hides again on 1163. Every change
+// the engine is in transmit mode (kEventTxOn) and hides again on kEventTxOff. Every change
 // of a control is copied into the engine's parameters under the engine lock.
 class SpeechControlWindow final : public AudioPanel, private PresetOwner {
   Q_OBJECT

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "data/startup/preserved_settings.h"
 #include "platform/serial/serial_port_names.h"
 #include "ui/transmit/program_launcher.h"
 #include "ui/transmit/rig_opening.h"
@@ -22,11 +23,11 @@ constexpr int kLastProgramKey = 633;   // Ctrl+F10
 }  // namespace
 
 std::string StoredPttDevice(const SettingsStore& settings) {
-  return PortDevice(settings.Text("ComPort"));
+  return PortDevice(settings.Get(kComPortSetting));
 }
 
 PttChoice StoredPttChoice(const SettingsStore& settings) {
-  const auto key = std::ranges::find(kMethodKeys, settings.Text("PttMethod"));
+  const auto key = std::ranges::find(kMethodKeys, settings.Get(kPttMethodSetting));
   PttChoice choice;
   choice.method = static_cast<PttMethod>(key == kMethodKeys.end() ? 0 : key - kMethodKeys.begin());
   switch (choice.method) {
@@ -35,37 +36,44 @@ PttChoice StoredPttChoice(const SettingsStore& settings) {
       choice.device = StoredPttDevice(settings);
       break;
     case PttMethod::kCat:
-      choice.rigModel = static_cast<int>(settings.Get<uint32_t>("RigModel"));
-      choice.device = settings.Text("RigPort");
-      choice.speed = static_cast<int>(settings.Get<uint32_t>("RigSpeed"));
+      choice.rigModel = static_cast<int>(settings.Get(kRigModelSetting));
+      choice.device = settings.Get(kRigPortSetting);
+      choice.speed = static_cast<int>(settings.Get(kRigSpeedSetting));
       break;
     case PttMethod::kCm108:
-      choice.device = settings.Text("Cm108Device");
+      choice.device = settings.Get(kCm108DeviceSetting);
       break;
     case PttMethod::kRigServer:
-      choice.server = settings.Text("RigServer");
+      choice.server = settings.Get(kRigServerSetting);
       break;
   }
   return choice;
 }
 
-bool StorePttChoice(SettingsStore& settings, const PttChoice& choice) {
-  const std::string method(kMethodKeys[static_cast<size_t>(choice.method)]);
-  if (!settings.Set("PttMethod", method)) return false;
+Status StorePttChoice(SettingsStore& settings, const PttChoice& choice) {
+  // The method's own values first: a value refused (a path too long, say)
+  // leaves the stored method keying as it did.
+  Status stored = Status::Ok();
   switch (choice.method) {
     case PttMethod::kSerialRts:
     case PttMethod::kSerialDtr:
-      return settings.Set("ComPort", choice.device).ok();
+      stored = settings.Set(kComPortSetting, choice.device);
+      break;
     case PttMethod::kCat:
-      return settings.Set("RigModel", int64_t{choice.rigModel}).ok() &&
-             settings.Set("RigPort", choice.device).ok() &&
-             settings.Set("RigSpeed", int64_t{choice.speed}).ok();
+      stored = settings.Set(kRigPortSetting, choice.device);
+      if (stored) stored = settings.Set(kRigModelSetting, choice.rigModel);
+      if (stored) stored = settings.Set(kRigSpeedSetting, choice.speed);
+      break;
     case PttMethod::kCm108:
-      return settings.Set("Cm108Device", choice.device).ok();
+      stored = settings.Set(kCm108DeviceSetting, choice.device);
+      break;
     case PttMethod::kRigServer:
-      return settings.Set("RigServer", choice.server).ok();
+      stored = settings.Set(kRigServerSetting, choice.server);
+      break;
   }
-  return false;
+  if (!stored) return stored;
+  return settings.Set(kPttMethodSetting,
+                      std::string(kMethodKeys[static_cast<size_t>(choice.method)]));
 }
 
 // The monitor's news arrive on its own thread; the windows hear of them on
@@ -103,11 +111,11 @@ void FrameTransmit::ForgetUnusablePort() {
   const std::string why = lines_.Open(choice).error;
   if (why.empty()) return;
   ReportFailure(QStringLiteral("Push-to-talk port forgotten: %1").arg(QString::fromStdString(why)));
-  (void)context_.settings.Set("ComPort", std::string());
+  context_.Store(kComPortSetting, std::string());
 }
 
 bool FrameTransmit::OpenPttPort() {
-  ptt_.SetTimeout(std::chrono::seconds(context_.settings.Get<uint16_t>("TxTimeout")));
+  ptt_.SetTimeout(std::chrono::seconds(context_.settings.Get(kTxTimeoutSetting)));
   const PttChoice choice = StoredPttChoice(context_.settings);
   if (ptt_.IsOpen() && opened_ == choice) return true;  // a rig held for its readings
   std::string why;
@@ -198,8 +206,8 @@ void FrameTransmit::SetTransmitMode(bool on) {
 
 void FrameTransmit::RunFunctionKeyProgram(int keyCode) {
   if (keyCode < kFirstProgramKey || keyCode > kLastProgramKey) return;
-  const std::string key = "F" + std::to_string(keyCode - kFirstProgramKey + 2) + "Prg";
-  RunProgram(QString::fromStdString(context_.settings.Text(key)));
+  const int key = kFirstSettingsFunctionKey + (keyCode - kFirstProgramKey);
+  RunProgram(QString::fromStdString(context_.settings.Get(FunctionKeySetting(key).program)));
 }
 
 void FrameTransmit::RunProgram(const QString& program) {
@@ -221,7 +229,7 @@ void FrameTransmit::Lost(const std::string& why) {
 }
 
 void FrameTransmit::TimedOut() {
-  const std::string seconds = std::to_string(context_.settings.Get<uint16_t>("TxTimeout"));
+  const std::string seconds = std::to_string(context_.settings.Get(kTxTimeoutSetting));
   (void)context_.messages.Show(kTimedOut, {}, seconds);
 }
 

@@ -88,12 +88,12 @@ class FrameTransmit final : public TransmitControl {
   VoiceKeyer& voiceKeyer_;
 };
 
-// The device path of the stored "ComPort" ("COMn:" read as a built-in port).
+// The device path of the stored COM port ("COMn:" read as a built-in port).
 std::string StoredPttDevice(const SettingsStore& settings);
 
 // The stored keying line, and storing one; the serial methods' port stays in
-// "ComPort".
+// the COM port setting.
 PttChoice StoredPttChoice(const SettingsStore& settings);
-[[nodiscard]] bool StorePttChoice(SettingsStore& settings, const PttChoice& choice);
+[[nodiscard]] Status StorePttChoice(SettingsStore& settings, const PttChoice& choice);
 
 }  // namespace sonarch

@@ -260,7 +260,11 @@ void HardwareInterfaceWindow::Save() {
       return Refuse(QString::fromStdString(why), *where[static_cast<int>(choice.method)]);
     }
   }
-  if (StorePttChoice(context_.settings, choice)) (void)context_.settings.Save();
+  if (Status stored = StorePttChoice(context_.settings, choice); !stored) {
+    (void)context_.messages.Show(kProgramErrorMessage, {}, stored.message());
+    return;
+  }
+  (void)context_.settings.Save();
   transmit_.ConnectRig();
   close();
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 
+#include "data/startup/preserved_settings.h"
 #include "ui/common/control_tip.h"
 #include "ui/common/help_window.h"
 #include "ui/common/window_keys.h"
@@ -53,7 +54,7 @@ ProgramKeyDialog::ProgramKeyDialog(UiContext& context, FrameTransmit& transmit, 
   program_->setMaxLength(kLongestProgram);
   SetTip(*program_, tr("Program started by Ctrl-F%1").arg(key));
   program_->setMinimumWidth(program_->fontMetrics().averageCharWidth() * (kLongestProgram + 2));
-  SetProgram(QString::fromStdString(context_.settings.Text(SettingKey(key))));
+  SetProgram(QString::fromStdString(context_.settings.Get(FunctionKeySetting(key).program)));
 
   auto* locate = Button(tr("..."), "LOOKUPFILE", tr("Select the program for this key"));
   connect(locate, &QPushButton::clicked, this, &ProgramKeyDialog::Locate);
@@ -98,7 +99,7 @@ void ProgramKeyDialog::Run() {
 }
 
 void ProgramKeyDialog::Save() {
-  if (context_.settings.Set(SettingKey(key_), Program().toStdString()))
+  if (context_.Store(FunctionKeySetting(key_).program, Program().toStdString()))
     (void)context_.settings.Save();
   accept();
 }

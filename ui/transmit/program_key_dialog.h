@@ -26,8 +26,6 @@ class ProgramKeyDialog final : public QDialog {
   void SetProgram(const QString& path);
   [[nodiscard]] QString Program() const;
 
-  [[nodiscard]] static std::string SettingKey(int key) { return "F" + std::to_string(key) + "Prg"; }
-
  protected:
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "data/startup/preserved_settings.h"
 #include "ui/common/control_tip.h"
 #include "ui/common/help_window.h"
 #include "ui/common/window_keys.h"
@@ -60,7 +61,7 @@ void ProgramKeysWindow::ShowPrograms() {
   for (int key = kFirstKey; key <= kLastKey; ++key) {
     QLineEdit* program = programs_[static_cast<size_t>(key - kFirstKey)];
     program->setText(
-        QString::fromStdString(context_.settings.Text(ProgramKeyDialog::SettingKey(key))));
+        QString::fromStdString(context_.settings.Get(FunctionKeySetting(key).program)));
     program->setCursorPosition(0);  // the start of a path says most
   }
 }

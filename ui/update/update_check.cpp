@@ -17,14 +17,6 @@
 namespace sonarch {
 namespace {
 
-// Placeholders until the maker publishes its update server: the reserved
-// ".invalid" domain never resolves, so nothing leaves the machine.
-constexpr const char* kDescriptionPlaceholder =
-    "https://updates.veltrane.invalid/sonarch/update.txt";
-constexpr const char* kChangesPlaceholder = "https://updates.veltrane.invalid/sonarch/changes.html";
-constexpr const char* kDownloadPlaceholder =
-    "https://updates.veltrane.invalid/sonarch/download.html";
-
 // A page is shown only from an https address, so a setting cannot hand the
 // desktop a local file or program to open.
 bool ShowPage(const std::string& address) {
@@ -66,14 +58,8 @@ std::optional<HttpsReply> FetchUnderProgress(HttpsRequest request, QWidget* pare
 }  // namespace
 
 Status RegisterUpdateSettings(SettingsStore& settings) {
-  const SettingSpec specs[] = {
-      {std::string(kWebUpdateCheckedKey), SettingType::kLong, int64_t{0}},
-      {std::string(kUpdateDescriptionKey), SettingType::kText, std::string(kDescriptionPlaceholder),
-       256},
-      {std::string(kUpdateChangesKey), SettingType::kText, std::string(kChangesPlaceholder), 256},
-      {std::string(kUpdateDownloadKey), SettingType::kText, std::string(kDownloadPlaceholder), 256},
-  };
-  for (const SettingSpec& spec : specs) {
+  for (const SettingSpec& spec : {kWebUpdateCheckedSetting.Spec(), kUpdateDescriptionSetting.Spec(),
+                                  kUpdateChangesSetting.Spec(), kUpdateDownloadSetting.Spec()}) {
     if (Status status = settings.Register(spec); !status) return status;
   }
   return Status::Ok();
@@ -82,9 +68,9 @@ Status RegisterUpdateSettings(SettingsStore& settings) {
 UpdateSource UpdateSourceFrom(const SettingsStore& settings) {
   const auto today = std::chrono::year_month_day(
       std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-  return {.description = settings.Text(kUpdateDescriptionKey),
-          .changes = settings.Text(kUpdateChangesKey),
-          .download = settings.Text(kUpdateDownloadKey),
+  return {.description = settings.Get(kUpdateDescriptionSetting),
+          .changes = settings.Get(kUpdateChangesSetting),
+          .download = settings.Get(kUpdateDownloadSetting),
           .caFile = {},
           .product = {.name = std::string(StartupSequence::kProductName),
                       .version = std::string(StartupSequence::kProductVersion),

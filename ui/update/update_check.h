@@ -13,11 +13,16 @@
 namespace sonarch {
 
 // The settings of the update check in SETTINGS.INI: the day of the last
-// weekly offer and the maker's three addresses.
-inline constexpr std::string_view kWebUpdateCheckedKey = "Web Update Checked";
-inline constexpr std::string_view kUpdateDescriptionKey = "UpdateDescriptionAddress";
-inline constexpr std::string_view kUpdateChangesKey = "UpdateChangesAddress";
-inline constexpr std::string_view kUpdateDownloadKey = "UpdateDownloadAddress";
+// weekly offer and the maker's three addresses. The addresses are
+// placeholders until the maker publishes its update server: the reserved
+// ".invalid" domain never resolves, so nothing leaves the machine.
+inline constexpr SettingKey<int32_t> kWebUpdateCheckedSetting{"Web Update Checked", 0};
+inline constexpr SettingKey<std::string> kUpdateDescriptionSetting{
+    "UpdateDescriptionAddress", "https://updates.veltrane.invalid/sonarch/update.txt", 256};
+inline constexpr SettingKey<std::string> kUpdateChangesSetting{
+    "UpdateChangesAddress", "https://updates.veltrane.invalid/sonarch/changes.html", 256};
+inline constexpr SettingKey<std::string> kUpdateDownloadSetting{
+    "UpdateDownloadAddress", "https://updates.veltrane.invalid/sonarch/download.html", 256};
 [[nodiscard]] Status RegisterUpdateSettings(SettingsStore& settings);
 
 // Where the check looks and what it compares against.

@@ -5,17 +5,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/startup/preserved_settings.h"
 #include "ui/common/control_tip.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/help_window.h"
 #include "ui/common/window_keys.h"
 
 namespace sonarch {
-namespace {
-
-constexpr std::string_view kNoUpdateInfoMsgKey = "NoUpdateInfoMsg";
-
-}  // namespace
+namespace {}  // namespace
 
 UpdateOfferWindow::UpdateOfferWindow(UiContext& context, UpdateSource source, QWidget* parent)
     : QDialog(parent),
@@ -66,10 +63,9 @@ UpdateOfferWindow::UpdateOfferWindow(UiContext& context, UpdateSource source, QW
   dontShow_->setObjectName("NOUPDATEINFOMSG");
   SetTip(*dontShow_, tr("Prevent this message from being displayed in the future (check "
                         "automatically)"));
-  dontShow_->setChecked(context_.settings.Integer(kNoUpdateInfoMsgKey) != 0);
-  connect(dontShow_, &QCheckBox::toggled, this, [this](bool on) {
-    (void)context_.settings.Set(kNoUpdateInfoMsgKey, int64_t{on ? 1 : 0});
-  });
+  dontShow_->setChecked(context_.settings.Get(kNoUpdateInfoMsgSetting) != 0);
+  connect(dontShow_, &QCheckBox::toggled, this,
+          [this](bool on) { context_.Store(kNoUpdateInfoMsgSetting, on ? 1 : 0); });
   layout->addWidget(dontShow_);
 }
 
@@ -90,14 +86,14 @@ void UpdateOfferWindow::CheckNow() {
 WeeklyUpdate WeeklyUpdateCheck(UiContext& context, const UpdateSource& source, bool connected,
                                int64_t today, QWidget* frame) {
   SettingsStore& settings = context.settings;
-  if (!connected || !WeeklyCheckDue(settings.Integer(kWebUpdateCheckedKey), today)) {
+  if (!connected || !WeeklyCheckDue(settings.Get(kWebUpdateCheckedSetting), today)) {
     return WeeklyUpdate::kNotDue;
   }
   // Kept on disk before the check, so a check that hangs or fails is not
   // offered again at every start.
-  (void)settings.Set(kWebUpdateCheckedKey, today);
+  context.Store(kWebUpdateCheckedSetting, today);
   (void)settings.Save();
-  if (settings.Integer(kNoUpdateInfoMsgKey) != 0) {
+  if (settings.Get(kNoUpdateInfoMsgSetting) != 0) {
     (void)RunUpdateCheck(context.messages, source, UpdateMode::kAutomatic, frame);
     return WeeklyUpdate::kChecked;
   }

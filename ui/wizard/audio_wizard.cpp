@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/startup/ini_file.h"
+#include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
 #include "settings/engine_settings_keys.h"
 #include "ui/common/dialog_units.h"
@@ -29,7 +30,6 @@ constexpr uint16_t kMessageOtherRate = 1038;
 constexpr uint16_t kMessageNoMixer = 1041;
 constexpr uint16_t kMessageBadDevice = 1042;
 constexpr uint16_t kMessageWizardFailed = 1048;
-constexpr uint16_t kMessageGeneral = 1046;
 
 class WaitCursor {
  public:
@@ -539,14 +539,16 @@ void AudioWizard::Apply(const WizardSettings& settings) {
 
 void AudioWizard::Persist() {
   static constexpr std::string_view kWizardKeys[] = {
-      "Mixer",    "MixerLine",   "MixerLineBoost", "InputLevel",         "SampleRate",
-      "Record16", "RecordEvent", "BufferTime",     "BypassVolumeFactor", "SpeakerVolume",
+      kMixerSetting.name,         kMixerLineSetting.name,  kMixerLineBoostSetting.name,
+      kInputLevelSetting.name,    kSampleRateSetting.name, kRecord16Setting.name,
+      kRecordEventSetting.name,   kBufferTimeSetting.name, kBypassVolumeFactorSetting.name,
+      kSpeakerVolumeSetting.name,
   };
   const Status kept = [this] {
     auto locked = engine_.Edit();
     return StoreEngineSettings(locked, kWizardKeys, context_.settings);
   }();
-  if (!kept) context_.messages.Show(kMessageGeneral, {}, kept.message());
+  if (!kept) context_.messages.Show(kProgramErrorMessage, {}, kept.message());
 }
 
 }  // namespace sonarch

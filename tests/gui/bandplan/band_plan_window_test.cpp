@@ -18,6 +18,7 @@
 #include "common/unvoiced_controls.h"
 #include "data/bandplan/band_graph.h"
 #include "data/catalogue/table_catalogue.h"
+#include "data/startup/preserved_settings.h"
 #include "data/upgrade/shipped_container.h"
 #include "frame/frame_rig.h"
 #include "ui/bandplan/band_graph_window.h"
@@ -37,7 +38,7 @@ struct BandPlanRig : FrameRig {
   // Opens the frame with `plan` (in the data folder) as the current band plan.
   bool OpenWith(const std::string& plan) {
     if (!installed || !Open()) return false;
-    return settings.Set("BandPlanFile", plan.empty() ? plan : (folder / plan).string()).ok();
+    return settings.Set(kBandPlanFileSetting, plan.empty() ? plan : (folder / plan).string()).ok();
   }
   BandPlanWindow* OpenWindow() {
     return qobject_cast<BandPlanWindow*>(OpenBandPlanWindow(context, frame.get()));
@@ -227,7 +228,7 @@ class BandPlanWindowTest : public QObject {
     QVERIFY2(QFileInfo(offered).fileName().startsWith("IARU Region "), qPrintable(offered));
     QCOMPARE(window->windowTitle(), QStringLiteral("Browse Band Plan Items - My Plan"));
     QVERIFY(std::filesystem::exists(rig.folder / "My Plan.rab"));
-    QCOMPARE(rig.settings.Get<std::string>("BandPlanFile"), (rig.folder / "My Plan.rab").string());
+    QCOMPARE(rig.settings.Get(kBandPlanFileSetting), (rig.folder / "My Plan.rab").string());
     QCOMPARE(window->browser().RowCount(), size_t{0});
     QCOMPARE(Control<QComboBox>(window, "ShowBand")->count(), 1);  // "ALL"
 
@@ -238,8 +239,7 @@ class BandPlanWindowTest : public QObject {
     window->SelectBandPlan();
     QCOMPARE(window->windowTitle(), QStringLiteral("Browse Band Plan Items - IARU Region 2"));
     QCOMPARE(window->browser().RowCount(), SegmentsIn(rig, "IARU Region 2.rab"));
-    QCOMPARE(rig.settings.Get<std::string>("BandPlanFile"),
-             (rig.folder / "IARU Region 2.rab").string());
+    QCOMPARE(rig.settings.Get(kBandPlanFileSetting), (rig.folder / "IARU Region 2.rab").string());
   }
 
   void AFileThatCannotBeOpenedIsReported() {
@@ -254,10 +254,11 @@ class BandPlanWindowTest : public QObject {
     OnModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
     QVERIFY(rig.OpenWindow() == nullptr);
     QVERIFY(rig.sink.Saw("Error opening Band Plan file"));
-    QCOMPARE(rig.settings.Get<std::string>("BandPlanFile"), (rig.folder / "Broken.rab").string());
+    QCOMPARE(rig.settings.Get(kBandPlanFileSetting), (rig.folder / "Broken.rab").string());
 
     // From the window, the previous plan stays after a notice.
-    QVERIFY(rig.settings.Set("BandPlanFile", (rig.folder / "IARU Region 3.rab").string()).ok());
+    QVERIFY(
+        rig.settings.Set(kBandPlanFileSetting, (rig.folder / "IARU Region 3.rab").string()).ok());
     BandPlanWindow* window = rig.OpenWindow();
     QVERIFY(window != nullptr);
     rig.sink.titles.clear();

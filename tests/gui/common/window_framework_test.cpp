@@ -4,9 +4,11 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/engine_events.h"
 #include "support/allocation_counter.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/numbered_event.h"
+#include "ui/common/window_events.h"
 #include "ui/common/window_slots.h"
 
 namespace sonarch {
@@ -45,10 +47,10 @@ class WindowFrameworkTest : public QObject {
     ClientSlots clients;
     WindowRegistry registry(clients);
     RecordingWindow window(registry, Client::DspControl);
-    std::thread engine([&] { clients.Post(Client::DspControl, 1135, 1); });
+    std::thread engine([&] { clients.Post(Client::DspControl, kEventLevel, 1); });
     engine.join();
     QTRY_COMPARE(window.received.size(), std::size_t{1});
-    QCOMPARE(window.received[0].first, 1135);
+    QCOMPARE(window.received[0].first, kEventLevel);
     QCOMPARE(window.received[0].second, 1);
   }
 
@@ -61,7 +63,7 @@ class WindowFrameworkTest : public QObject {
     window.received.reserve(400);
     constexpr int kBurst = 100;
     const auto burst = [&] {
-      for (int i = 0; i < kBurst; ++i) clients.Post(Client::Recorder, 1135, 0);
+      for (int i = 0; i < kBurst; ++i) clients.Post(Client::Recorder, kEventLevel, 0);
     };
     burst();
     QCoreApplication::sendPostedEvents(&window);
@@ -87,7 +89,8 @@ class WindowFrameworkTest : public QObject {
     ClientSlots clients;
     WindowRegistry registry(clients);
     RecordingWindow window(registry, Client::Recorder);
-    for (int i = 0; i < 1000; ++i) clients.Post(Client::Recorder, 1135, static_cast<uint8_t>(i));
+    for (int i = 0; i < 1000; ++i)
+      clients.Post(Client::Recorder, kEventLevel, static_cast<uint8_t>(i));
     QCoreApplication::sendPostedEvents(&window);
     QCOMPARE(window.received.size(), std::size_t{1000});
     QCOMPARE(window.received.back().second, 999 % 256);
@@ -100,7 +103,7 @@ class WindowFrameworkTest : public QObject {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     QVERIFY(CloseAndWait(window, [&] { return !clients.IsFilled(Client::Recorder); }));
-    QVERIFY(!clients.Post(Client::Recorder, 1146, 0));
+    QVERIFY(!clients.Post(Client::Recorder, kEventRecordStopped, 0));
     QVERIFY(registry.Window(Client::Recorder) == nullptr);
   }
 
@@ -112,7 +115,7 @@ class WindowFrameworkTest : public QObject {
     QCOMPARE(registry.Window(WindowSlot::Display), display);
     delete display;
     QVERIFY(registry.Window(WindowSlot::Display) == nullptr);
-    QVERIFY(!registry.Post(WindowSlot::Display, 1137));
+    QVERIFY(!registry.Post(WindowSlot::Display, kEventRedraw));
   }
 
   void DialogUnitsScaleWithTheFont() {

@@ -21,6 +21,7 @@
 #include "app/batch_tones.h"
 #include "common/unvoiced_controls.h"
 #include "data/catalogue/morse_code_table.h"
+#include "data/startup/preserved_settings.h"
 #include "data/upgrade/shipped_container.h"
 #include "engine/engine_error.h"
 #include "engine/wave_file_format.h"
@@ -149,7 +150,7 @@ class CwControlWindowTest : public QObject {
     QVERIFY(display != nullptr && display->isVisible());
     QCOMPARE(display->width(), 600);
     QVERIFY(display->y() > cw->y() + cw->height() - 1);
-    QCOMPARE(rig.settings.Get<int>("DisplayWindow"), 7);
+    QCOMPARE(rig.settings.Get(kDisplayWindowSetting), 7);
     QTRY_VERIFY(!rig.Find<QAction>("CWCTRL")->isEnabled());
 
     QTest::keyClick(cw, Qt::Key_Escape);  // ignored
@@ -160,7 +161,7 @@ class CwControlWindowTest : public QObject {
     QVERIFY(!rig.clients.IsFilled(Client::CwControl));
     QVERIFY(rig.windows.Window(WindowSlot::CwDisplay) == nullptr);
     QVERIFY(!rig.engine.Running());
-    QCOMPARE(rig.settings.Get<int>("DisplayWindow"), 0);
+    QCOMPARE(rig.settings.Get(kDisplayWindowSetting), 0);
   }
 
   // No synthesizer and a sound card that cannot play: the keyer has no
@@ -191,7 +192,7 @@ class CwControlWindowTest : public QObject {
   void MissingMorseTableIsReportedAndF3SendsItsText() {
     FrameRig rig;
     QVERIFY(rig.Open());
-    QVERIFY(rig.settings.Set("F3Text", std::string("cq  test")));
+    QVERIFY(rig.settings.Set(FunctionKeySetting(3).text, std::string("cq  test")));
     CwControlWindow* cw = OpenCw(rig);
     QVERIFY(cw != nullptr);
     QTRY_VERIFY(rig.engine.Running());
@@ -207,8 +208,8 @@ class CwControlWindowTest : public QObject {
     FrameRig rig;
     QVERIFY(rig.Open());
     InstallMorseTable(rig);
-    QVERIFY(rig.settings.Set("CWCharSpeed", int64_t{20}));
-    QVERIFY(rig.settings.Set("CWWordSpeed", int64_t{20}));
+    QVERIFY(rig.settings.Set(kCwCharSpeedSetting, int64_t{20}));
+    QVERIFY(rig.settings.Set(kCwWordSpeedSetting, int64_t{20}));
     CwControlWindow* cw = OpenCw(rig);
     QTRY_VERIFY(rig.engine.Running());
     auto* send = Control<QTextEdit>(cw, "SNDDISPLAY");
@@ -232,7 +233,7 @@ class CwControlWindowTest : public QObject {
     QVERIFY(rig.Open());
     InstallMorseTable(rig);
     const std::string longMacro(70, 'A');
-    QVERIFY(rig.settings.Set("F10Text", longMacro));
+    QVERIFY(rig.settings.Set(FunctionKeySetting(10).text, longMacro));
     CwControlWindow* cw = OpenCw(rig);
     QTRY_VERIFY(rig.engine.Running());
     QString title;
@@ -250,7 +251,7 @@ class CwControlWindowTest : public QObject {
     QCOMPARE(title, QStringLiteral("F10 Function Key Text"));
     QVERIFY2(silent.isEmpty(), qPrintable(silent));
     QCOMPARE(line.size(), 62);
-    QCOMPARE(rig.settings.Text("F10Text"), std::string(62, 'A'));
+    QCOMPARE(rig.settings.Get(FunctionKeySetting(10).text), std::string(62, 'A'));
     QVERIFY(Text(cw, "SNDDISPLAY").isEmpty());
     cw->close();
   }
@@ -309,7 +310,7 @@ class CwControlWindowTest : public QObject {
     InstallMorseTable(rig);
     const auto joystick = rig.folder / "js0";
     QCOMPARE(::mkfifo(joystick.c_str(), 0600), 0);
-    QVERIFY(rig.settings.Set("PaddleJoystick", joystick.string()));
+    QVERIFY(rig.settings.Set(kPaddleJoystickSetting, joystick.string()));
     CwControlWindow* cw = OpenCw(rig);
     QTRY_VERIFY(rig.engine.Running());
     QCOMPARE(Text(cw, "PADDLES"), QStringLiteral("Paddles"));
@@ -337,8 +338,8 @@ class CwControlWindowTest : public QObject {
 
     Control<QSpinBox>(cw, "CWCHARSPEED")->setValue(30);
     Control<QCheckBox>(cw, "RIGHTHANDEDKEY")->click();
-    QCOMPARE(rig.settings.Get<int>("CWCharSpeed"), 30);
-    QCOMPARE(rig.settings.Get<int>("RightHandedKey"), 0);
+    QCOMPARE(rig.settings.Get(kCwCharSpeedSetting), 30);
+    QCOMPARE(rig.settings.Get(kRightHandedKeySetting), 0);
     cw->close();
     QTRY_VERIFY(!rig.engine.Running());
   }
@@ -351,7 +352,7 @@ class CwControlWindowTest : public QObject {
     QVERIFY(rig.Open());
     const std::filesystem::path wav = KeyedMessage(rig);
     QVERIFY(!wav.empty());
-    QVERIFY(rig.settings.Set("DSPWaveInputFile", wav.string()));
+    QVERIFY(rig.settings.Set(kDspWaveInputFileSetting, wav.string()));
     {
       auto locked = rig.engine.Edit();
       locked->fileInputMode = 1;

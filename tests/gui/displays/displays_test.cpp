@@ -286,7 +286,7 @@ class DisplaysTest : public QObject {
     QVERIFY(Child(frequency, "POS:32") == nullptr);
     QTest::mouseClick(Child(frequency, "POS:33"), Qt::LeftButton);
     QCOMPARE(frequency->PendingDropText(), Child(frequency, "POS:33")->toolTip());
-    QCOMPARE(rig.settings.Get<int>("VerticalFreqDisplay"), 0);
+    QCOMPARE(rig.settings.Get(kVerticalFreqDisplaySetting), 0);
     // Its orientation button asks the frame for the other display.
     static_cast<QToolButton*>(Child(frequency, "VERTICAL"))->click();
     QTRY_COMPARE(rig.frame.Count(kEventSwitchOrientation), 1);
@@ -296,7 +296,7 @@ class DisplaysTest : public QObject {
     DisplayRig rig;
     auto* vertical = rig.Open<VerticalFrequencyDisplay>(5);
     QCOMPARE(rig.registry.Window(WindowSlot::Display), vertical);
-    QCOMPARE(rig.settings.Get<int>("VerticalFreqDisplay"), 1);
+    QCOMPARE(rig.settings.Get(kVerticalFreqDisplaySetting), 1);
     QCOMPARE(vertical->windowTitle(), QStringLiteral("Frequency Display (output on bottom)"));
     QVERIFY(CloseAndWait(vertical,
                          [&] { return rig.registry.Window(WindowSlot::Display) == nullptr; }));

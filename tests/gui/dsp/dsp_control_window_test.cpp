@@ -9,11 +9,14 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "data/startup/preserved_settings.h"
 #include "dsp_window_fixture.h"
+#include "engine/engine_events.h"
 #include "engine/wave_file_format.h"
 #include "platform/audio/demo_signal.h"
 #include "platform/mixer/simulated_mixer.h"
 #include "ui/common/frequency_text.h"
+#include "ui/common/window_events.h"
 #include "ui/displays/bar_display.h"
 #include "ui/displays/display_factory.h"
 
@@ -67,7 +70,7 @@ class DspControlWindowTest : public QObject {
   void Open() {
     window_ = new DspControlWindow(world_->context, &world_->frame);
     window_->show();
-    QTRY_VERIFY(world_->frame.Received(1127));
+    QTRY_VERIFY(world_->frame.Received(kEventDspOpened));
     QCoreApplication::processEvents();
   }
 
@@ -242,7 +245,7 @@ class DspControlWindowTest : public QObject {
     QCOMPARE(p.rejectBelowBin, uint16_t{55});  // 300 Hz, truncated
     QCOMPARE(p.lmsTaps, uint8_t{30});
     QCOMPARE(p.lmsDelay, uint8_t{7});  // the preset's own delay, not a third
-    QTRY_VERIFY(world_->frame.Received(1135));
+    QTRY_VERIFY(world_->frame.Received(kEventLevel));
 
     Control<QPushButton>("ALLOFF")->click();
     QVERIFY(!Control<QCheckBox>("LOC:AGC")->isChecked());
@@ -280,7 +283,7 @@ class DspControlWindowTest : public QObject {
     QCOMPARE(Control<QComboBox>("PRESET:2")->findText("DEFAULT"), -1);
     window_->close();
     QTRY_VERIFY(window_.isNull());
-    QVERIFY(world_->frame.Received(1128));
+    QVERIFY(world_->frame.Received(kEventDspClosed));
     QVERIFY(!world_->harness.clients.IsFilled(Client::DspControl));
 
     // The next start of the frame.
@@ -360,16 +363,16 @@ class DspControlWindowTest : public QObject {
     QVERIFY(!Control<QCheckBox>("LOC:BYPASSDSP")->isChecked());
     world_->harness.Step(20 * kNewSamples);
     QVERIFY(!world_->harness.card.TakePlayback().empty());
-    QTRY_VERIFY(world_->frame.Received(1135) ||
+    QTRY_VERIFY(world_->frame.Received(kEventLevel) ||
                 Parameters().suspendState == SuspendState::kRunning);
     // The engine's new results keep the check box as the engine has it.
-    PostNumberedEvent(window_, 1135);
+    PostNumberedEvent(window_, kEventLevel);
     QTRY_VERIFY(!Control<QCheckBox>("LOC:BYPASSDSP")->isChecked());
   }
 
   void RecordWritesTheProcessedOutput() {
     const auto file = world_->folder.path() / "out.wav";
-    QVERIFY(world_->settings.Set("DSPWaveOutputFile", file.string()));
+    QVERIFY(world_->settings.Set(kDspWaveOutputFileSetting, file.string()));
     Control<QPushButton>("RECORD")->click();  // bypassed: ignored
     QCOMPARE(Parameters().dspOutputToFile, uint8_t{0});
     Control<QCheckBox>("LOC:BYPASSDSP")->click();
@@ -423,9 +426,9 @@ class DspControlWindowTest : public QObject {
   }
 
   void TransmitModeHidesAndShowsTheWindow() {
-    PostNumberedEvent(window_, 1162);
+    PostNumberedEvent(window_, kEventTxOn);
     QTRY_VERIFY(window_->isHidden());
-    PostNumberedEvent(window_, 1163);
+    PostNumberedEvent(window_, kEventTxOff);
     QTRY_VERIFY(window_->isVisible());
   }
 
@@ -434,7 +437,7 @@ class DspControlWindowTest : public QObject {
     QTRY_VERIFY(window_.isNull());
     const auto input = world_->folder.path() / "in.wav";
     WriteDemoWave(input, 11024, 2.0);
-    QVERIFY(world_->settings.Set("DSPWaveInputFile", input.string()));
+    QVERIFY(world_->settings.Set(kDspWaveInputFileSetting, input.string()));
     {
       auto locked = world_->harness.engine.Edit();
       locked->fileInputMode = 1;
@@ -444,7 +447,7 @@ class DspControlWindowTest : public QObject {
     QVERIFY(!Control<QCheckBox>("LOC:BYPASSDSP")->isEnabled());
     QVERIFY(Parameters().suspendState == SuspendState::kRunning);
     Control<QPushButton>("PLAY")->click();
-    QTRY_VERIFY(world_->frame.Received(1153));
+    QTRY_VERIFY(world_->frame.Received(kEventInputStarted));
     // The frame's idle callback.
     for (int i = 0; i < 2000 && world_->harness.host.inputDoneBoxes == 0; ++i) {
       world_->harness.engine.PumpFileInput();
@@ -462,8 +465,8 @@ class DspControlWindowTest : public QObject {
     const auto input = world_->folder.path() / "in.wav";
     const auto output = world_->folder.path() / "processed.wav";
     WriteDemoWave(input, 11024, 2.0);
-    QVERIFY(world_->settings.Set("DSPWaveInputFile", input.string()));
-    QVERIFY(world_->settings.Set("DSPWaveOutputFile", output.string()));
+    QVERIFY(world_->settings.Set(kDspWaveInputFileSetting, input.string()));
+    QVERIFY(world_->settings.Set(kDspWaveOutputFileSetting, output.string()));
     {
       auto locked = world_->harness.engine.Edit();
       locked->fileInputMode = 1;

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <fstream>
 
+#include "data/startup/preserved_settings.h"
 #include "dsp/dsp_window_fixture.h"
 
 namespace sonarch {
@@ -61,8 +62,9 @@ class DspFileSelectionTest : public QObject {
   void cleanup() { world_.reset(); }
 
   void NamesAreNormalisedAndTheChecksSwitchTheEngine() {
-    QVERIFY(world_->settings.Set("DSPWaveInputFile", (world_->folder.path() / "take").string()));
-    QVERIFY(world_->settings.Set("DSPWaveOutputFile", std::string(".WAV")));
+    QVERIFY(
+        world_->settings.Set(kDspWaveInputFileSetting, (world_->folder.path() / "take").string()));
+    QVERIFY(world_->settings.Set(kDspWaveOutputFileSetting, std::string(".WAV")));
     DspFileSelection dialog(world_->context, DspFileSelection::Form::kInputAndOutput);
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("DSP Wave File Selection"));
@@ -70,7 +72,7 @@ class DspFileSelectionTest : public QObject {
     const QString output = Control<QLineEdit>(dialog, "OUTWAVE")->text();
     QVERIFY(output.endsWith(QStringLiteral("/DSPOut.wav")));
     QVERIFY(QFileInfo(output).isAbsolute());
-    QCOMPARE(QString::fromStdString(world_->settings.Text("DSPWaveOutputFile")), output);
+    QCOMPARE(QString::fromStdString(world_->settings.Get(kDspWaveOutputFileSetting)), output);
 
     auto* lookUpInput = Control<QPushButton>(dialog, "LOOKUPINPUTFILE");
     auto* lookUpOutput = Control<QPushButton>(dialog, "LOOKUPOUTPUTFILE");
@@ -90,8 +92,8 @@ class DspFileSelectionTest : public QObject {
 
   void TheSameFileForBothCannotBeLeft() {
     const std::string same = (world_->folder.path() / "same.wav").string();
-    QVERIFY(world_->settings.Set("DSPWaveInputFile", same));
-    QVERIFY(world_->settings.Set("DSPWaveOutputFile", same));
+    QVERIFY(world_->settings.Set(kDspWaveInputFileSetting, same));
+    QVERIFY(world_->settings.Set(kDspWaveOutputFileSetting, same));
     {
       auto locked = world_->harness.engine.Edit();
       locked->fileInputMode = 1;
@@ -117,7 +119,7 @@ class DspFileSelectionTest : public QObject {
   }
 
   void AMissingInputNameKeepsItOpenWhileFileInputIsOn() {
-    QVERIFY(world_->settings.Set("DSPWaveInputFile", std::string(".wav")));
+    QVERIFY(world_->settings.Set(kDspWaveInputFileSetting, std::string(".wav")));
     DspFileSelection dialog(world_->context, DspFileSelection::Form::kInputAndOutput);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -138,7 +140,7 @@ class DspFileSelectionTest : public QObject {
   }
 
   void TheRecordFileFormNamesOnlyTheOutput() {
-    QVERIFY(world_->settings.Set("DSPWaveOutputFile", std::string()));
+    QVERIFY(world_->settings.Set(kDspWaveOutputFileSetting, std::string()));
     DspFileSelection dialog(world_->context, DspFileSelection::Form::kRecordFile);
     dialog.show();
     QCOMPARE(dialog.objectName(), QStringLiteral("GetDSPRecordFile"));

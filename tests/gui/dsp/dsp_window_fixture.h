@@ -16,12 +16,13 @@
 #include "support/engine_harness.h"
 #include "ui/common/numbered_event.h"
 #include "ui/common/ui_context.h"
+#include "ui/common/window_events.h"
 #include "ui/common/window_slots.h"
 
 namespace sonarch {
 
-// The main frame's side of the DSP window: it starts the engine on 1127
-// and stops it on 1128, and keeps every numbered event it receives.
+// The main frame's side of the DSP window: it starts the engine on kEventDspOpened
+// and stops it on kEventDspClosed, and keeps every numbered event it receives.
 class FrameStandIn final : public QWidget {
  public:
   explicit FrameStandIn(AudioEngine& engine) : engine_(engine) { resize(900, 500); }
@@ -36,8 +37,8 @@ class FrameStandIn final : public QWidget {
     if (event->type() != NumberedEvent::Type()) return;
     const int number = static_cast<NumberedEvent*>(event)->number();
     received.push_back(number);
-    if (number == 1127) engineStarted = engine_.InitEngine();
-    if (number == 1128) engine_.ShutdownEngine();
+    if (number == kEventDspOpened) engineStarted = engine_.InitEngine();
+    if (number == kEventDspClosed) engine_.ShutdownEngine();
   }
 
  public:

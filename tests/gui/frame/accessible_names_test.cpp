@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "common/unvoiced_controls.h"
+#include "data/startup/preserved_settings.h"
 #include "data/upgrade/shipped_container.h"
 #include "frame/frame_rig.h"
 #include "ui/frame/command.h"
@@ -140,12 +141,15 @@ class AccessibleNamesTest : public QObject {
       QDir::setCurrent(previous);
       QVERIFY(rig.Open());
       rig.CompleteAudioSetup();
-      (void)rig.settings.Set(
-          std::string(kUpdateDescriptionKey),
-          "https://127.0.0.1:" + std::to_string(silentServer.serverPort()) + "/update.txt");
-      (void)rig.settings.Set("DisplayWindow", int64_t{0});
+      QVERIFY(
+          rig.settings
+              .Set(kUpdateDescriptionSetting,
+                   "https://127.0.0.1:" + std::to_string(silentServer.serverPort()) + "/update.txt")
+              .ok());
+      QVERIFY(rig.settings.Set(kDisplayWindowSetting, int64_t{0}).ok());
       // The DSP window's first opening brings its hint, a modal of its own.
-      if (command == Command::DspCtrl) (void)rig.settings.Set("NoDSPInfoMsg", int64_t{0});
+      if (command == Command::DspCtrl)
+        QVERIFY(rig.settings.Set(kNoDspInfoMsgSetting, int64_t{0}).ok());
       if (ShowsInADisplay(command)) {
         rig.Find<QAction>("DSPCTRL")->trigger();
         QTRY_VERIFY(rig.engine.Running());

@@ -12,6 +12,7 @@
 
 #include "data/startup/error_catalogue.h"
 #include "data/startup/ini_file.h"
+#include "data/startup/preserved_settings.h"
 #include "data/startup/settings_store.h"
 #include "data/startup/startup_sequence.h"
 #include "engine/audio_engine.h"
@@ -21,6 +22,7 @@
 #include "platform/serial/simulated_serial.h"
 #include "ui/common/frame_engine_host.h"
 #include "ui/common/numbered_event.h"
+#include "ui/common/window_events.h"
 #include "ui/common/window_slots.h"
 #include "ui/displays/display_factory.h"
 #include "ui/frame/main_frame.h"
@@ -66,7 +68,7 @@ class RecordingSink final : public MessageSink {
 };
 
 // A window that records its numbered events. It can hold an engine client
-// slot or a frame slot; a display posts 1131/1132 like the real ones.
+// slot or a frame slot; a display posts kEventDisplayOpened/kEventDisplayClosed like the real ones.
 class EventWindow final : public QWidget {
  public:
   EventWindow(WindowRegistry& windows, QWidget* parent) : QWidget(parent), windows_(windows) {
@@ -79,7 +81,7 @@ class EventWindow final : public QWidget {
   void HoldDisplay() {
     display_ = true;
     windows_.Fill(WindowSlot::Display, this);
-    PostNumberedEvent(windows_.Window(Client::MainFrame), 1131);
+    PostNumberedEvent(windows_.Window(Client::MainFrame), kEventDisplayOpened);
   }
   [[nodiscard]] bool Received(int number, int parameter = -1) const {
     for (const auto& [n, p] : received)
@@ -98,7 +100,7 @@ class EventWindow final : public QWidget {
     if (client_) windows_.Unregister(*client_);
     if (display_) {
       windows_.Clear(WindowSlot::Display);
-      PostNumberedEvent(windows_.Window(Client::MainFrame), 1132);
+      PostNumberedEvent(windows_.Window(Client::MainFrame), kEventDisplayClosed);
     }
     QWidget::closeEvent(event);
   }
@@ -142,16 +144,16 @@ struct FrameRig {
                               .upgrade = upgradeServices,
                               .internetConnected = [this] { return online; }});
     if (!frame->Open()) return false;
-    (void)settings.Set("NoDSPInfoMsg", int64_t{1});
+    if (!settings.Set(kNoDspInfoMsgSetting, 1)) return false;
     frame->show();
     return QTest::qWaitForWindowExposed(frame.get());
   }
 
   // Settings under which AudioSetupValid passes on the virtual card.
   void CompleteAudioSetup() {
-    (void)settings.Set("Mixer", std::string(VirtualSoundCard::kName));
-    (void)settings.Set("MixerLine", std::string("Line-In"));
-    (void)settings.Set("InputLevel", int64_t{30000});
+    QVERIFY(settings.Set(kMixerSetting, std::string(VirtualSoundCard::kName)).ok());
+    QVERIFY(settings.Set(kMixerLineSetting, std::string("Line-In")).ok());
+    QVERIFY(settings.Set(kInputLevelSetting, int64_t{30000}).ok());
     frame->SetAudioSetupDone(true);
   }
 

@@ -18,6 +18,8 @@
 #include <thread>
 
 #include "data/catalogue/table_catalogue.h"
+#include "data/startup/preserved_settings.h"
+#include "engine/engine_events.h"
 #include "engine/wave_file_format.h"
 #include "frame/frame_rig.h"
 #include "settings/preset_book.h"
@@ -87,7 +89,7 @@ class MainFrameTest : public QObject {
   void DspHintCanBeTurnedOff() {
     FrameRig rig;
     QVERIFY(rig.Open());
-    (void)rig.settings.Set("NoDSPInfoMsg", int64_t{0});
+    QVERIFY(rig.settings.Set(kNoDspInfoMsgSetting, int64_t{0}).ok());
     // The hint is modal: answer it once it shows.
     QTimer answer;
     QString shown;
@@ -105,7 +107,7 @@ class MainFrameTest : public QObject {
     OpenDsp(rig);
     QTRY_VERIFY(rig.engine.Running());
     QCOMPARE(shown, QStringLiteral("DSPInfoMsg"));
-    QCOMPARE(rig.settings.Get<int>("NoDSPInfoMsg"), 1);
+    QCOMPARE(rig.settings.Get(kNoDspInfoMsgSetting), 1);
   }
 
   void DspOpenedAndClosedSwitchTheCommands() {
@@ -151,7 +153,7 @@ class MainFrameTest : public QObject {
       QVERIFY2(!Enabled(rig, off), off);
     QVERIFY(Enabled(rig, "WIZARDCTRL"));
     QVERIFY(rig.frame->IdleCallbackRunning());
-    QCOMPARE(rig.settings.Get<int>("DisplayWindow"), 7);
+    QCOMPARE(rig.settings.Get(kDisplayWindowSetting), 7);
 
     QVERIFY(rig.engine.Running());
     cw->close();
@@ -160,7 +162,7 @@ class MainFrameTest : public QObject {
     for (const char* on : {"DSPCTRL", "CWCTRL", "RECORDCTRL", "WIZARDCTRL", "HARDWAREINTERFACE"})
       QVERIFY2(Enabled(rig, on), on);
     QVERIFY(!rig.frame->IdleCallbackRunning());
-    QCOMPARE(rig.settings.Get<int>("DisplayWindow"), 0);
+    QCOMPARE(rig.settings.Get(kDisplayWindowSetting), 0);
   }
 
   // The recording window runs the engine while it is open; what it notes
@@ -193,12 +195,12 @@ class MainFrameTest : public QObject {
     QTRY_VERIFY(rig.sink.Saw("Sound Card Initialization"));
     QTRY_VERIFY(rig.clients.IsFilled(Client::WizardCheck));
     QVERIFY(!rig.clients.IsFilled(Client::DspControl));
-    QTRY_VERIFY(!Enabled(rig, "DSPCTRL"));  // 1155: the wizard holds the card
+    QTRY_VERIFY(!Enabled(rig, "DSPCTRL"));  // kEventWizardOpened: the wizard holds the card
     rig.windows.Window(Client::WizardCheck)->close();
     QTRY_VERIFY(Enabled(rig, "DSPCTRL"));
   }
 
-  // 1156 with parameter 1: the wizard completed, so the DSP window opens
+  // kEventWizardClosed with parameter 1: the wizard completed, so the DSP window opens
   // without asking for it again.
   void ACompletedWizardLetsTheDspWindowOpen() {
     FrameRig rig;
@@ -218,7 +220,7 @@ class MainFrameTest : public QObject {
     FrameRig rig;
     QVERIFY(rig.Open());
     rig.CompleteAudioSetup();
-    (void)rig.settings.Set("DisplayWindow", int64_t{0});
+    QVERIFY(rig.settings.Set(kDisplayWindowSetting, int64_t{0}).ok());
     rig.Find<QAction>("DSPCTRL")->trigger();
     QVERIFY(rig.clients.IsFilled(Client::DspControl));
     QTRY_VERIFY(rig.engine.Running());
@@ -237,7 +239,7 @@ class MainFrameTest : public QObject {
     FrameRig rig;
     QVERIFY(rig.Open());
     rig.CompleteAudioSetup();
-    (void)rig.settings.Set("DisplayWindow", int64_t{0});
+    QVERIFY(rig.settings.Set(kDisplayWindowSetting, int64_t{0}).ok());
     rig.Find<QAction>("DSPCTRL")->trigger();
     QWidget* dsp = rig.windows.Window(Client::DspControl);
     QWidget* speech = rig.windows.Window(Client::SpeechControl);
@@ -279,7 +281,7 @@ class MainFrameTest : public QObject {
     rig.card.SetSource(std::make_unique<RecordingSource>(std::move(demo), true));
     QVERIFY(rig.Open());
     rig.CompleteAudioSetup();
-    (void)rig.settings.Set("DisplayWindow", int64_t{0});
+    QVERIFY(rig.settings.Set(kDisplayWindowSetting, int64_t{0}).ok());
     rig.Find<QAction>("DSPCTRL")->trigger();
     QTRY_VERIFY(rig.engine.Running());
     QWidget* dsp = rig.windows.Window(Client::DspControl);
@@ -310,7 +312,7 @@ class MainFrameTest : public QObject {
     rig.realDisplays = true;
     QVERIFY(rig.Open());
     rig.CompleteAudioSetup();
-    (void)rig.settings.Set("DisplayWindow", int64_t{6});
+    QVERIFY(rig.settings.Set(kDisplayWindowSetting, int64_t{6}).ok());
     rig.Find<QAction>("DSPCTRL")->trigger();
     QTRY_VERIFY(rig.windows.Window(WindowSlot::Display) != nullptr);
     QWidget* display = rig.windows.Window(WindowSlot::Display);
@@ -338,18 +340,18 @@ class MainFrameTest : public QObject {
     QTRY_VERIFY(Shown(rig, "PLUS"));
     auto* display = static_cast<EventWindow*>(rig.windows.Window(WindowSlot::Display));
 
-    PostNumberedEvent(rig.frame.get(), 1135);
-    QTRY_VERIFY(display->Received(1137));
+    PostNumberedEvent(rig.frame.get(), kEventLevel);
+    QTRY_VERIFY(display->Received(kEventRedraw));
 
     rig.Find<QAction>("PLUS")->trigger();
-    QTRY_VERIFY(display->Received(1148));
+    QTRY_VERIFY(display->Received(kEventLarger));
     QVERIFY(!Enabled(rig, "PLUS"));
     QVERIFY(!Enabled(rig, "MINUS"));
-    PostNumberedEvent(rig.frame.get(), 1149);
+    PostNumberedEvent(rig.frame.get(), kEventDisplayResized);
     QTRY_VERIFY(Enabled(rig, "MINUS"));
 
     rig.Find<QAction>("BARDISPLAY")->trigger();
-    QTRY_COMPARE(rig.settings.Get<int>("DisplayWindow"), 1);
+    QTRY_COMPARE(rig.settings.Get(kDisplayWindowSetting), 1);
     QTRY_VERIFY(!Enabled(rig, "BARDISPLAY"));
     QVERIFY(Enabled(rig, "POWERDISPLAY"));
 
@@ -357,7 +359,7 @@ class MainFrameTest : public QObject {
     QTRY_VERIFY(!Shown(rig, "PLUS"));
     QVERIFY(rig.windows.Window(WindowSlot::Display) == nullptr);
     QVERIFY(!Enabled(rig, "NODISPLAY"));
-    QCOMPARE(rig.settings.Get<int>("DisplayWindow"), 0);
+    QCOMPARE(rig.settings.Get(kDisplayWindowSetting), 0);
   }
 
   void AFailedEngineStartClosesTheDspWindow() {
@@ -390,7 +392,7 @@ class MainFrameTest : public QObject {
       locked->dtmfDecodeOn = 1;
       locked->ctcssDecodeOn = 1;
     }
-    PostNumberedEvent(rig.frame.get(), 1161);
+    PostNumberedEvent(rig.frame.get(), kEventDecoderChanged);
     QTRY_COMPARE(rig.frame->statusZones().Zone(1), QStringLiteral("DTMF "));
     QVERIFY(rig.frame->statusZones().Zone(2).startsWith(QStringLiteral("CTCSS ")));
     QCOMPARE(rig.frame->statusZones().Zone(0), QString());
@@ -405,8 +407,8 @@ class MainFrameTest : public QObject {
     dsp->HoldClient(Client::DspControl);
     QTest::keyClick(rig.frame.get(), Qt::Key_F2);
     QTest::keyClick(rig.frame.get(), Qt::Key_F10);
-    QTRY_VERIFY(dsp->Received(15, 113));
-    QTRY_VERIFY(dsp->Received(15, 121));
+    QTRY_VERIFY(dsp->Received(kEventAlertKey, 113));
+    QTRY_VERIFY(dsp->Received(kEventAlertKey, 121));
     QCOMPARE(dsp->received.size(), std::size_t{2});
     dsp->close();
     delete dsp;
@@ -432,8 +434,8 @@ class MainFrameTest : public QObject {
     const std::filesystem::path clip = rig.folder / "call sign.wav";
     std::string error;
     QVERIFY(WriteMonoWaveFile(clip, 11025, std::vector<int16_t>(110250, 100), error));
-    (void)rig.settings.Set("F10Wave", clip.string());
-    (void)rig.settings.Set("DisplayWindow", int64_t{0});
+    QVERIFY(rig.settings.Set(FunctionKeySetting(10).wave, clip.string()).ok());
+    QVERIFY(rig.settings.Set(kDisplayWindowSetting, int64_t{0}).ok());
     rig.Find<QAction>("DSPCTRL")->trigger();
     QTRY_VERIFY(rig.engine.Running());
     QWidget* dsp = rig.windows.Window(Client::DspControl);
@@ -453,8 +455,8 @@ class MainFrameTest : public QObject {
     FrameRig rig;
     QVERIFY(rig.Open());
     EventWindow target(rig.windows, nullptr);
-    MainFrame::PostThrough(rig.frame.get(), &target, 1150, 42);
-    QTRY_VERIFY(target.Received(1150, 42));
+    MainFrame::PostThrough(rig.frame.get(), &target, kEventFrequencyPicked, 42);
+    QTRY_VERIFY(target.Received(kEventFrequencyPicked, 42));
   }
 
   void PlacementIsKeptInRadioIni() {
@@ -504,7 +506,9 @@ class MainFrameTest : public QObject {
       QVERIFY(!button->isEnabled());
       QCOMPARE(button->toolTip(), QString::fromUtf8(MainFrame::kNoWebSite));
       QVERIFY(!button->text().contains(QStringLiteral("example")));
-      QVERIFY(rig.settings.Set("WebSite", std::string("https://radio.example.net/")).ok());
+      QVERIFY(
+          rig.settings.Set(MainFrame::kWebSiteSetting, std::string("https://radio.example.net/"))
+              .ok());
       QVERIFY(rig.settings.Save().ok());
     }
     FrameRig rig(folder.path());

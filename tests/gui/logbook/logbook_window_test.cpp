@@ -27,6 +27,7 @@
 #include "data/startup/preserved_settings.h"
 #include "frame/frame_rig.h"
 #include "ui/common/record_form.h"
+#include "ui/common/window_events.h"
 
 namespace sonarch {
 
@@ -187,27 +188,43 @@ class LogbookWindowTest : public QObject {
     LogbookWindow* window = rig.OpenWindow();
     QVERIFY(window != nullptr);
     QVERIFY(rig.asked.empty());
-    QTRY_VERIFY(frame.Received(1129));
+    QTRY_VERIFY(frame.Received(kEventLogBookOpened));
     window->close();
-    QTRY_VERIFY(frame.Received(1130));
+    QTRY_VERIFY(frame.Received(kEventLogBookClosed));
     rig.windows.Unregister(Client::MainFrame);
   }
 
   void AnotherNameIsAskedForAndGetsItsExtension() {
     LogbookRig rig;
-    QVERIFY(rig.settings.Set("LogbookFile", std::string("Gone.ral")).ok());
+    QVERIFY(rig.settings.Set(kLogbookFileSetting, std::string("Gone.ral")).ok());
     // Cancel: no window, and the remembered name stays.
     QVERIFY(rig.OpenWindow() == nullptr);
     QCOMPARE(rig.asked.size(), size_t{1});
     QCOMPARE(rig.asked[0].title, QStringLiteral("Select a Logbook File"));
-    QCOMPARE(rig.settings.Text("LogbookFile"), std::string("Gone.ral"));
+    QCOMPARE(rig.settings.Get(kLogbookFileSetting), std::string("Gone.ral"));
 
     rig.answers << rig.File("Contest");
     LogbookWindow* window = rig.OpenWindow();
     QVERIFY(window != nullptr);
     QCOMPARE(window->windowTitle(), QStringLiteral("Browse Logbook Entries - Contest"));
-    QCOMPARE(QString::fromStdString(rig.settings.Text("LogbookFile")), rig.File("Contest.ral"));
+    QCOMPARE(QString::fromStdString(rig.settings.Get(kLogbookFileSetting)),
+             rig.File("Contest.ral"));
     QVERIFY(QFile::exists(rig.File("Contest.ral")));
+    window->close();
+  }
+
+  // The setting holds 256 characters; a longer path still opens, and the
+  // operator is told it will not be remembered.
+  void ALogbookPathTooLongToRememberIsReported() {
+    LogbookRig rig;
+    QVERIFY(rig.settings.Set(kLogbookFileSetting, std::string("Gone.ral")).ok());
+    const QString deep = rig.File("") + QString(120, 'a') + '/' + QString(120, 'b');
+    QVERIFY(QDir().mkpath(deep));
+    rig.answers << deep + "/Contest";
+    LogbookWindow* window = rig.OpenWindow();
+    QVERIFY(window != nullptr);
+    QVERIFY(rig.sink.Saw("Veltrane Sonarch Error"));
+    QCOMPARE(rig.settings.Get(kLogbookFileSetting), std::string("Gone.ral"));
     window->close();
   }
 
@@ -217,12 +234,12 @@ class LogbookWindowTest : public QObject {
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("This is no log book, just text that happens to end in .ral\n");
     broken.close();
-    QVERIFY(rig.settings.Set("LogbookFile", rig.File("Broken.ral").toStdString()).ok());
+    QVERIFY(rig.settings.Set(kLogbookFileSetting, rig.File("Broken.ral").toStdString()).ok());
     rig.sink.abortRetryAnswer = Answer::kAbort;
     QVERIFY(rig.OpenWindow() == nullptr);
     QVERIFY(rig.sink.Saw("Error opening Logbook file"));
 
-    QVERIFY(rig.settings.Set("LogbookFile", std::string("Default Logbook.ral")).ok());
+    QVERIFY(rig.settings.Set(kLogbookFileSetting, std::string("Default Logbook.ral")).ok());
     LogbookWindow* window = rig.OpenWindow();
     QVERIFY(window != nullptr);
     AddContacts(window);

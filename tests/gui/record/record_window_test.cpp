@@ -36,7 +36,7 @@ uint32_t TimeOfDay(int hours, int minutes) {
 }
 
 // The main frame's side of the recording window: it starts the engine on
-// 1144 as the frame does (running for the start, then held until Record),
+// kEventRecorderOpened as the frame does (running for the start, then held until Record),
 // and keeps every numbered event it receives.
 class FrameStandIn final : public QWidget {
  public:
@@ -222,7 +222,7 @@ class RecordWindowTest : public QObject {
   void OpeningClosesTheOtherAudioWindowsAndStartsIdle() {
     QPointer<QWidget> cw = new OtherAudioWindow(world_->registry, Client::CwControl);
     cw->show();
-    QVERIFY(world_->settings.Set("RecordStartTime", int64_t{TimeOfDay(8, 0)}));
+    QVERIFY(world_->settings.Set(kRecordStartTimeSetting, int64_t{TimeOfDay(8, 0)}));
     {
       auto locked = world_->harness.engine.Edit();
       locked->squelchOn = 1;
@@ -290,12 +290,12 @@ class RecordWindowTest : public QObject {
   void FileNamesAreNormalisedToFullPaths() {
     QFETCH(QString, given);
     QFETCH(QString, expected);
-    QVERIFY(world_->settings.Set("RecordWaveOutputFile", given.toStdString()));
+    QVERIFY(world_->settings.Set(kRecordWaveOutputFileSetting, given.toStdString()));
     Open();
     const std::filesystem::path want =
         expected.startsWith('/') ? std::filesystem::path(expected.toStdString())
                                  : std::filesystem::current_path() / expected.toStdString();
-    QCOMPARE(world_->settings.Text("RecordWaveOutputFile"), want.string());
+    QCOMPARE(world_->settings.Get(kRecordWaveOutputFileSetting), want.string());
     QCOMPARE(Control<QLineEdit>("OUTWAVE")->text(), QString::fromStdString(want.string()));
     QCOMPARE(world_->harness.engine.Edit().Settings().recordWaveOutputFile, want.string());
   }
@@ -340,8 +340,8 @@ class RecordWindowTest : public QObject {
     QFETCH(uint32_t, stop);
     QFETCH(uint32_t, storedStop);
     QFETCH(int, message);
-    QVERIFY(world_->settings.Set("RecordStartTime", int64_t{start}));
-    QVERIFY(world_->settings.Set("RecordStopTime", int64_t{stop}));
+    QVERIFY(world_->settings.Set(kRecordStartTimeSetting, int64_t{start}));
+    QVERIFY(world_->settings.Set(kRecordStopTimeSetting, int64_t{stop}));
     Open();
     auto* timed = Control<QCheckBox>("LOC:RECORDTIME");
     timed->click();
@@ -354,14 +354,14 @@ class RecordWindowTest : public QObject {
       QCOMPARE(world_->sink.shown[0].text,
                std::string(ErrorCatalogue::Find(static_cast<uint16_t>(message))->text));
     }
-    QCOMPARE(world_->settings.Get<uint32_t>("RecordStopTime"), storedStop);
+    QCOMPARE(world_->settings.Get(kRecordStopTimeSetting), storedStop);
     QCOMPARE(world_->harness.engine.Edit().Settings().recordStopTime, storedStop);
     // The stop spin shows what is stored.
     QCOMPARE(Control<QSpinBox>("LOC:RECORDSTOPTIME")->value(), static_cast<int>(storedStop));
   }
 
   void PlaybackSendsAnExistingRecordingOnly() {
-    QVERIFY(world_->settings.Set("RecordWaveOutputFile", "missing.wav"));
+    QVERIFY(world_->settings.Set(kRecordWaveOutputFileSetting, "missing.wav"));
     Open();
     QTest::keyClick(window_, Qt::Key_F5, Qt::ControlModifier);
     QCOMPARE(sending_.programs, std::vector<int>{116 + 512});
@@ -370,7 +370,7 @@ class RecordWindowTest : public QObject {
     QCOMPARE(world_->sink.shown.size(), size_t{1});
     QVERIFY(world_->sink.shown[0].text.find("missing.wav") != std::string::npos);
     std::string error;
-    QVERIFY(WriteMonoWaveFile(world_->settings.Text("RecordWaveOutputFile"), world_->rate,
+    QVERIFY(WriteMonoWaveFile(world_->settings.Get(kRecordWaveOutputFileSetting), world_->rate,
                               std::vector<int16_t>(1000), error));
     Control<QPushButton>("PLAYBACK")->click();
     QCOMPARE(sending_.recordingsSent, 1);
@@ -381,7 +381,7 @@ class RecordWindowTest : public QObject {
   // demo without them, in whole blocks, and an independent reader agrees.
   void SquelchedRecordingLeavesTheQuietOut() {
     const auto file = world_->folder.path() / "net.wav";
-    QVERIFY(world_->settings.Set("RecordWaveOutputFile", file.string()));
+    QVERIFY(world_->settings.Set(kRecordWaveOutputFileSetting, file.string()));
     Open();
     Control<QCheckBox>("LOC:SQUELCH")->click();
     QCOMPARE(Parameters().squelchOn, uint8_t{1});
@@ -475,7 +475,8 @@ class RecordWindowTest : public QObject {
     QVERIFY(Control<QPushButton>("RECORD")->isEnabled());
     QCOMPARE(notes.size(), 1);
     QVERIFY2(notes[0][0].toString().startsWith(note), qPrintable(notes[0][0].toString()));
-    const auto size = std::filesystem::file_size(world_->settings.Text("RecordWaveOutputFile"));
+    const auto size =
+        std::filesystem::file_size(world_->settings.Get(kRecordWaveOutputFileSetting));
     QVERIFY(size <= uint64_t{static_cast<uint32_t>(Control<QSpinBox>("FILEMAX")->value())} * 1000 +
                         2 * kBlockSize);
   }

@@ -19,6 +19,7 @@
 
 #include "common/unvoiced_controls.h"
 #include "data/catalogue/morse_code_table.h"
+#include "data/startup/preserved_settings.h"
 #include "data/upgrade/shipped_container.h"
 #include "frame/frame_rig.h"
 #include "ui/common/browse_window.h"
@@ -356,7 +357,7 @@ class ReferenceWindowsTest : public QObject {
     program.write("#!/bin/sh\ntouch ran\n");
     program.close();
     program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
-    QVERIFY(rig.settings.Set("F3Prg", script.toStdString()).ok());
+    QVERIFY(rig.settings.Set(FunctionKeySetting(3).program, script.toStdString()).ok());
     QTest::keyClick(rig.frame->findChild<QWidget*>("BrowseCWAbv")->findChild<QWidget*>("LIST"),
                     Qt::Key_F3, Qt::ControlModifier);
     QTRY_VERIFY(QFile::exists(QString::fromStdString((rig.folder / "ran").string())));

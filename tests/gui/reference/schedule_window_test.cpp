@@ -60,7 +60,7 @@ struct ScheduleRig : FrameRig {
     return WriteSchedule(folder / name, rows);
   }
   void WriteText(const char* name, const char* text) const { std::ofstream(folder / name) << text; }
-  std::string Setting() const { return settings.Text("ILGDataFile"); }
+  std::string Setting() const { return settings.Get(kIlgDataFileSetting); }
 
   static QString Next(std::deque<QString>& answers) {
     if (answers.empty()) return {};
@@ -110,7 +110,7 @@ class ScheduleWindowTest : public QObject {
       QVERIFY(rig.Write("radio.dbf"));  // a schedule, but not by its name
       QVERIFY(rig.Write("ilgsNotDbase.dbf"));
       QVERIFY(QFile::rename(rig.Path("ilgsNotDbase.dbf"), rig.Path("ilgsNotDbase.txt")));
-      QVERIFY(rig.settings.Set("ILGDataFile", std::string(setting)).ok());
+      QVERIFY(rig.settings.Set(kIlgDataFileSetting, std::string(setting)).ok());
       QFile::remove(rig.Path("ilgsdEmpty.dbf"));
       ScheduleWindow* window = rig.Open();
       QVERIFY2(window != nullptr, setting);
@@ -127,7 +127,7 @@ class ScheduleWindowTest : public QObject {
   void NamesInCapitalsAndSmallLettersAreAlike() {
     ScheduleRig rig;
     QVERIFY(rig.Write("ILGSUPPER.DBF") && rig.Write("ilgslower.dbf", {{6000, {}}}));
-    QVERIFY(rig.settings.Set("ILGDataFile", std::string("ILGSUPPER.DBF")).ok());
+    QVERIFY(rig.settings.Set(kIlgDataFileSetting, std::string("ILGSUPPER.DBF")).ok());
     ScheduleWindow* window = rig.Open();
     QVERIFY(window != nullptr);
     QCOMPARE(window->FileName(), std::filesystem::path("ILGSUPPER.DBF"));
@@ -145,7 +145,7 @@ class ScheduleWindowTest : public QObject {
     // The empty default cannot be written: a folder holds its name.
     QVERIFY(QDir().mkpath(rig.Path("ilgsdEmpty.dbf")));
     QVERIFY(rig.Write("ilgsChosen.dbf") && rig.Write("ilgsOther.dbf", {{7000, {}}}));
-    QVERIFY(rig.settings.Set("ILGDataFile", std::string("nothing.dbf")).ok());
+    QVERIFY(rig.settings.Set(kIlgDataFileSetting, std::string("nothing.dbf")).ok());
 
     // Cancelled: no window, and the setting is as it was.
     QVERIFY(rig.Open() == nullptr);
@@ -177,7 +177,7 @@ class ScheduleWindowTest : public QObject {
     QVERIFY(QDir().mkpath(rig.Path("ilgsdEmpty.dbf")));
     rig.WriteText("ilgsBroken.dbf", "no dBase file");
     QVERIFY(rig.Write("ilgsGood.dbf"));
-    QVERIFY(rig.settings.Set("ILGDataFile", std::string("none")).ok());
+    QVERIFY(rig.settings.Set(kIlgDataFileSetting, std::string("none")).ok());
     // The rig answers Retry; the dialog is shown again and then cancelled.
     rig.schedules = {rig.Path("ilgsBroken.dbf")};
     QVERIFY(rig.Open() == nullptr);
@@ -217,7 +217,7 @@ class ScheduleWindowTest : public QObject {
   void ListsTheColumnsByFrequencyAndByAnyHeading() {
     ScheduleRig rig;
     QVERIFY(rig.Write("ilgsList.dbf"));
-    QVERIFY(rig.settings.Set("ILGDataFile", std::string("ilgsList.dbf")).ok());
+    QVERIFY(rig.settings.Set(kIlgDataFileSetting, std::string("ilgsList.dbf")).ok());
     ScheduleWindow* window = rig.Open();
     QVERIFY(window != nullptr);
     QAbstractItemModel* model = window->list().model();
@@ -253,7 +253,7 @@ class ScheduleWindowTest : public QObject {
   void QueriesFilterAndSavedQueriesComeBack() {
     ScheduleRig rig;
     QVERIFY(rig.Write("ilgsQuery.dbf"));
-    QVERIFY(rig.settings.Set("ILGDataFile", std::string("ilgsQuery.dbf")).ok());
+    QVERIFY(rig.settings.Set(kIlgDataFileSetting, std::string("ilgsQuery.dbf")).ok());
     ScheduleWindow* window = rig.Open();
     QVERIFY(window != nullptr);
 
@@ -302,7 +302,7 @@ class ScheduleWindowTest : public QObject {
   void TheQueryFormBuildsTheLineAndRefusesANonQuery() {
     ScheduleRig rig;
     QVERIFY(rig.Write("ilgsForm.dbf"));
-    QVERIFY(rig.settings.Set("ILGDataFile", std::string("ilgsForm.dbf")).ok());
+    QVERIFY(rig.settings.Set(kIlgDataFileSetting, std::string("ilgsForm.dbf")).ok());
     ScheduleWindow* window = rig.Open();
     QVERIFY(window != nullptr);
     QString refusal;
@@ -343,7 +343,7 @@ class ScheduleWindowTest : public QObject {
                                          {"file:///bin/sh", false},
                                          {"", false}}) {
       ScheduleRig rig;
-      QVERIFY(rig.settings.Set("ILGWebPage", std::string(setting)).ok());
+      QVERIFY(rig.settings.Set(kIlgWebPageSetting, std::string(setting)).ok());
       ScheduleWindow* window = rig.Open();
       QVERIFY(window != nullptr);
       auto* button = Control<QPushButton>(window, "WEBPAGE");
@@ -396,7 +396,7 @@ class ScheduleWindowTest : public QObject {
                      {"LANGUAGE", "English"},
                      {"TXLOCATION", "Woofferton"}}});
     QVERIFY(rig.Write("ilgsB25.dbf", rows));
-    QVERIFY(rig.settings.Set("ILGDataFile", std::string("ilgsB25.dbf")).ok());
+    QVERIFY(rig.settings.Set(kIlgDataFileSetting, std::string("ilgsB25.dbf")).ok());
     ScheduleWindow* window = rig.Open();
     QVERIFY(window != nullptr);
     QVERIFY(!window->ApplyQuery("FREQUENCY between 5900 and 6200 AND PROGRAMNAME contains news"));

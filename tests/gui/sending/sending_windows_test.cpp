@@ -7,7 +7,9 @@
 #include <fstream>
 
 #include "common/unvoiced_controls.h"
+#include "data/startup/preserved_settings.h"
 #include "dsp/dsp_window_fixture.h"
+#include "engine/engine_events.h"
 #include "engine/wave_file_format.h"
 #include "platform/timer/manual_clock.h"
 #include "tones/dtmf_clips.h"
@@ -105,9 +107,10 @@ class SendingWindowsTest : public QObject {
     return file;
   }
   void AssignKey(int key, const std::filesystem::path& file, int repeat, int wait) {
-    (void)world_->settings.Set(DvkSetting(key, "Wave"), file.string());
-    (void)world_->settings.Set(DvkSetting(key, "WaveRepeat"), int64_t{repeat});
-    (void)world_->settings.Set(DvkSetting(key, "WaveWait"), int64_t{wait});
+    const FunctionKeySettings& settings = FunctionKeySetting(key);
+    QVERIFY(world_->settings.Set(settings.wave, file.string()).ok());
+    QVERIFY(world_->settings.Set(settings.waveRepeat, repeat).ok());
+    QVERIFY(world_->settings.Set(settings.waveWait, wait).ok());
   }
   // A DSP window with the engine running, as when the operator presses F2..F10.
   DspControlWindow* OpenDsp() {
@@ -150,7 +153,7 @@ class SendingWindowsTest : public QObject {
     QVERIFY(window->Sending());
     QCOMPARE(world_->registry.Window(Client::DtmfSend), window);
     QVERIFY(EngineReleased());  // its devices are let go for the clips' own stream
-    QTRY_VERIFY(world_->frame.Received(1136));
+    QTRY_VERIFY(world_->frame.Received(kEventFileState));
     SaveScreenshot(
         *window, "dtmf_send.png",
         {"BUTTON1", "BUTTOND", "BUTTONAST", "BUTTONNUM", "SPEAKERVOLUME", "CLOSE", "HELP"});
@@ -177,11 +180,11 @@ class SendingWindowsTest : public QObject {
     auto* volume = window->findChild<QSpinBox*>("SPEAKERVOLUME");
     const int opened = volume->value();
     volume->setValue(opened == 10 ? 9 : 10);
-    QVERIFY(world_->settings.Get<int>("SpeakerVolume") != opened);
+    QVERIFY(world_->settings.Get(kSpeakerVolumeSetting) != opened);
 
     window->findChild<QPushButton*>("CLOSE")->click();
     QCOMPARE(world_->registry.Window(Client::DtmfSend), nullptr);
-    QCOMPARE(world_->settings.Get<int>("SpeakerVolume"), opened);
+    QCOMPARE(world_->settings.Get(kSpeakerVolumeSetting), opened);
     QVERIFY(!EngineReleased());
     QVERIFY(world_->harness.engine.Running());
     dsp->close();
@@ -265,7 +268,7 @@ class SendingWindowsTest : public QObject {
 
   void WithTheRecordingWindowOpenTheClipPlaysOnceUnkeyed() {
     const std::filesystem::path recording = ClipFile("recording.wav");
-    (void)world_->settings.Set("RecordWaveOutputFile", recording.string());
+    QVERIFY(world_->settings.Set(kRecordWaveOutputFileSetting, recording.string()).ok());
     QWidget recorder;
     world_->registry.Register(Client::Recorder, &recorder);
     AssignKey(2, recording, 3, 1);
@@ -345,8 +348,8 @@ class SendingWindowsTest : public QObject {
     editor.findChild<QSpinBox*>("PAUSEMIN")->setValue(0);
     editor.findChild<QSpinBox*>("PAUSESEC")->setValue(5);
     editor.findChild<QPushButton*>("OKBUTTON")->click();
-    QCOMPARE(world_->settings.Get<int>("F10WaveRepeat"), 2);
-    QCOMPARE(world_->settings.Get<int>("F10WaveWait"), 5);
+    QCOMPARE(world_->settings.Get(FunctionKeySetting(10).waveRepeat), 2);
+    QCOMPARE(world_->settings.Get(FunctionKeySetting(10).waveWait), 5);
     QCOMPARE(world_->registry.Window(Client::DvkAudition), nullptr);
   }
 };

@@ -9,8 +9,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "data/startup/preserved_settings.h"
 #include "dsp/dsp_window_fixture.h"
+#include "engine/engine_events.h"
 #include "frame/frame_rig.h"
+#include "ui/common/window_events.h"
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/dsp/dsp_file_selection.h"
 #include "ui/speech/eq_slider.h"
@@ -63,7 +66,7 @@ class SpeechControlWindowTest : public QObject {
     dsp_->SetTransmitControl(transmit_.get());
     dsp_->show();
     window_ = new SpeechControlWindow(world_->context, *transmit_, &world_->frame);
-    QTRY_VERIFY(world_->frame.Received(1127));
+    QTRY_VERIFY(world_->frame.Received(kEventDspOpened));
     QCoreApplication::processEvents();
   }
 
@@ -224,7 +227,7 @@ class SpeechControlWindowTest : public QObject {
     QCOMPARE(p.txEqGain[0], 1.0F);
     QCOMPARE(p.txEqGain[6], 11.0F);
     QCOMPARE(Slider(7)->Value(), 1.0F);
-    QTRY_VERIFY(world_->frame.Received(1135));
+    QTRY_VERIFY(world_->frame.Received(kEventLevel));
 
     // Saved under a new name: the sliders as they stand, not the gains.
     auto* name = Control<QLineEdit>("PRESET");
@@ -297,7 +300,7 @@ class SpeechControlWindowTest : public QObject {
 
   void RecordWritesTheOutputAndItsFileIsChosenInTheSelection() {
     const auto file = world_->folder.path() / "speech.wav";
-    QVERIFY(world_->settings.Set("DSPWaveOutputFile", std::string()));
+    QVERIFY(world_->settings.Set(kDspWaveOutputFileSetting, std::string()));
     Open();
     test_support::OnModal<DspFileSelection>([](DspFileSelection& dialog) {
       auto* output = dialog.findChild<QLineEdit*>(QStringLiteral("OUTWAVE"));
@@ -307,8 +310,8 @@ class SpeechControlWindowTest : public QObject {
       dialog.findChild<QPushButton*>(QStringLiteral("OKBUTTON"))->click();
     });
     Control<QPushButton>("SELECTRECORDFILE")->click();
-    QVERIFY(world_->settings.Text("DSPWaveOutputFile").ends_with("/DSPOut.wav"));
-    QVERIFY(world_->settings.Set("DSPWaveOutputFile", file.string()));
+    QVERIFY(world_->settings.Get(kDspWaveOutputFileSetting).ends_with("/DSPOut.wav"));
+    QVERIFY(world_->settings.Set(kDspWaveOutputFileSetting, file.string()));
 
     Control<QPushButton>("RECORD")->click();  // bypassed: refused
     QCOMPARE(Parameters().dspOutputToFile, uint8_t{0});
@@ -327,8 +330,8 @@ class SpeechControlWindowTest : public QObject {
   // A recording belongs to the window that started it: the other one, shown
   // in its turn, can neither restart it nor change its file until it stops.
   void ARecordingIsLeftToTheWindowThatStartedIt() {
-    QVERIFY(
-        world_->settings.Set("DSPWaveOutputFile", (world_->folder.path() / "turns.wav").string()));
+    QVERIFY(world_->settings.Set(kDspWaveOutputFileSetting,
+                                 (world_->folder.path() / "turns.wav").string()));
     Open();
     Control<QCheckBox>("LOC:BYPASSDSP")->click();
     QCOMPARE(Parameters().suspendState, SuspendState::kRunning);

@@ -79,7 +79,7 @@ class RigControlTest : public QObject {
   void HardwareInterfaceChoosesACatRigFromHamlibsList() {
     FrameRig rig;
     QVERIFY(rig.Open());
-    QVERIFY(rig.settings.Set("ComPort", kAdapter));
+    QVERIFY(rig.settings.Set(kComPortSetting, kAdapter));
     auto* window = new HardwareInterfaceWindow(rig.context, rig.frame->transmit(), {kAdapter},
                                                rig.frame.get());
     window->show();
@@ -125,10 +125,10 @@ class RigControlTest : public QObject {
     QPointer<QWidget> alive(window);
     Child<QPushButton>(window, "OK")->click();
     QTRY_VERIFY(alive.isNull());
-    QCOMPARE(rig.settings.Text("PttMethod"), std::string("CAT"));
-    QCOMPARE(rig.settings.Get<uint32_t>("RigModel"), uint32_t{kHamlibDummy});
-    QCOMPARE(rig.settings.Get<uint32_t>("RigSpeed"), uint32_t{9600});
-    QCOMPARE(rig.settings.Text("ComPort"), kAdapter);  // kept for the serial methods
+    QCOMPARE(rig.settings.Get(kPttMethodSetting), std::string("CAT"));
+    QCOMPARE(rig.settings.Get(kRigModelSetting), uint32_t{kHamlibDummy});
+    QCOMPARE(rig.settings.Get(kRigSpeedSetting), uint32_t{9600});
+    QCOMPARE(rig.settings.Get(kComPortSetting), kAdapter);  // kept for the serial methods
     // The frame reads the rig as soon as it is chosen.
     QTRY_VERIFY(rig.frame->statusZones().RigZone().endsWith(" MHz FM"));
 
@@ -155,7 +155,7 @@ class RigControlTest : public QObject {
       QVERIFY(window.isVisible());
       QVERIFY2(Child<QLabel>(&window, "PROBLEM")->text().contains(why),
                qPrintable(Child<QLabel>(&window, "PROBLEM")->text()));
-      QCOMPARE(rig.settings.Text("PttMethod"), std::string("RTS"));
+      QCOMPARE(rig.settings.Get(kPttMethodSetting), std::string("RTS"));
     }
   }
 
@@ -196,7 +196,7 @@ class RigControlTest : public QObject {
       QVERIFY(window.isVisible());
       QVERIFY2(Child<QLabel>(&window, "PROBLEM")->text().contains(why),
                qPrintable(Child<QLabel>(&window, "PROBLEM")->text()));
-      QCOMPARE(rig.settings.Text("PttMethod"), std::string("RTS"));
+      QCOMPARE(rig.settings.Get(kPttMethodSetting), std::string("RTS"));
     }
   }
 
@@ -241,7 +241,7 @@ class RigControlTest : public QObject {
   void ARigChosenWhileTransmittingIsReadOnceTransmittingEnds() {
     FrameRig rig;
     QVERIFY(rig.Open());
-    QVERIFY(rig.settings.Set("ComPort", kAdapter));
+    QVERIFY(rig.settings.Set(kComPortSetting, kAdapter));
     QVERIFY(AllowTransmit(rig));
     PttChoice dummy;
     dummy.method = PttMethod::kCat;

@@ -97,13 +97,13 @@ class TransmitWindowsTest : public QObject {
     QVERIFY(alive && window->isVisible());
     QVERIFY(Child<QLabel>(window, "PROBLEM")->isVisibleTo(window));
     QVERIFY(Child<QLabel>(window, "PROBLEM")->text().contains("cannot open"));
-    QCOMPARE(rig.settings.Text("ComPort"), std::string());
+    QCOMPARE(rig.settings.Get(kComPortSetting), std::string());
     SaveScreenshot(*window, "hardware_interface_selection.png");
 
     port->setCurrentIndex(2);
     Child<QPushButton>(window, "OK")->click();
     QTRY_VERIFY(alive.isNull());
-    QCOMPARE(rig.settings.Text("ComPort"), kAdapter);
+    QCOMPARE(rig.settings.Get(kComPortSetting), kAdapter);
     QVERIFY(!rig.serialPorts.Held());  // only tried
     QCOMPARE(rig.windows.Window(WindowSlot::HardwareInterface), nullptr);
 
@@ -111,7 +111,7 @@ class TransmitWindowsTest : public QObject {
     QCOMPARE(Child<QComboBox>(window, "PORT")->currentText(), QString::fromStdString(kAdapter));
     Child<QComboBox>(window, "PORT")->setCurrentIndex(0);
     Child<QPushButton>(window, "OK")->click();
-    QCOMPARE(rig.settings.Text("ComPort"), std::string());
+    QCOMPARE(rig.settings.Get(kComPortSetting), std::string());
   }
 
   // A port stored as "COM3:" is the third built-in port; one not found now
@@ -119,7 +119,7 @@ class TransmitWindowsTest : public QObject {
   void AnOldComNameShowsAsItsDevice() {
     FrameRig rig;
     QVERIFY(rig.Open());
-    QVERIFY(rig.settings.Set("ComPort", std::string("COM3:")));
+    QVERIFY(rig.settings.Set(kComPortSetting, std::string("COM3:")));
     HardwareInterfaceWindow window(rig.context, rig.frame->transmit(), {kAdapter});
     QCOMPARE(Child<QComboBox>(&window, "PORT")->currentText(), QString("/dev/ttyS2"));
   }
@@ -143,11 +143,11 @@ class TransmitWindowsTest : public QObject {
       {
         SettingsStore before(rig.folder / "SETTINGS.INI", "Preserved", rig.messages);
         QVERIFY(RegisterPreservedSettings(before));
-        QVERIFY(before.Set("ComPort", stored));
+        QVERIFY(before.Set(kComPortSetting, stored));
         QVERIFY(before.Save());
       }
       QVERIFY(rig.Open());
-      QCOMPARE(rig.settings.Text("ComPort"), kept);
+      QCOMPARE(rig.settings.Get(kComPortSetting), kept);
     }
   }
 
@@ -162,7 +162,7 @@ class TransmitWindowsTest : public QObject {
                           Case{"/dev/ttyUSB7", "Cannot open device"}, Case{kAdapter, nullptr}}) {
       FrameRig rig;
       QVERIFY(rig.Open());
-      QVERIFY(rig.settings.Set("ComPort", c.port));
+      QVERIFY(rig.settings.Set(kComPortSetting, c.port));
       DspControlWindow* dsp = OpenDsp(rig);
       QVERIFY(dsp != nullptr);
       auto* allow = Child<QCheckBox>(dsp, "LOC:ALLOWTX");
@@ -186,7 +186,7 @@ class TransmitWindowsTest : public QObject {
   void ClosingTheFrameWhileKeyedLeavesRtsLow() {
     FrameRig rig;
     QVERIFY(rig.Open());
-    QVERIFY(rig.settings.Set("ComPort", kAdapter));
+    QVERIFY(rig.settings.Set(kComPortSetting, kAdapter));
     DspControlWindow* dsp = OpenDsp(rig);
     Child<QCheckBox>(dsp, "LOC:ALLOWTX")->click();
     rig.frame->transmit().Ptt().PttOn();
@@ -199,7 +199,7 @@ class TransmitWindowsTest : public QObject {
   void ProgramSetupShowsEachKeyAndTheEditorCutsLongPaths() {
     FrameRig rig;
     QVERIFY(rig.Open());
-    QVERIFY(rig.settings.Set("F2Prg", std::string("/usr/bin/xterm")));
+    QVERIFY(rig.settings.Set(FunctionKeySetting(2).program, std::string("/usr/bin/xterm")));
     rig.Find<QAction>("EXTERNALPROGRAMS")->trigger();
     auto* window = static_cast<ProgramKeysWindow*>(rig.windows.Window(WindowSlot::ProgramKeys));
     QVERIFY(window != nullptr);
@@ -226,7 +226,7 @@ class TransmitWindowsTest : public QObject {
     });
     QVERIFY(window->EditKey(10));
     QVERIFY2(silent.isEmpty(), qPrintable(silent));
-    QCOMPARE(rig.settings.Text("F10Prg"), longPath.left(62).toStdString());
+    QCOMPARE(rig.settings.Get(FunctionKeySetting(10).program), longPath.left(62).toStdString());
     QCOMPARE(Child<QLineEdit>(window, "F10PRG")->text(), longPath.left(62));
 
     WhenShown<ProgramKeyDialog>([](ProgramKeyDialog* editor) {
@@ -234,7 +234,7 @@ class TransmitWindowsTest : public QObject {
       Child<QPushButton>(editor, "CANCEL")->click();
     });
     QVERIFY(!window->EditKey(2));
-    QCOMPARE(rig.settings.Text("F2Prg"), std::string("/usr/bin/xterm"));
+    QCOMPARE(rig.settings.Get(FunctionKeySetting(2).program), std::string("/usr/bin/xterm"));
     SaveScreenshot(*window, "external_program_setup.png");
     window->close();
     QCOMPARE(rig.windows.Window(WindowSlot::ProgramKeys), nullptr);
@@ -257,8 +257,8 @@ class TransmitWindowsTest : public QObject {
     QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QString plain = folder + "/notes.txt";
     QVERIFY(QFile(plain).open(QIODevice::WriteOnly));
-    QVERIFY(rig.settings.Set("F3Prg", script.toStdString()));
-    QVERIFY(rig.settings.Set("F4Prg", plain.toStdString()));
+    QVERIFY(rig.settings.Set(FunctionKeySetting(3).program, script.toStdString()));
+    QVERIFY(rig.settings.Set(FunctionKeySetting(4).program, plain.toStdString()));
 
     rig.Find<QAction>("EXTERNALPROGRAMS")->trigger();
     QWidget* window = rig.windows.Window(WindowSlot::ProgramKeys);

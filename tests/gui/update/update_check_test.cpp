@@ -12,6 +12,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "data/startup/preserved_settings.h"
 #include "frame/frame_rig.h"
 #include "ui/update/update_offer_window.h"
 
@@ -204,12 +205,12 @@ class UpdateCheckTest : public QObject {
         {today + 30, false, WeeklyUpdate::kNotDue},
     };
     for (const auto& c : kCases) {
-      QVERIFY(rig.settings.Set(kWebUpdateCheckedKey, c.lastChecked).ok());
+      QVERIFY(rig.settings.Set(kWebUpdateCheckedSetting, c.lastChecked).ok());
       QCOMPARE(
           WeeklyUpdateCheck(rig.context, Source("/newer.txt"), c.connected, today, rig.frame.get()),
           c.expected);
       const bool offered = c.expected == WeeklyUpdate::kOffered;
-      QCOMPARE(rig.settings.Integer(kWebUpdateCheckedKey), offered ? today : c.lastChecked);
+      QCOMPARE(rig.settings.Get(kWebUpdateCheckedSetting), offered ? today : c.lastChecked);
       auto* offer = rig.frame->findChild<UpdateOfferWindow*>();
       QCOMPARE(offer != nullptr && offer->isVisible(), offered);
       if (offer) {
@@ -228,13 +229,13 @@ class UpdateCheckTest : public QObject {
     test_support::FrameRig rig;
     QVERIFY(rig.Open());
     const int64_t today = DayNumber(std::chrono::system_clock::now());
-    QVERIFY(rig.settings.Set("NoUpdateInfoMsg", int64_t{1}).ok());
-    QVERIFY(rig.settings.Set(kWebUpdateCheckedKey, today + 2).ok());
+    QVERIFY(rig.settings.Set(kNoUpdateInfoMsgSetting, int64_t{1}).ok());
+    QVERIFY(rig.settings.Set(kWebUpdateCheckedSetting, today + 2).ok());
     QCOMPARE(WeeklyUpdateCheck(rig.context, Source("/newer.txt"), true, today, rig.frame.get()),
              WeeklyUpdate::kChecked);
     QVERIFY(rig.frame->findChild<UpdateOfferWindow*>() == nullptr);
     QCOMPARE(rig.sink.titles, std::vector<std::string>{"Software Update Available"});
-    QCOMPARE(rig.settings.Integer(kWebUpdateCheckedKey), today);
+    QCOMPARE(rig.settings.Get(kWebUpdateCheckedSetting), today);
   }
 
   void TheOfferWindowChecksOrStepsAside() {
@@ -267,9 +268,9 @@ class UpdateCheckTest : public QObject {
 
     auto* dontShow = offer->findChild<QCheckBox*>("NOUPDATEINFOMSG");
     dontShow->click();
-    QCOMPARE(rig.settings.Integer("NoUpdateInfoMsg"), int64_t{1});
+    QCOMPARE(rig.settings.Get(kNoUpdateInfoMsgSetting), int64_t{1});
     dontShow->click();
-    QCOMPARE(rig.settings.Integer("NoUpdateInfoMsg"), int64_t{0});
+    QCOMPARE(rig.settings.Get(kNoUpdateInfoMsgSetting), int64_t{0});
 
     offer->findChild<QPushButton*>("CHECK")->click();
     QTRY_VERIFY(rig.frame->findChild<UpdateOfferWindow*>() == nullptr);
@@ -285,7 +286,7 @@ class UpdateCheckTest : public QObject {
     rig.online = true;
     QVERIFY(rig.Open());
     QTRY_VERIFY(rig.frame->findChild<UpdateOfferWindow*>() != nullptr);
-    QCOMPARE(rig.settings.Integer(kWebUpdateCheckedKey), today);
+    QCOMPARE(rig.settings.Get(kWebUpdateCheckedSetting), today);
     rig.frame->findChild<UpdateOfferWindow*>()->close();
 
     // Web Updates ? asks at once; a plain http address is never fetched.

@@ -174,8 +174,8 @@ void AudioWizardTest::FullRunWithTheAutomaticLevelOnTheDemoSignal() {
   QTRY_VERIFY(rig.FrameGot(kEventWizardClosed, 1));
   QVERIFY(!rig.harness.clients.IsFilled(Client::WizardCheck));
   QCOMPARE(rig.harness.engine.Edit()->inputVolume, found);
-  QCOMPARE(rig.store.Get<uint16_t>("InputLevel"), found);
-  QCOMPARE(rig.store.Get<std::string>("MixerLine"), std::string("Line-In"));
+  QCOMPARE(rig.store.Get(kInputLevelSetting), found);
+  QCOMPARE(rig.store.Get(kMixerLineSetting), std::string("Line-In"));
   QVERIFY(rig.sink.shown.empty());
 }
 
@@ -211,8 +211,8 @@ void AudioWizardTest::CancelAfterAPassedRateTestKeepsTheRateAndRestoresTheRest()
   QCOMPARE(engine.Edit().MixerConfig().bypassVolumeFactor, int16_t{-4});
   QCOMPARE(engine.Edit()->inputVolume, uint16_t{30000});
   QCOMPARE(engine.Edit().Settings().bufferTime, 2.0f);
-  QCOMPARE(rig.store.Get<uint16_t>("SampleRate"), uint16_t{22050});
-  QCOMPARE(rig.store.Get<std::string>("MixerLine"), std::string("Microphone"));
+  QCOMPARE(rig.store.Get(kSampleRateSetting), uint16_t{22050});
+  QCOMPARE(rig.store.Get(kMixerLineSetting), std::string("Microphone"));
   QTRY_VERIFY(rig.FrameGot(kEventWizardClosed, 0));
 }
 
@@ -357,7 +357,7 @@ void AudioWizardTest::OpenAudioWindowHasItsStreamsStoppedAndRestored() {
   Click(wizard, "FINISH");
   QTRY_VERIFY(rig.wizard.isNull());
   QCOMPARE(engine.Edit()->restarting, uint8_t{0});
-  // The frame restarts the streams on 1156.
+  // The frame restarts the streams on kEventWizardClosed.
   QTRY_VERIFY(rig.FrameGot(kEventWizardClosed, 1));
   QVERIFY(engine.StartStreams(StreamStart::kReopen));
   QCOMPARE(rig.harness.card.OpenStreamCount(), 2);

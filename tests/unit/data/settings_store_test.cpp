@@ -46,17 +46,17 @@ TEST_F(SettingsStoreTest, FileWithoutPreservedSectionGivesDefaults) {
   WriteText(file_, "[Other]\nMixerLine=Microphone\nSampleRate=8000\n");
   auto store = MakeStore();
   ASSERT_TRUE(store->Load().ok());
-  EXPECT_EQ(store->Get<std::string>("MixerLine"), "Line-In");
-  EXPECT_EQ(store->Get<float>("BufferTime"), 1.5f);
-  EXPECT_EQ(store->Get<uint16_t>("SampleRate"), 11024u);
-  EXPECT_EQ(store->Get<uint8_t>("Record16"), 1);
-  EXPECT_EQ(store->Get<uint8_t>("RecordEvent"), 1);
-  EXPECT_EQ(store->Get<std::string>("LogbookFile"), "Default Logbook.ral");
-  EXPECT_EQ(store->Get<std::string>("ILGDataFile"), "ilgsdEmpty.dbf");
-  EXPECT_EQ(store->Get<std::string>("DSPWaveOutputFile"), "DSPOut.wav");
-  EXPECT_EQ(store->Get<int>("MixerLineBoost"), 2);
-  EXPECT_EQ(store->Get<int>("BypassVolumeFactor"), 3);
-  EXPECT_EQ(store->Get<float>("DTMFRecTime"), 1.0f);
+  EXPECT_EQ(store->Get(kMixerLineSetting), "Line-In");
+  EXPECT_EQ(store->Get(kBufferTimeSetting), 1.5f);
+  EXPECT_EQ(store->Get(kSampleRateSetting), 11024u);
+  EXPECT_EQ(store->Get(kRecord16Setting), 1);
+  EXPECT_EQ(store->Get(kRecordEventSetting), 1);
+  EXPECT_EQ(store->Get(kLogbookFileSetting), "Default Logbook.ral");
+  EXPECT_EQ(store->Get(kIlgDataFileSetting), "ilgsdEmpty.dbf");
+  EXPECT_EQ(store->Get(kDspWaveOutputFileSetting), "DSPOut.wav");
+  EXPECT_EQ(store->Get(kMixerLineBoostSetting), 2);
+  EXPECT_EQ(store->Get(kBypassVolumeFactorSetting), 3);
+  EXPECT_EQ(store->Get(kDtmfRecTimeSetting), 1.0f);
 }
 
 TEST_F(SettingsStoreTest, LoadsRegisteredKeysAndKeepsDefaultsForBadValues) {
@@ -71,22 +71,43 @@ TEST_F(SettingsStoreTest, LoadsRegisteredKeysAndKeepsDefaultsForBadValues) {
             "Unregistered=1\n");
   auto store = MakeStore();
   ASSERT_TRUE(store->Load().ok());
-  EXPECT_EQ(store->Get<uint16_t>("SampleRate"), 44100);
-  EXPECT_EQ(store->Get<float>("BufferTime"), 0.75f);
-  EXPECT_EQ(store->Get<uint16_t>("InputLevel"), 0);
-  EXPECT_EQ(store->Get<uint8_t>("Record16"), 1);
-  EXPECT_EQ(store->Get<std::string>("DTMFRecSequence"), "123456789A");
-  EXPECT_EQ(store->Get<std::string>("F5Text"), "CQ CQ DE =test");
-  EXPECT_FALSE(store->Has("Unregistered"));
+  EXPECT_EQ(store->Get(kSampleRateSetting), 44100);
+  EXPECT_EQ(store->Get(kBufferTimeSetting), 0.75f);
+  EXPECT_EQ(store->Get(kInputLevelSetting), 0);
+  EXPECT_EQ(store->Get(kRecord16Setting), 1);
+  EXPECT_EQ(store->Get(kDtmfRecSequenceSetting), "123456789A");
+  EXPECT_EQ(store->Get(FunctionKeySetting(5).text), "CQ CQ DE =test");
+  EXPECT_FALSE(store->Has(SettingKey<uint8_t>{"Unregistered"}));
+}
+
+// The function keys' names are spelt out in a table the compiler cannot
+// check; the file written by earlier versions holds exactly these.
+TEST_F(SettingsStoreTest, EveryFunctionKeySettingIsRegisteredUnderItsName) {
+  auto store = MakeStore();
+  for (int key = kFirstSettingsFunctionKey; key <= kLastSettingsFunctionKey; ++key) {
+    const FunctionKeySettings& settings = FunctionKeySetting(key);
+    const std::string f = "F" + std::to_string(key);
+    EXPECT_EQ(settings.text.name, f + "Text");
+    EXPECT_EQ(settings.wave.name, f + "Wave");
+    EXPECT_EQ(settings.waveRepeat.name, f + "WaveRepeat");
+    EXPECT_EQ(settings.waveWait.name, f + "WaveWait");
+    EXPECT_EQ(settings.program.name, f + "Prg");
+    EXPECT_TRUE(store->Has(settings.text) && store->Has(settings.wave) &&
+                store->Has(settings.waveRepeat) && store->Has(settings.waveWait) &&
+                store->Has(settings.program))
+        << f;
+  }
+  EXPECT_THROW((void)FunctionKeySetting(kFirstSettingsFunctionKey - 1), std::out_of_range);
+  EXPECT_THROW((void)FunctionKeySetting(kLastSettingsFunctionKey + 1), std::out_of_range);
 }
 
 TEST_F(SettingsStoreTest, WritesOnlyChangedValuesAndRoundTrips) {
   auto store = MakeStore();
   ASSERT_TRUE(store->Load().ok());  // no file yet
-  ASSERT_TRUE(store->Set("SampleRate", int64_t{22050}).ok());
-  ASSERT_TRUE(store->Set("BufferTime", 2.25f).ok());
-  ASSERT_TRUE(store->Set("ComPort", std::string("/dev/ttyUSB0")).ok());
-  ASSERT_TRUE(store->Set("DisplaySpeed", int64_t{6}).ok());  // unchanged
+  ASSERT_TRUE(store->Set(kSampleRateSetting, int64_t{22050}).ok());
+  ASSERT_TRUE(store->Set(kBufferTimeSetting, 2.25f).ok());
+  ASSERT_TRUE(store->Set(kComPortSetting, std::string("/dev/ttyUSB0")).ok());
+  ASSERT_TRUE(store->Set(kDisplaySpeedSetting, int64_t{6}).ok());  // unchanged
   ASSERT_TRUE(store->Save().ok());
   EXPECT_EQ(ReadText(file_),
             "[Preserved]\nSampleRate=22050\nBufferTime=2.25\nComPort=/dev/ttyUSB0\n");
@@ -99,9 +120,9 @@ TEST_F(SettingsStoreTest, WritesOnlyChangedValuesAndRoundTrips) {
 
   auto again = MakeStore();
   ASSERT_TRUE(again->Load().ok());
-  EXPECT_EQ(again->Get<uint16_t>("SampleRate"), 22050);
-  EXPECT_EQ(again->Get<float>("BufferTime"), 2.25f);
-  EXPECT_EQ(again->Get<std::string>("ComPort"), "/dev/ttyUSB0");
+  EXPECT_EQ(again->Get(kSampleRateSetting), 22050);
+  EXPECT_EQ(again->Get(kBufferTimeSetting), 2.25f);
+  EXPECT_EQ(again->Get(kComPortSetting), "/dev/ttyUSB0");
 }
 
 TEST_F(SettingsStoreTest, BacksUpAndKeepsTheRestOfTheFile) {
@@ -111,8 +132,8 @@ TEST_F(SettingsStoreTest, BacksUpAndKeepsTheRestOfTheFile) {
   WriteText(file_, before);
   auto store = MakeStore();
   ASSERT_TRUE(store->Load().ok());
-  ASSERT_TRUE(store->Set("SampleRate", int64_t{11025}).ok());
-  ASSERT_TRUE(store->Set("CWCharSpeed", int64_t{25}).ok());
+  ASSERT_TRUE(store->Set(kSampleRateSetting, int64_t{11025}).ok());
+  ASSERT_TRUE(store->Set(kCwCharSpeedSetting, int64_t{25}).ok());
   ASSERT_TRUE(store->Save().ok());
   EXPECT_EQ(ReadText(folder_.File("SETTINGS.BAK")), before);
   EXPECT_EQ(ReadText(file_),
@@ -122,11 +143,11 @@ TEST_F(SettingsStoreTest, BacksUpAndKeepsTheRestOfTheFile) {
 
 TEST_F(SettingsStoreTest, RefusesValuesOutsideTheirType) {
   auto store = MakeStore();
-  EXPECT_FALSE(store->Set("Record16", int64_t{256}).ok());
-  EXPECT_FALSE(store->Set("BypassVolumeFactor", int64_t{-40000}).ok());
-  EXPECT_FALSE(store->Set("DTMFRecSequence", std::string(11, '1')).ok());
-  EXPECT_FALSE(store->Set("BufferTime", int64_t{2}).ok());
-  EXPECT_TRUE(store->Set("BypassVolumeFactor", int64_t{-3}).ok());
+  EXPECT_FALSE(store->Set(kRecord16Setting, int64_t{256}).ok());
+  EXPECT_FALSE(store->Set(kBypassVolumeFactorSetting, int64_t{-40000}).ok());
+  EXPECT_FALSE(store->Set(kDtmfRecSequenceSetting, std::string(11, '1')).ok());
+  EXPECT_FALSE(store->Set(SettingKey<uint8_t>{"Unregistered"}, 1).ok());
+  EXPECT_TRUE(store->Set(kBypassVolumeFactorSetting, int64_t{-3}).ok());
   EXPECT_EQ(store->Register({"", SettingType::kByte, int64_t{0}}, "cwSpeed").message(),
             "No setting name for variable cwSpeed");
 }
@@ -159,7 +180,7 @@ TEST_F(SettingsStoreTest, WaitsForALockAndReportsATimeout) {
     auto store = MakeStore();
     EXPECT_TRUE(store->Load().ok());
     release.join();
-    EXPECT_EQ(store->Get<uint16_t>("SampleRate"), 8000);
+    EXPECT_EQ(store->Get(kSampleRateSetting), 8000);
   }
   HeldLock lock(file_);
   auto store = MakeStore(std::chrono::milliseconds(200));
@@ -169,7 +190,7 @@ TEST_F(SettingsStoreTest, WaitsForALockAndReportsATimeout) {
   EXPECT_EQ(sink_.shown[0].title, "File Access Error");
   EXPECT_EQ(sink_.shown[0].text.rfind("Timeout occured attempting to lock " + file_ + ". ", 0), 0u)
       << sink_.shown[0].text;
-  ASSERT_TRUE(store->Set("SampleRate", int64_t{22050}).ok());
+  ASSERT_TRUE(store->Set(kSampleRateSetting, int64_t{22050}).ok());
   EXPECT_FALSE(store->Save().ok());
 }
 

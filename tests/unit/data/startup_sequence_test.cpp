@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "data/catalogue/table_catalogue.h"
+#include "data/startup/preserved_settings.h"
 #include "data/upgrade/shipped_container.h"
 #include "data_test_support.h"
 
@@ -74,8 +75,8 @@ TEST_F(StartupSequenceTest, RunsTheStepsAndWritesChangedSettingsAtTheEnd) {
     EXPECT_EQ(std::filesystem::current_path(), folder_.path() / "data");
     ASSERT_TRUE(sequence.LoadSettings().ok());
     ASSERT_TRUE(sequence.PrepareDataFiles().ok());
-    EXPECT_EQ(sequence.settings().Get<std::string>("MixerLine"), "Line-In");
-    ASSERT_TRUE(sequence.settings().Set("CWCharSpeed", int64_t{22}).ok());
+    EXPECT_EQ(sequence.settings().Get(kMixerLineSetting), "Line-In");
+    ASSERT_TRUE(sequence.settings().Set(kCwCharSpeedSetting, int64_t{22}).ok());
     DataTable& presets = sequence.table("PRE");
     ASSERT_TRUE(presets.Open().ok());
     EXPECT_GT(presets.Count(), 0);

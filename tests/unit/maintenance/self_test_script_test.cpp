@@ -45,7 +45,7 @@ TEST(SelfTestScript, TablesSharingAFolderGiveOneLineForIt) {
   Touch(f.folder.path() / "Default Presets.rap");
   Touch(f.folder.path() / "Morse Code.ram");
   Touch(logFolder / "Station.ral");
-  ASSERT_TRUE(f.settings.Set("LogbookFile", (logFolder / "Station.ral").string()).ok());
+  ASSERT_TRUE(f.settings.Set(kLogbookFileSetting, (logFolder / "Station.ral").string()).ok());
 
   const auto folders = TableFolders(f.folder.path(), f.settings);
   const auto data = std::filesystem::canonical(f.folder.path());
@@ -80,7 +80,7 @@ TEST(SelfTestScript, RunCollectsOnePassingReportPerFolder) {
   const std::filesystem::path odd = f.folder.path() / "it's $HOME `touch pwned`";
   Touch(f.folder.path() / "Default Presets.rap");
   Touch(odd / "Station.ral");
-  ASSERT_TRUE(f.settings.Set("LogbookFile", (odd / "Station.ral").string()).ok());
+  ASSERT_TRUE(f.settings.Set(kLogbookFileSetting, (odd / "Station.ral").string()).ok());
   const auto folders = TableFolders(f.folder.path(), f.settings);
   ASSERT_EQ(folders.size(), 2U);
   ASSERT_TRUE(SelfTestScript::Write(f.folder.path(), SONARCH_LOCKPROBE, folders));

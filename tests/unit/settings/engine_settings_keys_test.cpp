@@ -29,8 +29,8 @@ class EngineSettingsKeysTest : public testing::Test {
 
 TEST_F(EngineSettingsKeysTest, EveryKeyIsAPreservedSetting) {
   for (const EngineSettingsKey& key : EngineSettingsKeys()) {
-    const auto isKey = [&key](const SettingSpec& spec) { return spec.key == key.key; };
-    EXPECT_TRUE(std::ranges::any_of(PreservedSettings(), isKey)) << key.key;
+    const auto isKey = [&key](const SettingSpec& spec) { return spec.key == key.name; };
+    EXPECT_TRUE(std::ranges::any_of(PreservedSettings(), isKey)) << key.name;
   }
 }
 
@@ -66,21 +66,22 @@ TEST_F(EngineSettingsKeysTest, ValuesTravelFromTheFileToTheEngineAndBack) {
   engine.Settings().bufferTime = 2.5f;
   engine->inputVolume = 99;
   engine.Settings().dspWaveInputFile = "other.wav";  // not a key written back below
-  const std::string_view keys[] = {"SampleRate", "BufferTime", "InputLevel"};
+  const std::string_view keys[] = {kSampleRateSetting.name, kBufferTimeSetting.name,
+                                   kInputLevelSetting.name};
   ASSERT_TRUE(StoreEngineSettings(engine, keys, store_).ok());
-  EXPECT_EQ(store_.Get<uint16_t>("SampleRate"), 22050);
-  EXPECT_FLOAT_EQ(store_.Get<float>("BufferTime"), 2.5f);
-  EXPECT_EQ(store_.Get<uint16_t>("InputLevel"), 99);
-  EXPECT_EQ(store_.Text("DSPWaveInputFile"), "in.wav");
+  EXPECT_EQ(store_.Get(kSampleRateSetting), 22050);
+  EXPECT_FLOAT_EQ(store_.Get(kBufferTimeSetting), 2.5f);
+  EXPECT_EQ(store_.Get(kInputLevelSetting), 99);
+  EXPECT_EQ(store_.Get(kDspWaveInputFileSetting), "in.wav");
 }
 
 TEST_F(EngineSettingsKeysTest, AValueTheStoreRefusesIsReported) {
   ASSERT_TRUE(store_.Load().ok());
   auto engine = harness_.engine.Edit();
   engine.Settings().sampleRate = 96000;  // beyond the setting's USHORT
-  const std::string_view rate[] = {"SampleRate"};
+  const std::string_view rate[] = {kSampleRateSetting.name};
   EXPECT_FALSE(StoreEngineSettings(engine, rate, store_).ok());
-  const std::string_view unknown[] = {"LogbookFile"};
+  const std::string_view unknown[] = {kLogbookFileSetting.name};
   EXPECT_FALSE(StoreEngineSettings(engine, unknown, store_).ok());
 }
 

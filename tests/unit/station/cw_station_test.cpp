@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/engine_events.h"
 #include "platform/midi/sidetone.h"
 #include "platform/timer/manual_clock.h"
 #include "platform/timer/thread_timer.h"
@@ -19,7 +20,6 @@ using std::chrono::milliseconds;
 
 constexpr std::array<MorseEntry, 6> kCode = {
     {{"A", ".-"}, {"C", "-.-."}, {"D", "-.."}, {"E", "."}, {"Q", "--.-"}, {"T", "-"}}};
-constexpr int kEventSendState = 1139;
 
 // The manual clock, noting every interval the keyer asks for.
 class RecordingTimer final : public TimerService {
@@ -119,7 +119,7 @@ TEST_F(CwStationTest, StartRunsThePeriodicStepAndATimerThatCannotRunIsReported) 
   timer_.refuse = true;
   ASSERT_TRUE(Start());
   EXPECT_EQ(harness_.engine.Error().Get().kind, ErrorKind::kTimer);
-  EXPECT_TRUE(harness_.Log(Client::MainFrame).Has(1126, 0));
+  EXPECT_TRUE(harness_.Log(Client::MainFrame).Has(kEventEngineError, 0));
   station_.KeyerStop();
   ASSERT_EQ(harness_.host.errorBoxes.size(), 1u);
   EXPECT_NE(harness_.host.errorBoxes[0].find(CwStation::kNoTimerText), std::string::npos);

@@ -35,7 +35,6 @@ TEST(CwWindowRules, PointerTunesToWhatIsDrawnUnderIt) {
 }
 
 TEST(CwWindowRules, MacroNamesAndTheSecondOfTwoSpaces) {
-  EXPECT_EQ(MacroSetting(2), "F2Text");
   EXPECT_EQ(MacroEditorTitle(10), "F10 Function Key Text");
   EXPECT_FALSE(QueuesTypedCharacter(' ', ' '));
   EXPECT_TRUE(QueuesTypedCharacter(' ', 'A'));

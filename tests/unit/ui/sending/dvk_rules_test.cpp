@@ -5,14 +5,12 @@
 namespace sonarch {
 namespace {
 
-TEST(DvkRules, KeyCodesNameTheirKeysSettingsAndTexts) {
+TEST(DvkRules, KeyCodesNameTheirKeysAndTexts) {
   EXPECT_EQ(DvkKeyOfCode(113), 2);
   EXPECT_EQ(DvkKeyOfCode(121), 10);
   EXPECT_FALSE(DvkKeyOfCode(112));
   EXPECT_FALSE(DvkKeyOfCode(122));
   EXPECT_FALSE(DvkKeyOfCode(625));  // Ctrl+F2 runs a program
-  EXPECT_EQ(DvkSetting(10, "Wave"), "F10Wave");
-  EXPECT_EQ(DvkSetting(2, "WaveRepeat"), "F2WaveRepeat");
   EXPECT_EQ(DvkActionText(10), "Sending Wave File assigned to F10 key");
   EXPECT_EQ(DvkRemainingText(2), "2 repetitions remaining...");
   EXPECT_EQ(DvkEditorTitle(10), "F10 Key Digital Audio Wave File");
