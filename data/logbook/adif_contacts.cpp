@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "data/catalogue/text_encoding.h"
 #include "data/logbook/log_dates.h"
 
 namespace sonarch {
@@ -126,45 +127,6 @@ std::optional<int64_t> ParseTime(std::string_view text) {
   const auto seconds = text.size() == 6 ? Digits(text.substr(4, 2)) : std::optional<int>(0);
   if (!hours || !minutes || !seconds) return std::nullopt;
   return LogTime(*hours, *minutes, *seconds);
-}
-
-bool IsUtf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80         ? 1
-                          : (lead >> 5) == 6  ? 2
-                          : (lead >> 4) == 14 ? 3
-                          : (lead >> 3) == 30 ? 4
-                                              : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-// Older programs write their values in Latin-1; the log book keeps UTF-8.
-std::string AsUtf8(std::string_view text) {
-  if (IsUtf8(text)) return std::string(text);
-  std::string utf8;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xc0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3f));
-    }
-  }
-  return utf8;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // The allocation cut at a word to fit the country field.
