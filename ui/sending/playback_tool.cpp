@@ -34,20 +34,6 @@ void RestoreToolMixer(AudioEngine& engine) {
   engine.ApplyAudioRouting();
 }
 
-void SetSpeakerVolume(UiContext& context, int volume) {
-  (void)context.settings.Set("SpeakerVolume", int64_t{volume});
-  {
-    auto locked = context.engine.Edit();
-    locked.MixerConfig().speakerVolume = static_cast<uint16_t>(volume);
-  }
-  context.engine.ApplyAudioRouting();
-  context.windows.Post(Client::DspControl, kEventLevel);
-}
-
-int SpeakerVolume(const UiContext& context) {
-  return context.settings.Get<int>("SpeakerVolume");
-}
-
 bool EngineDeviceHold::Release() {
   if (released_ || !engine_.Running()) return true;
   {
