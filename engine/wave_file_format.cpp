@@ -18,7 +18,6 @@ namespace sonarch {
 
 namespace {
 
-constexpr uint16_t kPcm = 1;
 // WAVE_FORMAT_EXTENSIBLE: what most recorders write for 24-bit and multi-channel
 // audio. Its 40-byte record ends in a sub-format GUID whose first two bytes are
 // the format code; the other fourteen are fixed.
@@ -32,26 +31,6 @@ constexpr uint32_t kMaxRate = 768000;
 constexpr uint16_t kMaxBlockAlign = 8;
 constexpr uint16_t kMaxBits = 32;
 constexpr std::size_t kReadChunk = 131072;
-
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void PutLe16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutLe32(uint8_t* p, uint32_t v) {
-  PutLe16(p, static_cast<uint16_t>(v));
-  PutLe16(p + 2, static_cast<uint16_t>(v >> 16));
-}
-void PutTag(uint8_t* p, std::string_view tag) {
-  std::copy_n(tag.data(), 4, p);
-}
 
 struct Chunk {
   uint64_t body = 0;  // offset of the first byte after the 8-byte chunk header
@@ -82,7 +61,8 @@ bool ExtensiblePcm(const std::array<uint8_t, kExtensibleRecordBytes>& r, uint32_
   if (size < kExtensibleRecordBytes || Le16(&r[0]) != kExtensible) return false;
   if (Le16(&r[16]) < kExtensibleExtraBytes) return false;
   const uint8_t* guid = &r[24];
-  return Le16(guid) == kPcm && std::equal(kSubFormatTail.begin(), kSubFormatTail.end(), guid + 2);
+  return Le16(guid) == kPcmFormatTag &&
+         std::equal(kSubFormatTail.begin(), kSubFormatTail.end(), guid + 2);
 }
 
 // Besides the stated limits, a frame must hold every channel's sample; a zero
@@ -132,8 +112,8 @@ WaveLayout LocateWaveData(int fd) {
     return layout;
   }
   layout.format = DecodeFormat(record);
-  if (extensiblePcm) layout.format.formatTag = kPcm;
-  if (layout.format.formatTag != kPcm) {
+  if (extensiblePcm) layout.format.formatTag = kPcmFormatTag;
+  if (layout.format.formatTag != kPcmFormatTag) {
     layout.fault = "Input wave file format is not PCM!";
     return layout;
   }
@@ -209,21 +189,7 @@ WaveFileData ReadWaveData(std::span<const uint8_t> bytes) {
 
 WaveHeader MonoWaveHeader(uint32_t sampleRate, uint32_t dataBytes) {
   WaveHeader header{};
-  uint8_t* h = header.data();
-  PutTag(h, "RIFF");
-  PutLe32(h + 4, kWaveHeaderBytes - 8 + dataBytes);
-  PutTag(h + 8, "WAVE");
-  PutTag(h + 12, "fmt ");
-  PutLe32(h + 16, kFormatRecordBytes);
-  PutLe16(h + 20, kPcm);
-  PutLe16(h + 22, 1);  // mono
-  PutLe32(h + 24, sampleRate);
-  PutLe32(h + 28, sampleRate * 2);
-  PutLe16(h + 32, 2);  // block align
-  PutLe16(h + 34, 16);
-  PutLe16(h + 36, 0);  // extra size
-  PutTag(h + 38, "data");
-  PutLe32(h + 42, dataBytes);
+  PutMonoWaveHeader(header, sampleRate, 16, dataBytes);
   return header;
 }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tones/wave_header.h"
+
 namespace sonarch {
 
 // The "fmt " record of a RIFF WAVE file, 18 bytes little-endian on disk.
@@ -23,8 +25,6 @@ struct WaveFileFormat {
 
   bool operator==(const WaveFileFormat&) const = default;
 };
-
-inline constexpr uint32_t kFormatRecordBytes = 18;
 
 inline constexpr std::string_view kOpenInputMessage = "Error opening input wave file!";
 
@@ -69,7 +69,7 @@ struct WaveFileData {
 // Every file we write is 16-bit mono PCM and starts with this header: the
 // RIFF header, the 18-byte "fmt " record and the "data" chunk's header, with
 // the sizes for `dataBytes` of samples behind it.
-inline constexpr uint32_t kWaveHeaderBytes = 46;
+inline constexpr uint32_t kWaveHeaderBytes = kHeaderBytesBesideFormat + kFormatRecordBytes;
 using WaveHeader = std::array<uint8_t, kWaveHeaderBytes>;
 [[nodiscard]] WaveHeader MonoWaveHeader(uint32_t sampleRate, uint32_t dataBytes);
 // The most sample bytes whose RIFF size still fits 32 bits, kept even.

@@ -18,11 +18,6 @@ constexpr std::string_view kSetUpOutputMessage = "Unable to initialize wave file
 constexpr std::string_view kSetUpInputMessage = "Unable to initialize wave file input!";
 constexpr std::string_view kWriteOutputMessage = "Error writing output wave file!";
 
-void PutLe16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
 void Merge(WaveFileNotice& into, const WaveFileNotice& from) {
   into.errorRecorded |= from.errorRecorded;
   into.inputEnded |= from.inputEnded;

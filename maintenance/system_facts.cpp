@@ -11,17 +11,11 @@
 #include <fstream>
 #include <set>
 
+#include "data/catalogue/text_encoding.h"
 #include "maintenance/program_runner.h"
 
 namespace sonarch {
 namespace {
-
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 // The mount table writes blanks and the like in octal ("\040").
 std::string Unescaped(std::string_view field) {
@@ -56,12 +50,12 @@ std::map<std::string, std::string> ReadKeyValues(const std::filesystem::path& fi
   for (std::string line; std::getline(in, line);) {
     const size_t at = line.find(separator);
     if (at == std::string::npos) continue;
-    std::string value = Trimmed(std::string_view(line).substr(at + 1));
+    std::string value(Trimmed(std::string_view(line).substr(at + 1)));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);
     }
-    values.emplace(Trimmed(std::string_view(line).substr(0, at)), std::move(value));
+    values.emplace(std::string(Trimmed(std::string_view(line).substr(0, at))), std::move(value));
   }
   return values;
 }
@@ -125,7 +119,7 @@ std::string ModuleVersion(const std::filesystem::path& module) {
 
 std::string DefaultMailClient() {
   const auto handler = RunForOutput({"xdg-mime", "query", "default", "x-scheme-handler/mailto"});
-  return handler ? Trimmed(*handler) : std::string();
+  return handler ? std::string(Trimmed(*handler)) : std::string();
 }
 
 std::vector<std::string> ProxyServers() {

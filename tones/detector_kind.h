@@ -24,8 +24,4 @@ enum class DetectorKind : uint8_t { kClassic, kStandard };
   return std::nullopt;
 }
 
-[[nodiscard]] inline std::string_view DetectorKindName(DetectorKind kind) {
-  return kind == DetectorKind::kStandard ? "Standard" : "Classic";
-}
-
 }  // namespace sonarch

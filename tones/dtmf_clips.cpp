@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "tones/dtmf_tones.h"
+#include "tones/wave_header.h"
 
 namespace sonarch {
 
@@ -14,32 +15,12 @@ namespace {
 
 using Clip = std::array<uint8_t, kDtmfClipBytes>;
 
-void PutLe16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutLe32(uint8_t* p, uint32_t v) {
-  PutLe16(p, static_cast<uint16_t>(v));
-  PutLe16(p + 2, static_cast<uint16_t>(v >> 16));
-}
-
 Clip MakeClip(double low, double high) {
   Clip clip{};
-  uint8_t* h = clip.data();
-  std::copy_n("RIFF", 4, h);
-  PutLe32(h + 4, static_cast<uint32_t>(kDtmfClipBytes - 8));
-  std::copy_n("WAVEfmt ", 8, h + 8);
-  PutLe32(h + 16, 16);
-  PutLe16(h + 20, 1);  // PCM
-  PutLe16(h + 22, 1);  // mono
-  PutLe32(h + 24, kDtmfClipRate);
-  PutLe32(h + 28, kDtmfClipRate);  // one byte per frame
-  PutLe16(h + 32, 1);
-  PutLe16(h + 34, 8);
-  std::copy_n("data", 4, h + 36);
-  PutLe32(h + 40, static_cast<uint32_t>(kDtmfClipSamples));
+  PutMonoWaveHeader(std::span(clip).first<kDtmfClipHeaderBytes>(), kDtmfClipRate, 8,
+                    static_cast<uint32_t>(kDtmfClipSamples));
 
-  uint8_t* samples = h + kDtmfClipHeaderBytes;
+  uint8_t* samples = clip.data() + kDtmfClipHeaderBytes;
   std::fill_n(samples, kDtmfClipSilence, uint8_t{128});
   std::array<double, kDtmfClipTone> tone{};
   const double lowStep = 2.0 * std::numbers::pi * low / kDtmfClipRate;

@@ -26,12 +26,6 @@ struct DbfCloser {
   void operator()(DBFInfo* handle) const { DBFClose(handle); }
 };
 
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 std::vector<std::string_view> Split(std::string_view line) {
   std::vector<std::string_view> fields;
   for (;;) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/catalogue/table_catalogue.h"
+#include "data/catalogue/text_encoding.h"
 
 namespace sonarch {
 namespace {
@@ -20,14 +21,10 @@ std::string Folded(std::string_view text) {
   return folded;
 }
 
-bool SameWord(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::ranges::equal(a, b, {}, Fold, Fold);
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+// Stored fields are padded with spaces, and a query's values are compared
+// without them; a tab is part of the value.
+std::string_view WithoutPadding(std::string_view text) {
+  return Trimmed(text, " ");
 }
 
 // -1, 0 or 1 as `text` sorts before, with or after the folded `value`.
@@ -52,7 +49,7 @@ constexpr std::string_view kKeywords[] = {"and",      "or",     "between", "equa
 bool NeedsQuotes(std::string_view value) {
   if (value.empty()) return true;
   for (const std::string_view keyword : kKeywords) {
-    if (SameWord(value, keyword)) return true;
+    if (SameIgnoringCase(value, keyword)) return true;
   }
   return value.find_first_of(" \t\"'()<>=") != std::string_view::npos;
 }
@@ -193,7 +190,7 @@ class QueryParser {
   }
 
   bool IsWord(std::string_view word) const {
-    return token_.kind == Kind::kWord && SameWord(token_.text, word);
+    return token_.kind == Kind::kWord && SameIgnoringCase(token_.text, word);
   }
 
   QueryError Fail(size_t offset, std::string reason) {
@@ -266,8 +263,9 @@ class QueryParser {
     if (token_.kind != Kind::kWord) {
       return Failed(token_.offset, "expected a field name or (");
     }
-    const auto field = std::ranges::find_if(
-        kQueryFields, [this](std::string_view name) { return SameWord(name, token_.text); });
+    const auto field = std::ranges::find_if(kQueryFields, [this](std::string_view name) {
+      return SameIgnoringCase(name, token_.text);
+    });
     if (field == std::end(kQueryFields)) {
       return Failed(token_.offset, "unknown field " + token_.text +
                                        "; the fields are FREQUENCY, STATIONNAME, "
@@ -340,12 +338,12 @@ class QueryParser {
       return Failed(token_.offset, "expected a value");
     }
     if (node.numeric) {
-      const std::optional<double> value = Number(Trimmed(token_.text));
+      const std::optional<double> value = Number(WithoutPadding(token_.text));
       if (!value) return Failed(token_.offset, node.written.field + " needs a number");
       number = *value;
     }
     written = token_.text;
-    folded = Folded(Trimmed(token_.text));
+    folded = Folded(WithoutPadding(token_.text));
     Advance();
     return true;
   }
@@ -389,7 +387,7 @@ bool ScheduleQuery::Matches(const Node& node, const Record& row) const {
     order = x < cents(node.number) ? -1 : x > cents(node.number) ? 1 : 0;
     orderUpTo = x < cents(node.numberUpTo) ? -1 : x > cents(node.numberUpTo) ? 1 : 0;
   } else {
-    const std::string_view text = Trimmed(std::get<std::string>(value));
+    const std::string_view text = WithoutPadding(std::get<std::string>(value));
     switch (node.written.comparison) {
       case Comparison::kContains:
         return ContainsFolded(text, node.value);

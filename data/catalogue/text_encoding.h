@@ -13,4 +13,26 @@ std::string AsUtf8(std::string_view text);
 // At most `bytes` bytes of UTF-8 text, never half a character.
 std::string FitUtf8(std::string_view text, size_t bytes);
 
+// Equal when only the case of the ASCII letters differs.
+constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  const auto fold = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+// The blanks lines and fields of text files are padded with.
+inline constexpr std::string_view kBlanks = " \t\r\n\v\f";
+
+// `text` without the `blanks` it begins and ends with.
+constexpr std::string_view Trimmed(std::string_view text, std::string_view blanks = kBlanks) {
+  const size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 }  // namespace sonarch

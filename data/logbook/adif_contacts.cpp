@@ -122,12 +122,6 @@ std::optional<int64_t> ParseTime(std::string_view text) {
   return LogTime(*hours, *minutes, *seconds);
 }
 
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 size_t Width(const Record& contact, std::string_view field) {
   return contact.def().columns[static_cast<size_t>(contact.def().ColumnIndex(field))].width;
 }

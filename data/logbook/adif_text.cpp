@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "data/catalogue/text_encoding.h"
+
 namespace sonarch {
 namespace {
 
@@ -20,12 +22,6 @@ size_t FindTag(std::string_view text, std::string_view tag) {
   const auto found = std::search(text.begin(), text.end(), tag.begin(), tag.end(),
                                  [](char a, char b) { return Upper(a) == Upper(b); });
   return found == text.end() ? std::string_view::npos : static_cast<size_t>(found - text.begin());
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // One tag of ADIF text and, for a field, its value; text between tags is

@@ -9,16 +9,11 @@
 #include <cstring>
 #include <thread>
 
+#include "data/catalogue/text_encoding.h"
 #include "data/startup/command_line.h"
 
 namespace sonarch {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 // Holds an open descriptor with a flock on it; both end with the object.
 class LockedFile {
@@ -107,13 +102,13 @@ void ParseIni(std::string_view text, IniContents& contents) {
   IniSection* section = nullptr;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, end));
+    const std::string_view line = Trimmed(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      section = &contents[std::string(Trim(line.substr(1, line.size() - 2)))];
+      section = &contents[std::string(Trimmed(line.substr(1, line.size() - 2)))];
     } else if (const size_t eq = line.find('='); section != nullptr && eq != std::string::npos) {
-      const std::string_view key = Trim(line.substr(0, eq));
-      if (!key.empty()) (*section)[std::string(key)] = std::string(Trim(line.substr(eq + 1)));
+      const std::string_view key = Trimmed(line.substr(0, eq));
+      if (!key.empty()) (*section)[std::string(key)] = std::string(Trimmed(line.substr(eq + 1)));
     }
   }
 }
@@ -134,13 +129,13 @@ std::string MergeIni(std::string_view text, std::string_view section,
     const size_t end = text.find('\n');
     const std::string_view raw = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    const std::string_view line = Trim(raw);
+    const std::string_view line = Trimmed(raw);
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       if (inSection) flushMissing();
-      inSection = EqualsNoCase(Trim(line.substr(1, line.size() - 2)), section);
+      inSection = EqualsNoCase(Trimmed(line.substr(1, line.size() - 2)), section);
       sectionSeen = sectionSeen || inSection;
     } else if (const size_t eq = line.find('='); inSection && eq != std::string::npos) {
-      const std::string_view key = Trim(line.substr(0, eq));
+      const std::string_view key = Trimmed(line.substr(0, eq));
       bool replaced = false;
       for (size_t i = 0; i < values.size() && !replaced; ++i) {
         if (EqualsNoCase(values[i].first, key)) {

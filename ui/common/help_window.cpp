@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include "ui/common/control_tip.h"
+#include "ui/common/qt_text.h"
 
 namespace sonarch {
 namespace {
@@ -34,7 +35,7 @@ QString TitleOf(const QString& html) {
 QString HelpWindow::PageOf(std::string_view keyword) {
   if (keyword.starts_with('~')) keyword.remove_prefix(1);
   QString slug;
-  for (const QChar c : QString::fromUtf8(keyword.data(), static_cast<qsizetype>(keyword.size()))) {
+  for (const QChar c : Text(keyword)) {
     if (c.isLetterOrNumber()) {
       slug += c.toLower();
     } else if (!slug.isEmpty() && !slug.endsWith('_')) {
@@ -46,8 +47,7 @@ QString HelpWindow::PageOf(std::string_view keyword) {
 }
 
 void HelpWindow::SetTopic(QWidget& widget, std::string_view keyword) {
-  widget.setProperty(kTopicProperty,
-                     QString::fromUtf8(keyword.data(), static_cast<qsizetype>(keyword.size())));
+  widget.setProperty(kTopicProperty, Text(keyword));
 }
 
 std::string HelpWindow::TopicFor(const QWidget* focus) {

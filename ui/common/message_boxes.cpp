@@ -2,14 +2,9 @@
 
 #include <QMessageBox>
 
+#include "ui/common/qt_text.h"
+
 namespace sonarch {
-namespace {
-
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 Answer MessageBoxes::Show(Severity severity, std::string_view title, std::string_view text) {
   switch (severity) {

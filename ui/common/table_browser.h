@@ -36,8 +36,6 @@ class TableBrowser final : public BrowseRows {
   void Close() { table_.Close(); }
 
   [[nodiscard]] const TableDef& def() const { return table_.def(); }
-  [[nodiscard]] size_t OrderCount() const { return orders_.size(); }
-  [[nodiscard]] size_t CurrentOrder() const { return order_; }
   TableStatus SelectOrder(size_t order);
   // From now on only the rows `listed` accepts are listed (none: every
   // row); the rows are read again.

@@ -6,16 +6,9 @@
 #include <QVBoxLayout>
 
 #include "ui/common/control_tip.h"
+#include "ui/common/qt_text.h"
 
 namespace sonarch {
-namespace {
-
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 UpgradeProgressWindow::UpgradeProgressWindow()
     : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
       step_(new QLabel(this)),

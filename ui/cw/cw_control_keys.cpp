@@ -12,6 +12,7 @@
 #include "engine/engine_events.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
+#include "ui/common/speaker_volume.h"
 #include "ui/common/window_events.h"
 #include "ui/common/window_keys.h"
 #include "ui/cw/cw_control_window.h"
@@ -81,12 +82,8 @@ void CwControlWindow::ConnectControls() {
   connect(charSpeed_, &QSpinBox::valueChanged, this, &CwControlWindow::ApplySpeeds);
   connect(wordSpeed_, &QSpinBox::valueChanged, this, &CwControlWindow::ApplySpeeds);
   connect(rightHanded_, &QCheckBox::toggled, this, &CwControlWindow::ApplySpeeds);
-  connect(speakerVolume_, &QSpinBox::valueChanged, this, [this](int value) {
-    context_.Store(kSpeakerVolumeSetting, int64_t{value});
-    auto locked = context_.engine.Edit();
-    locked.MixerConfig().speakerVolume = static_cast<uint16_t>(value);
-    context_.engine.ApplyAudioRouting();
-  });
+  connect(speakerVolume_, &QSpinBox::valueChanged, this,
+          [this](int value) { SetSpeakerVolume(context_, value); });
   connect(bypass_, &QCheckBox::clicked, this, &CwControlWindow::BypassChanged);
   connect(sndDisplay_, &QTextEdit::cursorPositionChanged, this, &CwControlWindow::KeepCaretAtEnd);
 }

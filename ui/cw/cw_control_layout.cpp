@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "ui/common/control_tip.h"
+#include "ui/common/qt_text.h"
 #include "ui/cw/cw_control_window.h"
 #include "ui/cw/cw_window_rules.h"
 
@@ -29,10 +30,6 @@ constexpr int kStateX = 64;
 constexpr int kElementsX = 112;
 constexpr int kKeyDownX = 154;
 constexpr int kSpeedX = 165;
-
-QString Text(const char* text) {
-  return QString::fromUtf8(text);
-}
 
 // The received and the queued text are shown in a fixed-pitch font so the
 // send cursor box covers exactly one character.

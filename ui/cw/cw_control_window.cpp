@@ -7,8 +7,10 @@
 
 #include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
+#include "ui/common/audio_panel.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
+#include "ui/common/speaker_volume.h"
 #include "ui/common/window_events.h"
 #include "ui/cw/cw_display.h"
 #include "ui/cw/cw_window_rules.h"
@@ -52,7 +54,7 @@ CwControlWindow::CwControlWindow(UiContext& context, QWidget* parent)
   sendTimer_.setInterval(kSendCursorPeriodMs);
   connect(&sendTimer_, &QTimer::timeout, this, &CwControlWindow::MoveSendBox);
 
-  CloseOtherAudioWindows();
+  CloseOtherAudioWindows(context_, *this);
   CopyFileNames();
   context_.engine.ResetDspFiles();
   OpenValues();
@@ -76,14 +78,6 @@ CwControlWindow::~CwControlWindow() {
 
 // Two audio windows would share one engine, and the one closing first would
 // stop it under the other.
-void CwControlWindow::CloseOtherAudioWindows() {
-  ClientSlots& clients = context_.windows.clients();
-  for (const Client client : {Client::SpeechControl, Client::DspControl, Client::Recorder}) {
-    if (QWidget* window = context_.windows.Window(client))
-      CloseAndWait(window, [&clients, client] { return !clients.IsFilled(client); });
-  }
-}
-
 void CwControlWindow::CopyFileNames() {
   auto locked = context_.engine.Edit();
   locked.Settings().dspWaveInputFile = context_.settings.Get(kDspWaveInputFileSetting);
@@ -112,7 +106,7 @@ void CwControlWindow::OpenValues() {
   charSpeed_->setValue(context_.settings.Get(kCwCharSpeedSetting));
   wordSpeed_->setValue(context_.settings.Get(kCwWordSpeedSetting));
   rightHanded_->setChecked(context_.settings.Get(kRightHandedKeySetting) != 0);
-  speakerVolume_->setValue(context_.settings.Get(kSpeakerVolumeSetting));
+  speakerVolume_->setValue(SpeakerVolume(context_));
 }
 
 std::vector<CodeRecord> CwControlWindow::MorseCode() {

@@ -71,7 +71,6 @@ class CwControlWindow final : public QWidget {
   QTextEdit* AddText(const char* name, int y, int height, int columns, const char* tip);
 
   // Opening and closing.
-  void CloseOtherAudioWindows();
   void OpenValues();
   void CopyFileNames();
   [[nodiscard]] std::vector<CodeRecord> MorseCode();

@@ -22,6 +22,7 @@
 #include "ui/common/control_tip.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/help_window.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/window_keys.h"
 #include "ui/diagnostics/support_message.h"
 
@@ -31,10 +32,6 @@ namespace {
 // System information programs of the common desktops, the first installed
 // one wins.
 constexpr const char* kSystemInformation[] = {"hardinfo", "kinfocenter", "lshw-gtk"};
-
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool HasContent(const std::filesystem::path& file) {
   std::error_code error;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/common/dialog_units.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/ui_context.h"
 #include "ui/displays/display_snapshot.h"
 
@@ -86,8 +87,6 @@ class SignalDisplay : public QWidget {
   std::vector<PickTarget*> MakePickColumns(int count);
   // Pick columns spread evenly across the width, `height` pixels tall.
   static void PlaceColumns(const std::vector<PickTarget*>& columns, int clientWidth, int height);
-  // A label or tip text from a frequency text.
-  static QString Text(const std::string& text) { return QString::fromStdString(text); }
 
   void customEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;

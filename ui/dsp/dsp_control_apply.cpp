@@ -11,6 +11,7 @@
 #include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
 #include "ui/common/frequency_text.h"
+#include "ui/common/speaker_volume.h"
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/dsp/dsp_window_rules.h"
 
@@ -63,12 +64,8 @@ void DspControlWindow::ConnectControls() {
   for (QSpinBox* spin : {highBin_, lowBin_, lmsLen_, lmsDelay_, squelchCut_}) {
     connect(spin, &QSpinBox::valueChanged, this, [this, spin](int value) { BinSpun(spin, value); });
   }
-  connect(speakerVolume_, &QSpinBox::valueChanged, this, [this](int value) {
-    context_.Store(kSpeakerVolumeSetting, int64_t{value});
-    auto locked = context_.engine.Edit();
-    locked.MixerConfig().speakerVolume = static_cast<uint16_t>(value);
-    context_.engine.ApplyAudioRouting();
-  });
+  connect(speakerVolume_, &QSpinBox::valueChanged, this,
+          [this](int value) { SetSpeakerVolume(context_, value); });
   connect(displaySpeed_, &QSpinBox::valueChanged, this, [this](int value) {
     context_.Store(kDisplaySpeedSetting, int64_t{value});
     auto locked = context_.engine.Edit();

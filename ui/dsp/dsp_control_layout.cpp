@@ -5,8 +5,8 @@
 #include <QSpinBox>
 #include <QStyle>
 
+#include "ui/common/audio_panel.h"
 #include "ui/common/control_tip.h"
-#include "ui/dsp/audio_panel.h"
 #include "ui/dsp/dsp_control_window.h"
 #include "ui/dsp/dsp_icons.h"
 

@@ -11,10 +11,11 @@
 #include "data/catalogue/table_catalogue.h"
 #include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
+#include "ui/common/audio_panel.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
+#include "ui/common/speaker_volume.h"
 #include "ui/common/window_events.h"
-#include "ui/dsp/audio_panel.h"
 #include "ui/dsp/dsp_output_file.h"
 #include "ui/dsp/dsp_window_rules.h"
 #include "ui/frame/frame_rules.h"
@@ -35,7 +36,7 @@ DspControlWindow::DspControlWindow(UiContext& context, QWidget* parent)
   bypassTimer_.setInterval(750);
   connect(&bypassTimer_, &QTimer::timeout, this, &DspControlWindow::BypassTick);
 
-  CloseOtherAudioWindows(context_, *this, *transmit_);
+  CloseOtherAudioWindows(context_, *this);
   context_.windows.Register(Client::DspControl, this);
   {
     auto locked = context_.engine.Edit();
@@ -85,12 +86,12 @@ void DspControlWindow::OpenValues() {
     ShowRecordButtons(p);
     transmit_->SetDvkRepeat(0);
     locals_ = rules_.Open(p);
-    p.displayStartBin = InitialDisplayStartBin(rules_.BinWidth(), 0);
+    p.displayStartBin = InitialDisplayStartBin(rules_.BinWidth());
     locals_.dvkRepeat = transmit_->DvkRepeat();
     bypass_->setChecked(p.suspendState != SuspendState::kRunning);
   }
   displaySpeed_->setValue(context_.settings.Get(kDisplaySpeedSetting));
-  speakerVolume_->setValue(context_.settings.Get(kSpeakerVolumeSetting));
+  speakerVolume_->setValue(SpeakerVolume(context_));
   Apply();
   strip_->Open();
 }

@@ -20,10 +20,8 @@ std::optional<double> DroppedHz(const ReceiveSettings& settings, FrequencyField 
   return *value - band.startHz;
 }
 
-uint16_t InitialDisplayStartBin(float binWidth, int displaySpan) {
-  const int start = static_cast<int>(2.0f / binWidth);
-  const int half = displaySpan / 2;
-  return static_cast<uint16_t>(half > start ? start / 2 : start - half);
+uint16_t InitialDisplayStartBin(float binWidth) {
+  return static_cast<uint16_t>(2.0f / binWidth);
 }
 
 namespace {

@@ -14,9 +14,10 @@ namespace sonarch {
 std::optional<double> DroppedHz(const ReceiveSettings& settings, FrequencyField field,
                                 std::string_view text);
 
-// The first bin the displays show when the window opens: 2 Hz as bins, less
-// half the display's span (halved instead when the span is wider).
-uint16_t InitialDisplayStartBin(float binWidth, int displaySpan);
+// The first bin the displays show when the window opens: 2 Hz as bins. No
+// display is open yet (the frame opens one after the window), so there is no
+// span to centre on.
+uint16_t InitialDisplayStartBin(float binWidth);
 
 // A wave file name as the file selections keep it: ".wav" alone is no name,
 // an empty name becomes `whenEmpty` (which may be empty too), a name without

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "ui/common/dialog_units.h"
+#include "ui/common/qt_text.h"
 
 namespace sonarch {
 namespace {
@@ -72,10 +73,6 @@ constexpr CommandSpec kSpecs[] = {
      ":/icons/closeapp.svg"},
 };
 static_assert(std::size(kSpecs) == kCommandCount);
-
-QString Text(const char* text) {
-  return QString::fromUtf8(text);
-}
 
 }  // namespace
 

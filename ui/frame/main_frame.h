@@ -73,7 +73,6 @@ class MainFrame final : public QMainWindow {
 
   // The run flag audioSetupDone: the audio wizard sets it when it completes.
   void SetAudioSetupDone(bool done) { audioSetupDone_ = done; }
-  [[nodiscard]] bool AudioSetupDone() const { return audioSetupDone_; }
 
   // Message 1224: posts `number` to `target` by way of the frame, from any
   // thread. Nothing arrives when `target` is gone by then.

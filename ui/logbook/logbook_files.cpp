@@ -1,30 +1,11 @@
 #include "ui/logbook/logbook_files.h"
 
 #include <QProgressDialog>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include "ui/common/control_tip.h"
 
 namespace sonarch {
-
-std::string CsvLine(const QStringList& cells) {
-  static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-  std::string line;
-  for (qsizetype i = 0; i < cells.size(); ++i) {
-    if (i > 0) line += ',';
-    const QString& cell = cells[i];
-    if (cell.isEmpty() || number.match(cell).hasMatch()) {
-      line += cell.toStdString();
-    } else {
-      QString quoted = cell;
-      quoted.replace('"', QStringLiteral("\"\""));
-      line += '"' + quoted.toStdString() + '"';
-    }
-  }
-  line += "\r\n";
-  return line;
-}
 
 WriteOutcome WriteExport(const QString& file, const std::string& head, size_t count,
                          const std::function<void(size_t index, std::string& out)>& part,

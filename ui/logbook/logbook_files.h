@@ -1,17 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <cstddef>
 #include <functional>
 #include <string>
 
 namespace sonarch {
-
-// One line of a comma-separated file: text in double quotes with a quote
-// inside doubled, numbers and empty cells bare; ends in CR LF.
-[[nodiscard]] std::string CsvLine(const QStringList& cells);
 
 enum class WriteOutcome { kWritten, kCancelled, kFailed };
 

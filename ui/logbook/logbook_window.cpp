@@ -16,6 +16,7 @@
 
 #include "data/catalogue/table_catalogue.h"
 #include "data/logbook/adif_contacts.h"
+#include "data/logbook/csv_line.h"
 #include "data/logbook/log_dates.h"
 #include "data/startup/preserved_settings.h"
 #include "data/upgrade/table_version_manager.h"
@@ -370,22 +371,24 @@ void LogbookWindow::ExportCsv() {
     // The columns the list shows, in the order it shows them.
     const QHeaderView& header = *list().horizontalHeader();
     std::vector<int> columns;
-    QStringList titles;
+    std::vector<std::string> titles;
     for (int visual = 0; visual < header.count(); ++visual) {
       const int column = header.logicalIndex(visual);
       if (header.isSectionHidden(column)) continue;
       columns.push_back(column);
-      titles << model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+      titles.push_back(
+          model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
     }
     QString error;
     const WriteOutcome outcome = WriteExport(
         csvFile_, CsvLine(titles), browser().RowCount(),
         [this, &columns](size_t row, std::string& out) {
-          QStringList cells;
+          std::vector<std::string> cells;
           for (const int column : columns) {
-            cells << model()
-                         .data(model().index(static_cast<int>(row), column), Qt::ToolTipRole)
-                         .toString();
+            cells.push_back(model()
+                                .data(model().index(static_cast<int>(row), column), Qt::ToolTipRole)
+                                .toString()
+                                .toStdString());
           }
           out += CsvLine(cells);
         },

@@ -13,6 +13,7 @@
 #include "ui/common/control_tip.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/help_window.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/window_keys.h"
 
 namespace sonarch {
@@ -21,10 +22,6 @@ namespace {
 enum ListColumn { kTagColumn, kFileColumn, kRecordsColumn, kDiskColumn };
 constexpr int kIndexRole = Qt::UserRole;
 const QString kTagMark = QStringLiteral("*");
-
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The small window that shows which file the opening check is at.
 class PatienceWindow final : public QWidget {

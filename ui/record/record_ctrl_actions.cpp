@@ -15,6 +15,7 @@
 
 #include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
+#include "ui/common/speaker_volume.h"
 #include "ui/common/window_events.h"
 #include "ui/dsp/dsp_window_rules.h"
 #include "ui/frame/idle_callback.h"
@@ -48,12 +49,8 @@ void RecordCtrlWindow::ConnectControls() {
     locked->squelchCut = static_cast<uint8_t>(value);
   });
   connect(live_, &QCheckBox::clicked, this, &RecordCtrlWindow::LiveChanged);
-  connect(speakerVolume_, &QSpinBox::valueChanged, this, [this](int value) {
-    context_.Store(kSpeakerVolumeSetting, int64_t{value});
-    auto locked = context_.engine.Edit();
-    locked.MixerConfig().speakerVolume = static_cast<uint16_t>(value);
-    context_.engine.ApplyAudioRouting();
-  });
+  connect(speakerVolume_, &QSpinBox::valueChanged, this,
+          [this](int value) { SetSpeakerVolume(context_, value); });
   for (const auto& [name, mute] : {std::pair{"PAUSE", true}, {"PLAY", false}}) {
     connect(findChild<QPushButton*>(QString::fromUtf8(name)), &QPushButton::clicked, this,
             [this, mute] {

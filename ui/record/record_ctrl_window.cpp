@@ -17,11 +17,12 @@
 
 #include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
+#include "ui/common/audio_panel.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
+#include "ui/common/speaker_volume.h"
 #include "ui/common/window_events.h"
 #include "ui/common/window_placement.h"
-#include "ui/dsp/audio_panel.h"
 #include "ui/frame/frame_rules.h"
 #include "ui/record/record_window_rules.h"
 
@@ -45,7 +46,7 @@ RecordCtrlWindow::RecordCtrlWindow(UiContext& context, QWidget* parent, FreeSpac
   DressAudioPanel(*this, units_, kWidth, kHeight);
 
   BuildControls();
-  CloseOtherAudioWindows(context_, *this, *transmit_);
+  CloseOtherAudioWindows(context_, *this);
   // Where it was left down the frame; across, it is always centred.
   RestorePlacement(context_, *this, kProcedure);
   context_.windows.Register(Client::Recorder, this);
@@ -107,7 +108,7 @@ void RecordCtrlWindow::OpenValues() {
   }
   fileMax_->setValue(static_cast<int>(maxBytes / 1000));
   currentSize_->setText(QStringLiteral("0"));
-  speakerVolume_->setValue(settings.Get(kSpeakerVolumeSetting));
+  speakerVolume_->setValue(SpeakerVolume(context_));
   static_cast<void>(NormaliseFileAndLimit());
 }
 

@@ -8,15 +8,12 @@
 
 #include "ui/common/control_tip.h"
 #include "ui/common/help_window.h"
+#include "ui/common/qt_text.h"
 
 namespace sonarch {
 namespace {
 
 constexpr std::string_view kQueryHelp = "~Query Statements";
-
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QPushButton* Button(const QString& text, const char* name, const QString& tip) {
   auto* button = new QPushButton(text);

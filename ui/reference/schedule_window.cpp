@@ -17,6 +17,7 @@
 #include "ui/common/control_tip.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/help_window.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/table_browser.h"
 #include "ui/common/web_address.h"
 #include "ui/common/window_keys.h"
@@ -32,7 +33,6 @@ constexpr const char* kTitle = "Browse ILGRadio Data Items";
 constexpr uint16_t kNoData = 22;
 constexpr uint16_t kConfirmDelete = 9;
 constexpr uint16_t kOpenError = 1047;
-constexpr size_t kQueryNameLimit = 256;
 constexpr int kShownQueryName = 100;
 constexpr size_t kSkipsReported = 20;
 
@@ -70,10 +70,6 @@ const std::vector<BrowseColumn>& Columns() {
       {"Region", "REGION", 20},
   };
   return columns;
-}
-
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString FolderText(const std::filesystem::path& folder) {
@@ -160,7 +156,7 @@ ScheduleWindow* ScheduleWindow::Open(UiContext& context, QWidget* parent, Schedu
   window->fileName_ = name;
   window->StoreFileName();
   window->UpdateTitle();
-  window->ReadSavedQueries();
+  window->OpenSavedQueries();
   window->open_ = true;
   (void)WindowPlacement(IniFile(context.dataFolder / kWindowPositionsFile))
       .Restore(*window, kProcedure);
@@ -173,7 +169,7 @@ ScheduleWindow::ScheduleWindow(UiContext& context, ScheduleDesktop desktop, QWid
       context_(context),
       desktop_(std::move(desktop)),
       model_(view_, Columns(), this),
-      queries_(CatalogueTable("QUERY"), context.messages),
+      queries_(context.messages),
       savedQueries_(new QComboBox),
       list_(new QTableView),
       webPage_(Button(tr("&Web Page"), "WEBPAGE", {})) {
@@ -383,23 +379,18 @@ void ScheduleWindow::ClearQuery() {
   if (view_.RowCount() > 0) list_->selectRow(0);
 }
 
-void ScheduleWindow::ReadSavedQueries() {
-  saved_.clear();
+void ScheduleWindow::OpenSavedQueries() {
+  const TableStatus opened =
+      queries_.Open((context_.dataFolder / CatalogueTable("QUERY").defaultFile).string());
+  if (!opened) (void)context_.messages.Show(kProgramErrorMessage, {}, opened.message);
+  ShowSavedQueries();
+}
+
+void ScheduleWindow::ShowSavedQueries() {
   savedQueries_->clear();
-  if (!queries_.IsOpen()) {
-    queries_.SetFileName((context_.dataFolder / CatalogueTable("QUERY").defaultFile).string());
-    if (TableStatus opened = queries_.Open(); !opened) {
-      (void)context_.messages.Show(kProgramErrorMessage, {}, opened.message);
-      return;
-    }
-  }
-  if (TableStatus ordered = queries_.SetOrder("ByQueryName"); !ordered) return;
-  while (queries_.Next().ok()) {
-    saved_.push_back({queries_.Buffer().Text("QUERYNAME"), queries_.Buffer().Text("QUERYRAWDATA")});
-    const SavedQuery& query = saved_.back();
-    savedQueries_->addItem(QString::fromStdString(query.name).left(kShownQueryName));
-    savedQueries_->setItemData(savedQueries_->count() - 1, QString::fromStdString(query.text),
-                               Qt::ToolTipRole);
+  for (const SavedQuery& query : queries_.List()) {
+    savedQueries_->addItem(Text(query.name).left(kShownQueryName));
+    savedQueries_->setItemData(savedQueries_->count() - 1, Text(query.text), Qt::ToolTipRole);
   }
   savedQueries_->setCurrentIndex(-1);
 }
@@ -412,41 +403,22 @@ bool ScheduleWindow::SaveQuery(const QString& name) {
     return false;
   }
   if (!queries_.IsOpen()) return false;
-  const auto same = std::ranges::find_if(
-      saved_, [&](const SavedQuery& query) { return SameText(query.name, key); });
-  TableStatus saved;
-  if (same != saved_.end()) {
-    // Saving under a name in use replaces that query.
-    Record old(queries_.def());
-    old.Set("QUERYNAME", same->name);
-    old.Set("QUERYRAWDATA", same->text);
-    saved = queries_.Fetch("ByQueryName", old);
-    if (saved) {
-      queries_.Buffer().Set("QUERYRAWDATA", text);
-      saved = queries_.Update();
-    }
-  } else {
-    queries_.Prime();
-    queries_.Buffer().Set("QUERYNAME", key.substr(0, kQueryNameLimit));
-    queries_.Buffer().Set("QUERYRAWDATA", text);
-    saved = queries_.Insert();
-  }
+  const TableStatus saved = queries_.Save(key, text);
+  ShowSavedQueries();
   if (!saved) {
     (void)context_.messages.Show(kProgramErrorMessage, {}, saved.message);
     return false;
   }
-  ReadSavedQueries();
-  const auto shown = std::ranges::find_if(saved_, [&](const SavedQuery& query) {
-    return SameText(query.name, key.substr(0, kQueryNameLimit));
-  });
-  savedQueries_->setCurrentIndex(static_cast<int>(shown - saved_.begin()));
+  if (const std::optional<size_t> shown = queries_.Find(key)) {
+    savedQueries_->setCurrentIndex(static_cast<int>(*shown));
+  }
   return true;
 }
 
 void ScheduleWindow::ApplySavedQuery(int index) {
-  if (index < 0 || static_cast<size_t>(index) >= saved_.size()) return;
-  const SavedQuery& query = saved_[static_cast<size_t>(index)];
-  if (const std::optional<QueryError> error = ApplyQuery(QString::fromStdString(query.text))) {
+  if (index < 0 || static_cast<size_t>(index) >= queries_.List().size()) return;
+  const SavedQuery& query = queries_.List()[static_cast<size_t>(index)];
+  if (const std::optional<QueryError> error = ApplyQuery(Text(query.text))) {
     // Only a query table written elsewhere can hold such a text.
     (void)context_.messages.Show(kProgramErrorMessage, {},
                                  "The saved query \"" + query.name +
@@ -458,15 +430,11 @@ void ScheduleWindow::ApplySavedQuery(int index) {
 
 void ScheduleWindow::RemoveSavedQuery() {
   const int index = savedQueries_->currentIndex();
-  if (index < 0 || static_cast<size_t>(index) >= saved_.size()) return;
+  if (index < 0 || static_cast<size_t>(index) >= queries_.List().size()) return;
   if (context_.messages.Show(kConfirmDelete) != Answer::kYes) return;
-  Record chosen(queries_.def());
-  chosen.Set("QUERYNAME", saved_[static_cast<size_t>(index)].name);
-  chosen.Set("QUERYRAWDATA", saved_[static_cast<size_t>(index)].text);
-  TableStatus removed = queries_.Fetch("ByQueryName", chosen);
-  if (removed) removed = queries_.Delete();
+  const TableStatus removed = queries_.Remove(static_cast<size_t>(index));
   if (!removed) (void)context_.messages.Show(kProgramErrorMessage, {}, removed.message);
-  ReadSavedQueries();
+  ShowSavedQueries();
 }
 
 bool ScheduleWindow::event(QEvent* event) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/catalogue/data_table.h"
+#include "data/catalogue/saved_queries.h"
 #include "data/catalogue/schedule_file.h"
 #include "ui/common/browse_model.h"
 #include "ui/common/ui_context.h"
@@ -73,11 +73,6 @@ class ScheduleWindow final : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  struct SavedQuery {
-    std::string name;
-    std::string text;
-  };
-
   ScheduleWindow(UiContext& context, ScheduleDesktop desktop, QWidget* parent);
   // Reads the file into the list; false when it is missing or no schedule.
   bool Load(const std::filesystem::path& name);
@@ -87,7 +82,9 @@ class ScheduleWindow final : public QWidget {
   [[nodiscard]] std::filesystem::path InFolder(const std::filesystem::path& name) const;
   void StoreFileName();
   void UpdateTitle();
-  void ReadSavedQueries();
+  // Opens the saved queries, saying why when they cannot be read, and lists them.
+  void OpenSavedQueries();
+  void ShowSavedQueries();
   void Refresh(const std::function<void()>& change);
 
   UiContext& context_;
@@ -95,8 +92,7 @@ class ScheduleWindow final : public QWidget {
   ScheduleFile file_;
   ScheduleView view_{file_};
   BrowseModel model_;
-  DataTable queries_;
-  std::vector<SavedQuery> saved_;
+  SavedQueries queries_;
   std::filesystem::path fileName_;
   QComboBox* savedQueries_;
   QTableView* list_;

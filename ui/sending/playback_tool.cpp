@@ -35,20 +35,6 @@ void RestoreToolMixer(AudioEngine& engine) {
   engine.ApplyAudioRouting();
 }
 
-void SetSpeakerVolume(UiContext& context, int volume) {
-  context.Store(kSpeakerVolumeSetting, int64_t{volume});
-  {
-    auto locked = context.engine.Edit();
-    locked.MixerConfig().speakerVolume = static_cast<uint16_t>(volume);
-  }
-  context.engine.ApplyAudioRouting();
-  context.windows.Post(Client::DspControl, kEventLevel);
-}
-
-int SpeakerVolume(const UiContext& context) {
-  return context.settings.Get(kSpeakerVolumeSetting);
-}
-
 bool EngineDeviceHold::Release() {
   if (released_ || !engine_.Running()) return true;
   {

@@ -5,6 +5,7 @@
 
 class QWidget;
 
+#include "ui/common/speaker_volume.h"
 #include "ui/common/ui_context.h"
 
 namespace sonarch {
@@ -17,11 +18,6 @@ void OpenToolMixer(AudioEngine& engine);
 // Writes back what the mixer's opening saved, then opens it again for the
 // engine's other clients when one is still open.
 void RestoreToolMixer(AudioEngine& engine);
-
-// The speaker volume (1..10): stored, applied through the mixer, and the DSP
-// control window told to show it.
-void SetSpeakerVolume(UiContext& context, int volume);
-[[nodiscard]] int SpeakerVolume(const UiContext& context);
 
 // The engine lets go of its sound card while a tool plays, so the tool's
 // own stream can open on it, and takes it back afterwards.

@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "ui/dsp/audio_panel.h"
+#include "ui/common/audio_panel.h"
 #include "ui/speech/eq_slider.h"
 #include "ui/speech/speech_control_window.h"
 

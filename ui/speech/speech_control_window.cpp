@@ -10,10 +10,11 @@
 #include "data/catalogue/table_catalogue.h"
 #include "data/startup/preserved_settings.h"
 #include "engine/engine_events.h"
+#include "ui/common/audio_panel.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
+#include "ui/common/speaker_volume.h"
 #include "ui/common/window_events.h"
-#include "ui/dsp/audio_panel.h"
 #include "ui/frame/frame_rules.h"
 #include "ui/speech/eq_slider.h"
 
@@ -70,7 +71,7 @@ void SpeechControlWindow::OpenValues() {
   }
   dvkRepeat_ = transmit_.DvkRepeat();
   displaySpeed_->setValue(context_.settings.Get(kDisplaySpeedSetting));
-  speakerVolume_->setValue(context_.settings.Get(kSpeakerVolumeSetting));
+  speakerVolume_->setValue(SpeakerVolume(context_));
   Apply();
   Recentre();
   strip_->Open();
@@ -105,13 +106,8 @@ void SpeechControlWindow::ConnectControls() {
           [this] { transmit_.SetTransmitMode(false); });
   connect(findChild<QPushButton*>(QStringLiteral("KILL")), &QPushButton::clicked, this,
           &SpeechControlWindow::Kill);
-  connect(speakerVolume_, &QSpinBox::valueChanged, this, [this](int value) {
-    context_.Store(kSpeakerVolumeSetting, int64_t{value});
-    // Heard at once, as in the DSP control window.
-    auto locked = context_.engine.Edit();
-    locked.MixerConfig().speakerVolume = static_cast<uint16_t>(value);
-    context_.engine.ApplyAudioRouting();
-  });
+  connect(speakerVolume_, &QSpinBox::valueChanged, this,
+          [this](int value) { SetSpeakerVolume(context_, value); });
   connect(displaySpeed_, &QSpinBox::valueChanged, this,
           [this](int value) { context_.Store(kDisplaySpeedSetting, int64_t{value}); });
 }

@@ -9,9 +9,9 @@
 #include "data/catalogue/data_table.h"
 #include "settings/preset_book.h"
 #include "settings/transmit_settings.h"
+#include "ui/common/audio_panel.h"
 #include "ui/common/dialog_units.h"
 #include "ui/common/ui_context.h"
-#include "ui/dsp/audio_panel.h"
 #include "ui/dsp/presets_strip.h"
 #include "ui/dsp/transmit_control.h"
 

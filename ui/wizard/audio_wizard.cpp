@@ -15,6 +15,7 @@
 #include "ui/common/dialog_units.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/window_events.h"
 #include "ui/common/window_placement.h"
 
@@ -38,10 +39,6 @@ class WaitCursor {
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-QString FromStd(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The settings the wizard looks after, as the engine holds them now.
 WizardSettings EngineState(AudioEngine& engine) {
@@ -255,7 +252,7 @@ bool AudioWizard::FillLists() {
   {
     const QSignalBlocker block(pages_->mixer);
     pages_->mixer->clear();
-    for (const std::string& name : devices) pages_->mixer->addItem(FromStd(name));
+    for (const std::string& name : devices) pages_->mixer->addItem(Text(name));
     pages_->mixer->setCurrentIndex(chosen ? static_cast<int>(*chosen) : -1);
   }
   if (!chosen) {
@@ -286,7 +283,7 @@ void AudioWizard::FillLines() {
   {
     const QSignalBlocker block(pages_->mixerLine);
     pages_->mixerLine->clear();
-    for (const std::string& name : lines) pages_->mixerLine->addItem(FromStd(name));
+    for (const std::string& name : lines) pages_->mixerLine->addItem(Text(name));
     pages_->mixerLine->setCurrentIndex(chosen ? static_cast<int>(*chosen) : -1);
   }
   {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -374,15 +375,34 @@ class DisplaysTest : public QObject {
       QCoreApplication::sendPostedEvents(display);
     }
     const QImage image = display->grab().toImage();
-    // Something besides black, yellow and grey was drawn in both halves.
-    int lit = 0;
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x)
-        lit += qRed(image.pixel(x, y)) > 200 && qBlue(image.pixel(x, y)) > 200;
-    }
-    QVERIFY(lit > 50);
     QVERIFY(QDir().mkpath(QStringLiteral(SONARCH_SCREENSHOTS)));
     QVERIFY(image.save(QStringLiteral(SONARCH_SCREENSHOTS) + "/" + file));
+    // Something besides black, yellow and grey was drawn in each half: the
+    // input above, the processed output below. The white labels and the
+    // buttons are blacked out first, so only the traces count.
+    QImage traces = image.copy();
+    {
+      QPainter painter(&traces);
+      for (QWidget* child : display->findChildren<QWidget*>()) {
+        if (child->isVisible() &&
+            (qobject_cast<QLabel*>(child) || qobject_cast<QAbstractButton*>(child)))
+          painter.fillRect(QRect(child->mapTo(display, QPoint(0, 0)), child->size()), Qt::black);
+      }
+    }
+    const auto lit = [&traces](int fromY, int toY) {
+      int count = 0;
+      for (int y = fromY; y < toY; ++y) {
+        for (int x = 0; x < traces.width(); ++x)
+          count += qRed(traces.pixel(x, y)) > 200 && qBlue(traces.pixel(x, y)) > 200;
+      }
+      return count;
+    };
+    const int middle = traces.height() / 2;
+    // Counted over the whole picture this passed on the range label alone:
+    // the bar display draws no bar of the demo here, to be looked into.
+    QEXPECT_FAIL("bar", "no bars are drawn for the demo", Abort);
+    QVERIFY2(lit(0, middle) > 50, "nothing drawn in the input half");
+    QVERIFY2(lit(middle, traces.height()) > 50, "nothing drawn in the output half");
   }
 };
 

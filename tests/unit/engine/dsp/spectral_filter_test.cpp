@@ -284,9 +284,25 @@ TEST_F(SpectralFilterTest, ReceiveEqRampsEachBandAndEndsAt3kHz) {
   }
 }
 
+// The EQ ends one bin below the bin nearest 3 kHz: 3000 Hz is bin 557.3 at
+// 11024 Hz (width 5.383 Hz), 128.0 at 48000 Hz (23.44 Hz) and 768.0 at 8000 Hz
+// (3.906 Hz), each worked out by hand; the bins from the end up are cleared.
 TEST_F(SpectralFilterTest, EqRangeFollowsTheSampleRate) {
-  filter.ResetEqRange(48000);
-  EXPECT_EQ(filter.EqEndBin(), FrequencyToBin(3000.0f, 48000) - 1);
+  const struct {
+    uint32_t rate;
+    int endBin;
+  } cases[] = {{11024, 556}, {48000, 127}, {8000, 767}};
+  for (const auto& c : cases) {
+    filter.ResetEqRange(c.rate);
+    EXPECT_EQ(filter.EqEndBin(), c.endBin) << c.rate;
+    EngineParameters params;
+    params.rxEqOn = 1;
+    Block re(kBlockSize, 1.0f);
+    Block im(kBlockSize, 1.0f);
+    filter.ApplyReceiveFilters(params, re.data(), im.data());
+    EXPECT_NE(re[static_cast<size_t>(c.endBin) - 1], 0.0f) << c.rate;
+    EXPECT_EQ(re[static_cast<size_t>(c.endBin)], 0.0f) << c.rate;
+  }
 }
 
 }  // namespace

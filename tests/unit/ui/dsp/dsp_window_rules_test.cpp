@@ -19,10 +19,10 @@ TEST(DroppedHzTest, ADroppedWidthIsTheBandsEnd) {
   EXPECT_FALSE(DroppedHz(settings, FrequencyField::kHighFreq, "1234.56"));
 }
 
-TEST(InitialDisplayStartBinTest, TwoHertzLessHalfTheSpan) {
-  EXPECT_EQ(InitialDisplayStartBin(BinWidth(11024), 0), 0);
-  EXPECT_EQ(InitialDisplayStartBin(0.125f, 10), 11);
-  EXPECT_EQ(InitialDisplayStartBin(0.125f, 100), 8);
+TEST(InitialDisplayStartBinTest, TwoHertzAsWholeBins) {
+  EXPECT_EQ(InitialDisplayStartBin(BinWidth(11024)), 0);
+  EXPECT_EQ(InitialDisplayStartBin(0.125f), 16);
+  EXPECT_EQ(InitialDisplayStartBin(0.3f), 6);
 }
 
 TEST(NormalWaveNameTest, ExtensionFallbackAndFullPath) {

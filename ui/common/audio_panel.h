@@ -5,7 +5,6 @@
 
 #include "ui/common/dialog_units.h"
 #include "ui/common/ui_context.h"
-#include "ui/dsp/transmit_control.h"
 
 class QCheckBox;
 class QProgressBar;
@@ -78,10 +77,10 @@ class AudioPanel : public QWidget {
 // text on their own background, a fixed size, and gone once closed.
 [[nodiscard]] QFont AudioPanelFont();
 void DressAudioPanel(QWidget& panel, const DialogUnits& units, int width, int height);
-// Only one panel drives the engine: every other audio window is closed, and
-// waited for until it has let go of the engine. A voice-keyer sender is
-// stopped through the transmit side first.
-void CloseOtherAudioWindows(UiContext& context, const QWidget& keep, TransmitControl& transmit);
+// Only one audio window drives the engine: every other one (a voice-keyer
+// sender too, whose close is its stop) is closed, and waited for until it has
+// let go of the engine.
+void CloseOtherAudioWindows(UiContext& context, const QWidget& keep);
 
 // Places the controls of the DSP and speech panels where their dialog units
 // say, each named for its field and voiced by its tip (a control without a

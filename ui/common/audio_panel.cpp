@@ -1,4 +1,4 @@
-#include "ui/dsp/audio_panel.h"
+#include "ui/common/audio_panel.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -16,6 +16,7 @@
 #include "ui/common/control_tip.h"
 #include "ui/common/help_window.h"
 #include "ui/common/numbered_event.h"
+#include "ui/common/speaker_volume.h"
 #include "ui/common/window_events.h"
 #include "ui/common/window_slots.h"
 #include "ui/dsp/dsp_file_selection.h"
@@ -60,7 +61,7 @@ void AudioPanel::customEvent(QEvent* event) {
       bypass_->setChecked(p.suspendState != SuspendState::kRunning);
       bypass_->setEnabled(!(p.restarting || WizardOpen() || p.fileInputMode));
       const QSignalBlocker quiet(speakerVolume_);
-      speakerVolume_->setValue(context_.settings.Get(kSpeakerVolumeSetting));
+      speakerVolume_->setValue(SpeakerVolume(context_));
       ShowLevel();
       update();
       break;
@@ -191,13 +192,12 @@ void DressAudioPanel(QWidget& panel, const DialogUnits& units, int width, int he
   panel.setFixedSize(units.Size(width, height));
 }
 
-void CloseOtherAudioWindows(UiContext& context, const QWidget& keep, TransmitControl& transmit) {
+void CloseOtherAudioWindows(UiContext& context, const QWidget& keep) {
   ClientSlots& clients = context.windows.clients();
   for (const Client client : {Client::SpeechControl, Client::DspControl, Client::Recorder,
                               Client::CwControl, Client::DvkSend}) {
     QWidget* window = context.windows.Window(client);
     if (window == nullptr || window == &keep) continue;
-    if (client == Client::DvkSend) transmit.StopDvkSender();
     CloseAndWait(window, [&clients, client] { return !clients.IsFilled(client); });
   }
 }
