@@ -295,7 +295,7 @@ TEST_F(SpectralFilterTest, EqRangeFollowsTheSampleRate) {
   for (const auto& c : cases) {
     filter.ResetEqRange(c.rate);
     EXPECT_EQ(filter.EqEndBin(), c.endBin) << c.rate;
-    EngineParameters params;
+    ReceiveParameters params;
     params.rxEqOn = 1;
     Block re(kBlockSize, 1.0f);
     Block im(kBlockSize, 1.0f);
