@@ -164,9 +164,11 @@ TEST_F(BatchChainTest, OutputsThatWouldDestroySomethingAreRefused) {
     switches.files = {input.string(), output.string()};
     return ProcessRecording(switches).error;
   };
+  const auto size = fs::file_size(in);
   EXPECT_NE(run(in, in).find("is the input"), std::string::npos);
   EXPECT_NE(run(in, folder_ / "." / "in.wav").find("is the input"), std::string::npos);
-  EXPECT_EQ(fs::file_size(in), 44u + 40000u);
+  EXPECT_EQ(fs::file_size(in), size);
+  EXPECT_EQ(ReadWaveFile(in).samples.size(), 20000u);
 
   const fs::path fifo = folder_ / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -106,7 +106,7 @@ TEST_F(ScheduleQueryTest, MalformedTextsAreRefusedWithTheirPosition) {
       {"STATIONNAME begins radio", 20, "expected with"},
       {std::string(kQueryTextLimit + 1, ' '), kQueryTextLimit + 1, "at most 8192"},
       {"FREQUENCY > nan", 13, "needs a number"},
-      {"LONGITUDE < -inf", 13, "needs a number"},
+      {"FREQUENCY < -inf", 13, "needs a number"},
       {std::string(4800, '('), 33, "nest at most 32"},
   };
   for (const auto& c : cases) {

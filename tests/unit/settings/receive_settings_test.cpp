@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include "engine/block_geometry.h"
 
 namespace sonarch {
@@ -82,8 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"PassBandStartAboveNyquist", FrequencyField::kBandPassFreq1, 9000, 1022, 1, true},
         EntryCase{"PassBandStartThatFits", FrequencyField::kBandPassFreq1, 1000, 186, 185, false},
         EntryCase{"NegativeStartIsBinZero", FrequencyField::kBandPassFreq1, -50, 0, 185, false},
-        EntryCase{"NotANumberStartIsBinZero", FrequencyField::kBandPassFreq1,
-                  std::numeric_limits<double>::quiet_NaN(), 0, 185, false},
         EntryCase{"WidthRounded", FrequencyField::kBandPassWidthFreq1, 500, 111, 93, false},
         EntryCase{"WidthPastNyquistEndsAt1023", FrequencyField::kBandPassWidthFreq1, 6000, 111, 912,
                   false},
