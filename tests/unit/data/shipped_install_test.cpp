@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "data/catalogue/data_table.h"
 #include "data/catalogue/table_catalogue.h"
@@ -112,9 +113,9 @@ TEST_F(ShippedInstallTest, FailuresStopTheInstallationWithTheirMessages) {
 // refused before anything is written.
 TEST_F(ShippedInstallTest, NamesThatArePathsWriteNothingOutsideTheFolder) {
   const fs::path outside = scratch_.path() / "outside.txt";
-  for (const std::string& name :
-       {std::string("../escaped.txt"), outside.string(), std::string("sub/inner.txt"),
-        std::string(".."), std::string("")}) {
+  const std::vector<std::string> names = {"../escaped.txt", outside.string(), "sub/inner.txt", "..",
+                                          ""};
+  for (const std::string& name : names) {
     sink_.shown.clear();
     const std::vector<uint8_t> container = Container({{name, true, false, Bytes("x")}});
     EXPECT_FALSE(InstallShippedData(folder_.path(), container, true, messages_)) << name;
