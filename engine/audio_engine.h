@@ -116,8 +116,8 @@ class AudioEngine {
   void MarkLastPlayback();
   // Switches transmit mode, the keying line following once the audio queued
   // so far has played: a change whose marked buffer has played but that no
-  // step has applied yet is applied first. Posts 1162 or 1163 to the DSP and
-  // speech windows.
+  // step has applied yet is applied first. Posts kEventTxOn or kEventTxOff to
+  // the DSP and speech windows.
   void SetTransmitMode(bool on);
 
   // The wave files. Each takes EngineLock.
