@@ -8,6 +8,7 @@
 
 #include "engine/audio_engine.h"
 #include "engine/dsp/denormal_flush.h"
+#include "engine/dsp/overlapped_block.h"
 #include "engine/engine_events.h"
 #include "engine/pcm_samples.h"
 
@@ -17,12 +18,11 @@ namespace {
 
 // What the displays, the level bar and the tone decoders see of the block a
 // chain has just processed.
-template <class Chain>
-void Publish(const Chain& chain, EngineResults& results) {
-  results.inputSnapshot = chain.Input();
-  results.outputSnapshot = chain.Output();
-  results.binLevel = chain.Levels();
-  results.audioLevel = chain.Peak() / 8;
+void Publish(const OverlappedBlock& block, EngineResults& results) {
+  results.inputSnapshot = block.Input();
+  results.outputSnapshot = block.Output();
+  results.binLevel = block.Levels();
+  results.audioLevel = block.Peak() / 8;
 }
 
 }  // namespace
@@ -218,10 +218,10 @@ bool AudioEngine::ModeDsp(WaveBuffer& capture) {
   FollowDirection(transmit);
   if (transmit) {
     transmit_.Process(captured_, params_, processed_);
-    Publish(transmit_, results_);
+    Publish(transmit_.Block(), results_);
   } else {
     receive_.Process(captured_, params_, processed_);
-    Publish(receive_, results_);
+    Publish(receive_.Block(), results_);
     DetectTones(kHistory);
   }
   WriteBlock();

@@ -134,7 +134,7 @@ TEST(ReceiveChain, ClosedSquelchMutesTheOutputOnly) {
   const Samples y = RunChain(chain, params, Noise(50, 12 * kNewSamples, 4));
   EXPECT_TRUE(chain.SquelchClosed());
   EXPECT_TRUE(std::all_of(y.end() - kNewSamples, y.end(), [](float s) { return s == 0; }));
-  EXPECT_GT(*std::ranges::max_element(chain.Output()), 0.0f);
+  EXPECT_GT(*std::ranges::max_element(chain.Block().Output()), 0.0f);
 }
 
 // The Morse analysis shows a tone's pitch in its profile: the strongest
