@@ -21,6 +21,7 @@ struct RunBuffers {
   std::array<float, kNewSamples> in{};
   std::array<float, kNewSamples> out{};
   std::array<int16_t, kNewSamples> pcm{};
+  std::array<uint32_t, kBins> levels{};
 };
 
 template <class Chain, class Parameters>
@@ -41,7 +42,7 @@ void RunChain(WaveFiles& files, uint32_t rateHz, Parameters& params, FileRun& ru
       std::memcpy(&sample, buffers->capture.data() + 2 * i, 2);
       buffers->in[i] = static_cast<float>(sample);
     }
-    chain->Process(buffers->in, params, buffers->out);
+    chain->Process(buffers->in, params, buffers->out, buffers->levels);
     for (int i = 0; i < kNewSamples; ++i) buffers->pcm[i] = ToPcm16(buffers->out[i]);
     const uint32_t before = files.outputWritten();
     const WaveFileNotice notice = files.AppendOutput(buffers->pcm, true, BlockWriter::kDsp, rateHz);

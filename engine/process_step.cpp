@@ -17,11 +17,10 @@ namespace sonarch {
 namespace {
 
 // What the displays, the level bar and the tone decoders see of the block a
-// chain has just processed.
+// chain has just processed; the chain measured its bin levels in place.
 void Publish(const OverlappedBlock& block, EngineResults& results) {
   results.inputSnapshot = block.Input();
   results.outputSnapshot = block.Output();
-  results.binLevel = block.Levels();
   results.audioLevel = block.Peak() / 8;
 }
 
@@ -217,10 +216,10 @@ bool AudioEngine::ModeDsp(WaveBuffer& capture) {
   ReadNewSamples(capture);
   FollowDirection(transmit);
   if (transmit) {
-    transmit_.Process(captured_, params_, processed_);
+    transmit_.Process(captured_, params_, processed_, results_.binLevel);
     Publish(transmit_.Block(), results_);
   } else {
-    receive_.Process(captured_, params_, processed_);
+    receive_.Process(captured_, params_, processed_, results_.binLevel);
     Publish(receive_.Block(), results_);
     DetectTones(kHistory);
   }

@@ -12,11 +12,11 @@ void OverlappedBlock::Reset(uint32_t rateHz) {
   filter_.Reset(rateHz);
   input_.fill(0);
   im_.fill(0);
-  levels_.fill(0);
   peak_ = 0;
 }
 
-void OverlappedBlock::Analyse(std::span<const float, kNewSamples> in, bool filtering) {
+void OverlappedBlock::Analyse(std::span<const float, kNewSamples> in, bool filtering,
+                              std::span<uint32_t, kBins> levels) {
   filtering_ = filtering;
   std::copy(input_.end() - kHistory, input_.end(), input_.begin());
   std::ranges::copy(in, input_.begin() + kHistory);
@@ -28,7 +28,7 @@ void OverlappedBlock::Analyse(std::span<const float, kNewSamples> in, bool filte
   } else {
     transforms_.AnalyzeNormalized(re_.data(), im_.data(), kBlockSize);
   }
-  peak_ = Transforms::MeasureBins(re_.data(), im_.data(), kBlockSize, levels_.data());
+  peak_ = Transforms::MeasureBins(re_.data(), im_.data(), kBlockSize, levels.data());
 }
 
 void OverlappedBlock::Synthesize() {

@@ -25,8 +25,9 @@ class OverlappedBlock {
 
   // Takes the new samples behind the history and puts the block's spectrum
   // in Re/Im: through the fixed response when `filtering`, otherwise only
-  // analysed. Measures its bin levels and their peak.
-  void Analyse(std::span<const float, kNewSamples> in, bool filtering);
+  // analysed. Measures its bin levels into `levels`, and their peak.
+  void Analyse(std::span<const float, kNewSamples> in, bool filtering,
+               std::span<uint32_t, kBins> levels);
   // Back to the time domain in Output: the filtered spectrum synthesised, or
   // the block as it came in when it was only analysed.
   void Synthesize();
@@ -41,11 +42,10 @@ class OverlappedBlock {
   [[nodiscard]] uint32_t Rate() const { return rate_; }
 
   // The last block as it came in (history first), as it went out, and its
-  // spectrum's bin levels and their peak.
+  // spectrum's peak bin level.
   [[nodiscard]] const std::array<float, kBlockSize>& Input() const { return input_; }
   [[nodiscard]] std::array<float, kBlockSize>& Output() { return im_; }
   [[nodiscard]] const std::array<float, kBlockSize>& Output() const { return im_; }
-  [[nodiscard]] const std::array<uint32_t, kBins>& Levels() const { return levels_; }
   [[nodiscard]] uint32_t Peak() const { return peak_; }
 
  private:
@@ -56,7 +56,6 @@ class OverlappedBlock {
   alignas(64) std::array<float, kBlockSize> input_{};
   alignas(64) std::array<float, kBlockSize> re_{};
   alignas(64) std::array<float, kBlockSize> im_{};
-  std::array<uint32_t, kBins> levels_{};
   uint32_t peak_ = 0;
 };
 

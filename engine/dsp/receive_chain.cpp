@@ -12,10 +12,10 @@ void ReceiveChain::Reset(uint32_t rateHz) {
 }
 
 void ReceiveChain::Process(std::span<const float, kNewSamples> in, ReceiveParameters& params,
-                           std::span<float, kNewSamples> out) {
+                           std::span<float, kNewSamples> out, std::span<uint32_t, kBins> levels) {
   const bool filtering = params.Filtering();
-  block_.Analyse(in, filtering);
-  const float agcGain = agc_.AgcMeasure(params.rxAgcOn != 0, block_.Levels().data(), block_.Rate());
+  block_.Analyse(in, filtering, levels);
+  const float agcGain = agc_.AgcMeasure(params.rxAgcOn != 0, levels.data(), block_.Rate());
   squelch_.SquelchMeasure(params.squelchCut, block_.Peak(), block_.Rate());
   if (filtering) block_.Filter().ApplyReceiveFilters(params, block_.Re(), block_.Im());
   block_.Synthesize();

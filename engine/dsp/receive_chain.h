@@ -28,9 +28,10 @@ class ReceiveChain {
   // adaptive predictors.
   void Reset(uint32_t rateHz);
   // One block. `params` is read as it stands (the operator may change it
-  // between blocks); the stage that takes a reset request clears it.
+  // between blocks); the stage that takes a reset request clears it. The
+  // block's bin levels are measured into `levels`, the caller's to keep.
   void Process(std::span<const float, kNewSamples> in, ReceiveParameters& params,
-               std::span<float, kNewSamples> out);
+               std::span<float, kNewSamples> out, std::span<uint32_t, kBins> levels);
 
   // The last block; its output is taken before the squelch mutes it.
   [[nodiscard]] const OverlappedBlock& Block() const { return block_; }

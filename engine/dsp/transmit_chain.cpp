@@ -12,10 +12,10 @@ void TransmitChain::Reset(uint32_t rateHz) {
 }
 
 void TransmitChain::Process(std::span<const float, kNewSamples> in, TransmitParameters& params,
-                            std::span<float, kNewSamples> out) {
+                            std::span<float, kNewSamples> out, std::span<uint32_t, kBins> levels) {
   const bool filtering = params.Filtering();
-  block_.Analyse(in, filtering);
-  const float agcGain = agc_.AgcMeasure(params.txAgcOn != 0, block_.Levels().data(), block_.Rate());
+  block_.Analyse(in, filtering, levels);
+  const float agcGain = agc_.AgcMeasure(params.txAgcOn != 0, levels.data(), block_.Rate());
   if (filtering) TxEqSpectrum(params, block_.Rate(), block_.Re(), block_.Im());
   block_.Synthesize();
   if (filtering) LevelRestore(block_.Input(), block_.Output());

@@ -22,7 +22,7 @@ class TransmitChain {
   // Starts afresh for a stream at rateHz.
   void Reset(uint32_t rateHz);
   void Process(std::span<const float, kNewSamples> in, TransmitParameters& params,
-               std::span<float, kNewSamples> out);
+               std::span<float, kNewSamples> out, std::span<uint32_t, kBins> levels);
 
   [[nodiscard]] const OverlappedBlock& Block() const { return block_; }
   [[nodiscard]] Agc& AutomaticGain() { return agc_; }

@@ -22,6 +22,7 @@ constexpr float kLimiterScale = 32766.0f / 32768.0f;  // the block limiter's sca
 
 using Samples = std::vector<float>;
 using NewBlock = std::array<float, kNewSamples>;
+using Levels = std::array<uint32_t, kBins>;
 
 Samples Tone(double hz, double amplitude, std::size_t count, uint32_t rate = kRate) {
   Samples x(count);
@@ -44,9 +45,10 @@ Samples RunChain(Chain& chain, Parameters& params, const Samples& x) {
   Samples y;
   NewBlock in{};
   NewBlock out{};
+  Levels levels{};
   for (std::size_t first = 0; first + kNewSamples <= x.size(); first += kNewSamples) {
     std::copy_n(x.begin() + static_cast<std::ptrdiff_t>(first), kNewSamples, in.begin());
-    chain.Process(in, params, out);
+    chain.Process(in, params, out, levels);
     y.insert(y.end(), out.begin(), out.end());
   }
   return y;
@@ -165,13 +167,14 @@ TEST(Chains, AllocateNothingPerBlock) {
   TransmitParameters tx = EveryTransmitStage();
   NewBlock in{};
   NewBlock out{};
+  Levels levels{};
   std::array<float, kCwProfileColumns> profile{};
   for (int i = 0; i < kNewSamples; ++i) in[i] = static_cast<float>(i % 37) * 100.0f;
 
   const long before = test_support::AllocationCount();
   for (int block = 0; block < 3; ++block) {
-    receive.Process(in, rx, out);
-    transmit.Process(in, tx, out);
+    receive.Process(in, rx, out, levels);
+    transmit.Process(in, tx, out, levels);
     cw.Process(in, rx);
     for (int index = 0; index < CwAnalysisChain::kSubBlocks; ++index)
       cw.Profile(index, 10, 200, profile);
