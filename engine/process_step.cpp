@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <span>
 
 #include "engine/audio_engine.h"
@@ -49,15 +48,10 @@ void AudioEngine::GiveBack(WaveBuffer& capture) {
 }
 
 void AudioEngine::ConvertCapture(const WaveBuffer& capture, float* target, int count) const {
-  const uint8_t* bytes = capture.data.data();
   if (settings_.record16) {
-    for (int i = 0; i < count; ++i) {
-      int16_t sample;
-      std::memcpy(&sample, bytes + 2 * i, 2);
-      target[i] = static_cast<float>(sample);
-    }
+    FromPcm16(capture.data, std::span(target, static_cast<std::size_t>(count)));
   } else {
-    for (int i = 0; i < count; ++i) target[i] = static_cast<float>((bytes[i] - 128) * 256);
+    for (int i = 0; i < count; ++i) target[i] = static_cast<float>((capture.data[i] - 128) * 256);
   }
 }
 
@@ -72,10 +66,11 @@ WaveBuffer* AudioEngine::NextFreePlayback() {
 
 std::span<const int16_t> AudioEngine::ConvertPlayback(WaveBuffer& buffer, const float* samples,
                                                       int count) {
-  auto* out = reinterpret_cast<int16_t*>(buffer.data.data());
-  for (int i = 0; i < count; ++i) out[i] = ToPcm16(samples[i]);
-  buffer.length = static_cast<std::size_t>(count) * 2;
-  return {out, static_cast<std::size_t>(count)};
+  const auto n = static_cast<std::size_t>(count);
+  const std::span pcm(reinterpret_cast<int16_t*>(buffer.data.data()), n);
+  ToPcm16(std::span(samples, n), pcm);
+  buffer.length = pcm.size_bytes();
+  return pcm;
 }
 
 void AudioEngine::QueuePlayback(WaveBuffer& buffer) {
