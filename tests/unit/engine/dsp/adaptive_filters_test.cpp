@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "adaptive_members.h"
+#include "adaptive_support.h"
 #include "engine/dsp/cw_pre_filter.h"
 #include "engine/dsp/denormal_flush.h"
 #include "support/allocation_counter.h"
@@ -22,9 +22,10 @@
 namespace sonarch {
 namespace {
 
-using BlockData = std::array<float, kBlockSize>;
 using test_support::AdaptiveHomes;
+using test_support::BlockData;
 using test_support::MemberRun;
+using test_support::Peak;
 using test_support::RunMember;
 constexpr float kRate = 11024.0f;
 
@@ -49,19 +50,14 @@ BlockData Voice(int index) {
   return block;
 }
 
-float Peak(const BlockData& block) {
-  float peak = 0.0f;
-  for (const float x : block) peak = std::max(peak, std::abs(x));
-  return peak;
-}
-
 float Rms(const BlockData& block) {
   double sum = 0.0;
   for (const float x : block) sum += static_cast<double>(x) * x;
   return static_cast<float>(std::sqrt(sum / kBlockSize));
 }
 
-TEST(AdaptiveFilters, AutoNotchRemovesASteadyTone) {
+// The last of 20 blocks of a steady tone through `member`, from a fresh state.
+BlockData SteadyToneThrough(test_support::MemberBlock<AdaptiveFilters> member) {
   AdaptiveFilters filters;
   ReceiveParameters params;
   filters.Reset();
@@ -69,21 +65,18 @@ TEST(AdaptiveFilters, AutoNotchRemovesASteadyTone) {
   BlockData block{};
   for (int b = 0; b < 20; ++b) {
     block = Sine(b, 10000.0f, 700.0f);
-    filters.AutoNotchBlock(block, params);
+    (filters.*member)(block, params);
   }
+  return block;
+}
+
+TEST(AdaptiveFilters, AutoNotchRemovesASteadyTone) {
+  const BlockData block = SteadyToneThrough(&AdaptiveFilters::AutoNotchBlock);
   EXPECT_LT(Rms(block), 0.01f * 10000.0f / std::numbers::sqrt2_v<float>);
 }
 
 TEST(AdaptiveFilters, AutoPeakConvergesToASteadyTone) {
-  AdaptiveFilters filters;
-  ReceiveParameters params;
-  filters.Reset();
-  params.adaptiveReset = 1;
-  BlockData block{};
-  for (int b = 0; b < 20; ++b) {
-    block = Sine(b, 10000.0f, 700.0f);
-    filters.AutoPeakBlock(block, params);
-  }
+  const BlockData block = SteadyToneThrough(&AdaptiveFilters::AutoPeakBlock);
   const BlockData input = Sine(19, 10000.0f, 700.0f);
   float worst = 0.0f;
   for (int i = 0; i < kBlockSize; ++i) worst = std::max(worst, std::abs(block[i] - input[i]));

@@ -10,7 +10,7 @@
 #include <numbers>
 #include <string>
 
-#include "adaptive_members.h"
+#include "adaptive_support.h"
 #include "engine/dsp/adaptive_filters.h"
 #include "engine/dsp/cw_pre_filter.h"
 #include "engine/dsp/level_restore.h"
@@ -19,8 +19,9 @@
 namespace sonarch {
 namespace {
 
-using BlockData = std::array<float, kBlockSize>;
 using test_support::AdaptiveHomes;
+using test_support::BlockData;
+using test_support::Peak;
 using test_support::ReferencePredictor;
 using test_support::RunMember;
 
@@ -43,10 +44,13 @@ BlockData NoisyTone(int index) {
   return block;
 }
 
-float Peak(const BlockData& block) {
-  float peak = 0.0f;
-  for (const float x : block) peak = std::max(peak, std::abs(x));
-  return peak;
+// Noise reduction at its most stages, both states' resets requested.
+ReceiveParameters Heaviest() {
+  ReceiveParameters params;
+  params.lmsTaps = 75;
+  params.lmsDelay = 25;
+  params.lmsReset = params.adaptiveReset = 1;
+  return params;
 }
 
 // Float spacing at the block's peak: the rounding unit of its largest samples.
@@ -112,10 +116,7 @@ class VectorisedMember : public testing::TestWithParam<MemberCase> {};
 
 TEST_P(VectorisedMember, FollowsTheScalarReference) {
   const MemberCase& c = GetParam();
-  ReceiveParameters params;
-  params.lmsTaps = 75;
-  params.lmsDelay = 25;
-  params.lmsReset = params.adaptiveReset = 1;
+  ReceiveParameters params = Heaviest();
   AdaptiveHomes homes;
   homes.Reset();
   const bool cw = c.run == RunMember<&CwPreFilter::Process>;
@@ -168,10 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 // tone's signal-to-noise ratio after each stage, over the blocks after the
 // first (while the filters learn), is the same to a thousandth of a dB.
 TEST(VectorisedKernels, ReceiveChainFollowsTheReference) {
-  ReceiveParameters params;
-  params.lmsTaps = 75;
-  params.lmsDelay = 25;
-  params.lmsReset = params.adaptiveReset = 1;
+  ReceiveParameters params = Heaviest();
   AdaptiveFilters filters;
   filters.Reset();
   ReferencePredictor noiseReduction(NoiseReductionMember(params.lmsTaps, params.lmsDelay));

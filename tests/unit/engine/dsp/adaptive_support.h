@@ -1,11 +1,22 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <span>
 
 #include "engine/dsp/adaptive_filters.h"
 #include "engine/dsp/cw_pre_filter.h"
 
 namespace sonarch::test_support {
+
+using BlockData = std::array<float, kBlockSize>;
+
+inline float Peak(const BlockData& block) {
+  float peak = 0.0f;
+  for (const float x : block) peak = std::max(peak, std::abs(x));
+  return peak;
+}
 
 // The homes of the adaptive family's members as the chains hold them: the
 // receive stages share AdaptiveFilters, the CW pre-filter keeps its own state.
