@@ -102,29 +102,23 @@ TEST(ReceiveChain, FilteredBlocksJoinWithoutASeam) {
 
 // A reset forgets everything a chain has learnt: afterwards it answers as a
 // chain just made.
-TEST(Chains, ResetAnswersAsANewChain) {
+template <class Chain, class Parameters>
+void ExpectResetAnswersAsANewChain(Parameters (*everyStage)()) {
   const Samples speech = Noise(4000, 8 * kNewSamples, 2);
   const Samples loud = Noise(20000, 8 * kNewSamples, 3);
-  {
-    ReceiveChain used(kRate);
-    ReceiveParameters params = EveryReceiveStage();
-    (void)RunChain(used, params, loud);
-    used.Reset(kRate);
-    ReceiveChain fresh(kRate);
-    ReceiveParameters again = EveryReceiveStage();
-    params = EveryReceiveStage();
-    EXPECT_EQ(RunChain(used, params, speech), RunChain(fresh, again, speech));
-  }
-  {
-    TransmitChain used(kRate);
-    TransmitParameters params = EveryTransmitStage();
-    (void)RunChain(used, params, loud);
-    used.Reset(kRate);
-    TransmitChain fresh(kRate);
-    TransmitParameters again = EveryTransmitStage();
-    params = EveryTransmitStage();
-    EXPECT_EQ(RunChain(used, params, speech), RunChain(fresh, again, speech));
-  }
+  Chain used(kRate);
+  Parameters params = everyStage();
+  (void)RunChain(used, params, loud);
+  used.Reset(kRate);
+  Chain fresh(kRate);
+  Parameters again = everyStage();
+  params = everyStage();
+  EXPECT_EQ(RunChain(used, params, speech), RunChain(fresh, again, speech));
+}
+
+TEST(Chains, ResetAnswersAsANewChain) {
+  ExpectResetAnswersAsANewChain<ReceiveChain>(EveryReceiveStage);
+  ExpectResetAnswersAsANewChain<TransmitChain>(EveryTransmitStage);
 }
 
 // A closed squelch silences what is played, not what the displays show.
