@@ -13,6 +13,7 @@
 #include "data/startup/data_folder.h"
 #include "data/startup/error_catalogue.h"
 #include "data/startup/startup_sequence.h"
+#include "data/startup/time_text.h"
 #include "data/upgrade/safe_file.h"
 #include "data/upgrade/table_version_manager.h"
 
@@ -56,15 +57,6 @@ class LogBookFile {
   DataTable table_{CatalogueTable("LOG"), messages_};
 };
 
-std::string UtcNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d %H%M%S", &utc);
-  return text;
-}
-
 }  // namespace
 
 int ImportAdifFile(const std::filesystem::path& log, const std::filesystem::path& in) {
@@ -107,7 +99,7 @@ int ExportAdifFile(const std::filesystem::path& log, const std::filesystem::path
     std::fprintf(stderr, "radio-batch: %s\n", ordered.message.c_str());
     return EXIT_FAILURE;
   }
-  std::string text = AdifHeader(UtcNow());
+  std::string text = AdifHeader(UtcTimeText(std::time(nullptr), "%Y%m%d %H%M%S"));
   size_t contacts = 0;
   TableStatus read;
   while ((read = table.Next()).ok()) {

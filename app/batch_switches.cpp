@@ -1,10 +1,10 @@
 #include "app/batch_switches.h"
 
 #include <charconv>
-#include <cmath>
 #include <functional>
 #include <map>
 
+#include "data/catalogue/text_encoding.h"
 #include "engine/block_geometry.h"
 #include "engine/dsp/filter_bands.h"
 #include "settings/receive_settings.h"
@@ -52,15 +52,6 @@ const std::string_view kBatchUsage =
 
 namespace {
 
-std::optional<double> Number(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  // nan and inf parse, but no frequency or level is either.
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
-
 std::optional<int> Integer(std::string_view text, int low, int high) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -89,13 +80,13 @@ bool Level(std::string_view value, std::optional<int>& target) {
 }
 
 bool Frequency(std::string_view value, std::optional<double>& target) {
-  target = Number(value);
+  target = FiniteNumber(value);
   return target && *target >= 0;
 }
 
 bool BandSwitch(std::string_view value, std::optional<BatchSwitches::Band>& target) {
   const auto [start, width] = Split(value, ':');
-  const auto s = Number(start), w = Number(width);
+  const auto s = FiniteNumber(start), w = FiniteNumber(width);
   if (!s || !w || *s < 0 || *w <= 0) return false;
   target = BatchSwitches::Band{*s, *w};
   return true;
@@ -154,7 +145,7 @@ const std::map<std::string_view, Switch>& Switches() {
           std::string_view rest = v;
           for (float& slider : sliders) {
             const auto [item, tail] = Split(rest, ',');
-            const auto value = Number(item);
+            const auto value = FiniteNumber(item);
             if (!value || *value < 0 || *value > 1) return false;
             slider = static_cast<float>(*value);
             rest = tail;

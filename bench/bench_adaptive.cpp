@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "engine/dsp/adaptive_filters.h"
+#include "engine/dsp/cw_pre_filter.h"
 
 namespace sonarch {
 namespace {
 
 using BlockData = std::array<float, kBlockSize>;
-using MemberBlock = void (AdaptiveFilters::*)(std::span<float, kBlockSize>, ReceiveParameters&);
+template <class Home>
+using MemberBlock = void (Home::*)(std::span<float, kBlockSize>, ReceiveParameters&);
 
 // A tone in noise on the 16-bit scale.
 BlockData ToneInNoise() {
@@ -26,10 +28,11 @@ BlockData ToneInNoise() {
 
 // One member on one 2048-sample block, again and again; the rate counter is
 // audio seconds per second at the rate the member runs at.
-void RunMember(benchmark::State& state, MemberBlock member, ReceiveParameters& params,
+template <class Home>
+void RunMember(benchmark::State& state, MemberBlock<Home> member, ReceiveParameters& params,
                double rate) {
   const BlockData input = ToneInNoise();
-  AdaptiveFilters filters;
+  Home filters;
   filters.Reset();
   BlockData block;
   for (auto _ : state) {
@@ -70,7 +73,7 @@ BENCHMARK(BM_AutoPeakBlock);
 void BM_CwPreFilterBlock(benchmark::State& state) {
   ReceiveParameters params;
   params.adaptiveReset = 1;
-  RunMember(state, &AdaptiveFilters::CwPreFilterBlock, params, 44100);
+  RunMember(state, &CwPreFilter::Process, params, 44100);
 }
 BENCHMARK(BM_CwPreFilterBlock);
 

@@ -1,7 +1,6 @@
 #include "engine/file_processing.h"
 
 #include <array>
-#include <cstring>
 #include <memory>
 
 #include "engine/dsp/denormal_flush.h"
@@ -21,6 +20,7 @@ struct RunBuffers {
   std::array<float, kNewSamples> in{};
   std::array<float, kNewSamples> out{};
   std::array<int16_t, kNewSamples> pcm{};
+  std::array<uint32_t, kBins> levels{};
 };
 
 template <class Chain, class Parameters>
@@ -36,13 +36,9 @@ void RunChain(WaveFiles& files, uint32_t rateHz, Parameters& params, FileRun& ru
     } else {
       buffers->capture.fill(0);
     }
-    for (int i = 0; i < kNewSamples; ++i) {
-      int16_t sample;
-      std::memcpy(&sample, buffers->capture.data() + 2 * i, 2);
-      buffers->in[i] = static_cast<float>(sample);
-    }
-    chain->Process(buffers->in, params, buffers->out);
-    for (int i = 0; i < kNewSamples; ++i) buffers->pcm[i] = ToPcm16(buffers->out[i]);
+    FromPcm16(buffers->capture, buffers->in);
+    chain->Process(buffers->in, params, buffers->out, buffers->levels);
+    ToPcm16(buffers->out, buffers->pcm);
     const uint32_t before = files.outputWritten();
     const WaveFileNotice notice = files.AppendOutput(buffers->pcm, true, BlockWriter::kDsp, rateHz);
     if (notice.errorRecorded) return;

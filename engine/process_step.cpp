@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <span>
 
 #include "engine/audio_engine.h"
 #include "engine/dsp/denormal_flush.h"
+#include "engine/dsp/overlapped_block.h"
 #include "engine/engine_events.h"
 #include "engine/pcm_samples.h"
 
@@ -16,13 +16,11 @@ namespace sonarch {
 namespace {
 
 // What the displays, the level bar and the tone decoders see of the block a
-// chain has just processed.
-template <class Chain>
-void Publish(const Chain& chain, EngineResults& results) {
-  results.inputSnapshot = chain.Input();
-  results.outputSnapshot = chain.Output();
-  results.binLevel = chain.Levels();
-  results.audioLevel = chain.Peak() / 8;
+// chain has just processed; the chain measured its bin levels in place.
+void Publish(const OverlappedBlock& block, EngineResults& results) {
+  results.inputSnapshot = block.Input();
+  results.outputSnapshot = block.Output();
+  results.audioLevel = block.Peak() / 8;
 }
 
 }  // namespace
@@ -50,15 +48,10 @@ void AudioEngine::GiveBack(WaveBuffer& capture) {
 }
 
 void AudioEngine::ConvertCapture(const WaveBuffer& capture, float* target, int count) const {
-  const uint8_t* bytes = capture.data.data();
   if (settings_.record16) {
-    for (int i = 0; i < count; ++i) {
-      int16_t sample;
-      std::memcpy(&sample, bytes + 2 * i, 2);
-      target[i] = static_cast<float>(sample);
-    }
+    FromPcm16(capture.data, std::span(target, static_cast<std::size_t>(count)));
   } else {
-    for (int i = 0; i < count; ++i) target[i] = static_cast<float>((bytes[i] - 128) * 256);
+    for (int i = 0; i < count; ++i) target[i] = static_cast<float>((capture.data[i] - 128) * 256);
   }
 }
 
@@ -73,10 +66,11 @@ WaveBuffer* AudioEngine::NextFreePlayback() {
 
 std::span<const int16_t> AudioEngine::ConvertPlayback(WaveBuffer& buffer, const float* samples,
                                                       int count) {
-  auto* out = reinterpret_cast<int16_t*>(buffer.data.data());
-  for (int i = 0; i < count; ++i) out[i] = ToPcm16(samples[i]);
-  buffer.length = static_cast<std::size_t>(count) * 2;
-  return {out, static_cast<std::size_t>(count)};
+  const auto n = static_cast<std::size_t>(count);
+  const std::span pcm(reinterpret_cast<int16_t*>(buffer.data.data()), n);
+  ToPcm16(std::span(samples, n), pcm);
+  buffer.length = pcm.size_bytes();
+  return pcm;
 }
 
 void AudioEngine::QueuePlayback(WaveBuffer& buffer) {
@@ -217,11 +211,11 @@ bool AudioEngine::ModeDsp(WaveBuffer& capture) {
   ReadNewSamples(capture);
   FollowDirection(transmit);
   if (transmit) {
-    transmit_.Process(captured_, params_, processed_);
-    Publish(transmit_, results_);
+    transmit_.Process(captured_, params_, processed_, results_.binLevel);
+    Publish(transmit_.Block(), results_);
   } else {
-    receive_.Process(captured_, params_, processed_);
-    Publish(receive_, results_);
+    receive_.Process(captured_, params_, processed_, results_.binLevel);
+    Publish(receive_.Block(), results_);
     DetectTones(kHistory);
   }
   WriteBlock();

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/startup/time_text.h"
 #include "data/upgrade/safe_file.h"
 #include "maintenance/program_runner.h"
 #include "maintenance/system_facts.h"
@@ -55,14 +56,6 @@ std::string Joined(const std::vector<std::string>& items, std::string_view none 
 uint64_t KilobytesOf(const std::map<std::string, std::string>& values, const std::string& key) {
   const auto found = values.find(key);
   return found == values.end() ? 0 : std::strtoull(found->second.c_str(), nullptr, 10) * 1024;
-}
-
-std::string LocalNow(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char text[64];
-  return std::strftime(text, sizeof text, format, &local) > 0 ? text : "";
 }
 
 std::string Processor(const std::map<std::string, std::string>& cpu, long processors) {
@@ -125,8 +118,8 @@ void ComputerSection(Lines& lines, const ReportInputs& inputs,
   lines.Add("Default E-mail Client", mailClient.empty() ? "None" : mailClient);
   lines.Add("MAPI Client Available",
             YesNo(!mailClient.empty() && !FindOnPath("xdg-email").empty()));
-  lines.Add("Local Date", LocalNow("%Y-%m-%d"));
-  lines.Add("Local Time", LocalNow("%H:%M:%S"));
+  lines.Add("Local Date", LocalTimeText(std::time(nullptr), "%Y-%m-%d"));
+  lines.Add("Local Time", LocalTimeText(std::time(nullptr), "%H:%M:%S"));
   lines.Add("Generating Program", inputs.generatingProgram);
 }
 

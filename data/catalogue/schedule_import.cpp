@@ -2,8 +2,6 @@
 
 #include <shapefil.h>
 
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -49,14 +47,6 @@ bool IsTimeSpan(std::string_view time) {
     if (time[i] < '0' || time[i] > '9') return false;
   }
   return IsTimeOfDay(time.substr(0, 4)) && IsTimeOfDay(time.substr(5, 4));
-}
-
-std::optional<double> Frequency(std::string_view text) {
-  double khz = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), khz);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(khz) || khz < 0)
-    return std::nullopt;
-  return khz;
 }
 
 const std::unordered_map<std::string, std::string>& Areas() {
@@ -138,7 +128,7 @@ Status ImportScheduleText(const std::filesystem::path& source, const std::filesy
       skip("fewer than the five columns kHz, Time, Days, ITU and Station");
       continue;
     }
-    const std::optional<double> khz = Frequency(fields[kKhz]);
+    const std::optional<double> khz = FiniteNumber(fields[kKhz]);
     if (!khz || *khz <= 0 || *khz > kHighestFrequency) {
       skip("no frequency in kHz");
       continue;

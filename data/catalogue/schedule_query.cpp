@@ -1,7 +1,6 @@
 #include "data/catalogue/schedule_query.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -62,15 +61,6 @@ std::string Quoted(std::string_view value) {
     quoted += c;
   }
   return quoted + '"';
-}
-
-std::optional<double> Number(std::string_view text) {
-  double number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  // nan and inf parse, but compare as no frequency or position can.
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number))
-    return std::nullopt;
-  return number;
 }
 
 }  // namespace
@@ -338,7 +328,7 @@ class QueryParser {
       return Failed(token_.offset, "expected a value");
     }
     if (node.numeric) {
-      const std::optional<double> value = Number(WithoutPadding(token_.text));
+      const std::optional<double> value = FiniteNumber(WithoutPadding(token_.text));
       if (!value) return Failed(token_.offset, node.written.field + " needs a number");
       number = *value;
     }

@@ -1,5 +1,8 @@
 #include "data/catalogue/text_encoding.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace sonarch {
 namespace {
 
@@ -46,6 +49,14 @@ std::string FitUtf8(std::string_view text, size_t bytes) {
   size_t end = bytes;
   while (end > 0 && IsContinuation(text[end])) --end;
   return std::string(text.substr(0, end));
+}
+
+std::optional<double> FiniteNumber(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
 }
 
 }  // namespace sonarch

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+// The number the whole of `text` spells, when it is finite. NaN and infinity
+// parse, but no frequency, level or position is either.
+std::optional<double> FiniteNumber(std::string_view text);
 
 // The blanks lines and fields of text files are padded with.
 inline constexpr std::string_view kBlanks = " \t\r\n\v\f";

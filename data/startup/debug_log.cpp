@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "data/startup/time_text.h"
+
 namespace sonarch {
 
 DebugLog::DebugLog(const std::filesystem::path& programBase) : folder_(programBase.parent_path()) {
@@ -90,10 +92,7 @@ void DebugLog::WriteDriver(std::string_view line) const {
 }
 
 Status DebugLog::Append(LogKind kind, std::string_view line) const {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char stamp[32] = {};
-  std::strftime(stamp, sizeof stamp, "%F %T ", localtime_r(&now, &local));
+  const std::string stamp = LocalTimeText(std::time(nullptr), "%F %T ");
   const std::lock_guard lock(writing_);
   const auto& path = file(kind);
   std::ofstream out(path, std::ios::app);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/startup/ini_file.h"
+#include "data/startup/time_text.h"
 #include "data/upgrade/safe_file.h"
 
 namespace sonarch {
@@ -31,12 +32,7 @@ RecoveryRecords::RecoveryRecords(std::filesystem::path folder, std::string_view 
       section_(std::string(programName) + " File Upgrade Manager") {}
 
 std::string RecoveryRecords::Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%m/%d/%Y", &local);
-  return text;
+  return LocalTimeText(std::time(nullptr), "%m/%d/%Y");
 }
 
 std::array<RecoveryRecord, RecoveryRecords::kSlots> RecoveryRecords::ReadAll() const {

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <fstream>
 
+#include "data/startup/time_text.h"
+
 namespace sonarch {
 
 std::string HostName() {
@@ -17,11 +19,8 @@ std::string HostName() {
 std::string UpgradeLog::Line(std::chrono::system_clock::time_point when, std::string_view host,
                              std::string_view message) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  std::array<char, 32> stamp{};
-  std::strftime(stamp.data(), stamp.size(), "%m/%d/%Y @ %H:%M:%S", &local);
-  return std::string(stamp.data()) + " -- " + std::string(host) + " --> " + std::string(message);
+  return LocalTimeText(seconds, "%m/%d/%Y @ %H:%M:%S") + " -- " + std::string(host) + " --> " +
+         std::string(message);
 }
 
 void UpgradeLog::Start() const {

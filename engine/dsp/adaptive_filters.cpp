@@ -13,7 +13,6 @@ LmsMember NoiseReductionMember(uint8_t lmsTaps, uint8_t lmsDelay) {
 
 void AdaptiveFilters::Reset() {
   noiseReductionFresh_ = notchPeakFresh_ = true;
-  cwStartLeft_ = 0;
 }
 
 void AdaptiveFilters::ReceiveStage(std::span<float, kBlockSize> im, ReceiveParameters& params) {
@@ -40,47 +39,21 @@ void AdaptiveFilters::NoiseReductionBlock(std::span<float, kBlockSize> im,
 }
 
 void AdaptiveFilters::AutoPeakBlock(std::span<float, kBlockSize> im, ReceiveParameters& params) {
-  TakeAdaptiveReset(params, kNotchPeakMember);
+  TakeAdaptiveReset(params);
   notchPeak_.Filter(im, kNotchPeakMember.powerKeep, kNotchPeakMember.powerGain,
                     LmsOutput::kInputLessError);
 }
 
 void AdaptiveFilters::AutoNotchBlock(std::span<float, kBlockSize> im, ReceiveParameters& params) {
-  TakeAdaptiveReset(params, kNotchPeakMember);
+  TakeAdaptiveReset(params);
   notchPeak_.Filter(im, kNotchPeakMember.powerKeep, kNotchPeakMember.powerGain, LmsOutput::kError);
 }
 
-void AdaptiveFilters::CwPreFilterBlock(std::span<float, kBlockSize> re, ReceiveParameters& params) {
-  constexpr LmsMember kMember = kCwPreFilterMember;
-  if (params.adaptiveReset || notchPeakFresh_) {
-    cwTail_.fill(0.0f);
-    TakeAdaptiveReset(params, kMember);
-    cwStartLeft_ = kCwPreFilterStartSamples;
-  }
-  const bool starting = cwStartLeft_ > 0;
-  if (starting) notchPeak_.SetMu(kMember.mu * kCwPreFilterStartStep);
-  // The block opens with the previous block's last samples, which the
-  // predictor has already seen: their output is taken from then, so the
-  // predictor's time never runs back. No gain block by block: scaled to its
-  // own peak, a block of noise between two marks would come up as loud as the
-  // marks. The CW profile follows the level instead.
-  std::copy(cwTail_.begin(), cwTail_.end(), re.begin());
-  const std::span<float> fresh = re.subspan(kHistory);
-  notchPeak_.Filter(fresh, kMember.powerKeep, kMember.powerGain, LmsOutput::kPrediction);
-  for (float& s : fresh) s = std::clamp(s, -32768.0f, 32767.0f);
-  std::copy(re.end() - kHistory, re.end(), cwTail_.begin());
-  if (starting) {
-    cwStartLeft_ -= static_cast<int>(fresh.size());
-    if (cwStartLeft_ <= 0) notchPeak_.SetMu(kMember.mu);
-  }
-}
-
-void AdaptiveFilters::TakeAdaptiveReset(ReceiveParameters& params, const LmsMember& member) {
+void AdaptiveFilters::TakeAdaptiveReset(ReceiveParameters& params) {
   if (!params.adaptiveReset && !notchPeakFresh_) return;
   params.adaptiveReset = 0;
   notchPeakFresh_ = false;
-  notchPeak_.Reset(member);
-  cwStartLeft_ = 0;
+  notchPeak_.Reset(kNotchPeakMember);
 }
 
 }  // namespace sonarch

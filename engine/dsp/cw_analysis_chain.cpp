@@ -13,7 +13,7 @@ void CwAnalysisChain::Reset() {
 void CwAnalysisChain::Process(std::span<const float, kNewSamples> in, ReceiveParameters& params) {
   // The pre-filter puts its own output of the previous block's overlap in front.
   std::ranges::copy(in, block_.begin() + kHistory);
-  preFilter_.CwPreFilterBlock(block_, params);
+  preFilter_.Process(block_, params);
 }
 
 void CwAnalysisChain::Profile(int index, uint16_t startBin, uint16_t height,

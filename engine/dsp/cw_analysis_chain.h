@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/dsp/adaptive_filters.h"
 #include "engine/dsp/chain_parameters.h"
+#include "engine/dsp/cw_pre_filter.h"
 #include "engine/dsp/transforms.h"
 #include "tones/analysis_frame.h"
 
@@ -32,7 +32,7 @@ class CwAnalysisChain {
 
  private:
   Transforms transforms_;
-  AdaptiveFilters preFilter_;
+  CwPreFilter preFilter_;
   CwProfileScale scale_;
   alignas(64) std::array<float, kBlockSize> block_{};
   alignas(64) std::array<float, kCwBlockSize> re_{};

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 
 #include "engine/dsp/agc.h"
 #include "engine/dsp/chain_parameters.h"
-#include "engine/dsp/spectral_filter.h"
-#include "engine/dsp/transforms.h"
+#include "engine/dsp/overlapped_block.h"
 #include "engine/dsp/tx_dynamics.h"
 #include "tones/analysis_frame.h"
 
@@ -24,25 +22,15 @@ class TransmitChain {
   // Starts afresh for a stream at rateHz.
   void Reset(uint32_t rateHz);
   void Process(std::span<const float, kNewSamples> in, TransmitParameters& params,
-               std::span<float, kNewSamples> out);
+               std::span<float, kNewSamples> out, std::span<uint32_t, kBins> levels);
 
-  [[nodiscard]] const std::array<float, kBlockSize>& Input() const { return input_; }
-  [[nodiscard]] const std::array<float, kBlockSize>& Output() const { return im_; }
-  [[nodiscard]] const std::array<uint32_t, kBins>& Levels() const { return levels_; }
-  [[nodiscard]] uint32_t Peak() const { return peak_; }
+  [[nodiscard]] const OverlappedBlock& Block() const { return block_; }
   [[nodiscard]] Agc& AutomaticGain() { return agc_; }
 
  private:
-  uint32_t rate_ = 0;
-  Transforms transforms_;
-  SpectralFilter filter_{transforms_};
+  OverlappedBlock block_;
   Agc agc_;
   TxDynamics dynamics_;
-  alignas(64) std::array<float, kBlockSize> input_{};
-  alignas(64) std::array<float, kBlockSize> re_{};
-  alignas(64) std::array<float, kBlockSize> im_{};
-  std::array<uint32_t, kBins> levels_{};
-  uint32_t peak_ = 0;
 };
 
 }  // namespace sonarch

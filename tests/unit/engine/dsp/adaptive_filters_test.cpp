@@ -14,13 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "adaptive_support.h"
+#include "engine/dsp/cw_pre_filter.h"
 #include "engine/dsp/denormal_flush.h"
 #include "support/allocation_counter.h"
 
 namespace sonarch {
 namespace {
 
-using BlockData = std::array<float, kBlockSize>;
+using test_support::AdaptiveHomes;
+using test_support::BlockData;
+using test_support::MemberRun;
+using test_support::Peak;
+using test_support::RunMember;
 constexpr float kRate = 11024.0f;
 
 // Block `index` of a continuous sine, on the 16-bit scale.
@@ -44,21 +50,14 @@ BlockData Voice(int index) {
   return block;
 }
 
-float Peak(const BlockData& block) {
-  float peak = 0.0f;
-  for (const float x : block) peak = std::max(peak, std::abs(x));
-  return peak;
-}
-
 float Rms(const BlockData& block) {
   double sum = 0.0;
   for (const float x : block) sum += static_cast<double>(x) * x;
   return static_cast<float>(std::sqrt(sum / kBlockSize));
 }
 
-using MemberBlock = void (AdaptiveFilters::*)(std::span<float, kBlockSize>, ReceiveParameters&);
-
-TEST(AdaptiveFilters, AutoNotchRemovesASteadyTone) {
+// The last of 20 blocks of a steady tone through `member`, from a fresh state.
+BlockData SteadyToneThrough(test_support::MemberBlock<AdaptiveFilters> member) {
   AdaptiveFilters filters;
   ReceiveParameters params;
   filters.Reset();
@@ -66,21 +65,18 @@ TEST(AdaptiveFilters, AutoNotchRemovesASteadyTone) {
   BlockData block{};
   for (int b = 0; b < 20; ++b) {
     block = Sine(b, 10000.0f, 700.0f);
-    filters.AutoNotchBlock(block, params);
+    (filters.*member)(block, params);
   }
+  return block;
+}
+
+TEST(AdaptiveFilters, AutoNotchRemovesASteadyTone) {
+  const BlockData block = SteadyToneThrough(&AdaptiveFilters::AutoNotchBlock);
   EXPECT_LT(Rms(block), 0.01f * 10000.0f / std::numbers::sqrt2_v<float>);
 }
 
 TEST(AdaptiveFilters, AutoPeakConvergesToASteadyTone) {
-  AdaptiveFilters filters;
-  ReceiveParameters params;
-  filters.Reset();
-  params.adaptiveReset = 1;
-  BlockData block{};
-  for (int b = 0; b < 20; ++b) {
-    block = Sine(b, 10000.0f, 700.0f);
-    filters.AutoPeakBlock(block, params);
-  }
+  const BlockData block = SteadyToneThrough(&AdaptiveFilters::AutoPeakBlock);
   const BlockData input = Sine(19, 10000.0f, 700.0f);
   float worst = 0.0f;
   for (int i = 0; i < kBlockSize; ++i) worst = std::max(worst, std::abs(block[i] - input[i]));
@@ -190,35 +186,26 @@ TEST(AdaptiveFilters, ResetShapesBothStatesAtTheirNextBlock) {
   EXPECT_FLOAT_EQ(filters.NotchPeakState().Mu(), 0.002f / 25.0f);
 }
 
-// Whichever member runs first after the request shapes the shared state; the
-// others then run on that shape until the next request.
-TEST(AdaptiveFilters, FirstMemberAfterAdaptiveResetShapesTheSharedState) {
-  AdaptiveFilters filters;
+// The pre-filter takes the reset request and gives its state its own shape;
+// it starts at its faster step and slows down after it.
+TEST(CwPreFilter, AdaptiveResetShapesItsStateAndStartsFast) {
+  CwPreFilter filter;
   ReceiveParameters params;
-  filters.Reset();
+  filter.Reset();
   BlockData block = Voice(0);
 
   params.adaptiveReset = 1;
-  filters.CwPreFilterBlock(block, params);
+  filter.Process(block, params);
   EXPECT_EQ(params.adaptiveReset, 0);
-  filters.AutoNotchBlock(block, params);
-  EXPECT_EQ(filters.NotchPeakState().Taps(), 25);
-  EXPECT_EQ(filters.NotchPeakState().Delay(), 3);
-  // The CW pre-filter starts at its faster step and slows down after it.
-  EXPECT_FLOAT_EQ(filters.NotchPeakState().Mu(), kCwPreFilterStartStep * 0.0007f / 25.0f);
+  EXPECT_EQ(filter.State().Taps(), 25);
+  EXPECT_EQ(filter.State().Delay(), 3);
+  EXPECT_FLOAT_EQ(filter.State().Mu(), kCwPreFilterStartStep * 0.0007f / 25.0f);
   for (int seen = kNewSamples; seen + kNewSamples < kCwPreFilterStartSamples; seen += kNewSamples) {
-    filters.CwPreFilterBlock(block, params);
-    EXPECT_FLOAT_EQ(filters.NotchPeakState().Mu(), kCwPreFilterStartStep * 0.0007f / 25.0f);
+    filter.Process(block, params);
+    EXPECT_FLOAT_EQ(filter.State().Mu(), kCwPreFilterStartStep * 0.0007f / 25.0f);
   }
-  filters.CwPreFilterBlock(block, params);
-  EXPECT_FLOAT_EQ(filters.NotchPeakState().Mu(), 0.0007f / 25.0f);
-
-  params.adaptiveReset = 1;
-  filters.AutoPeakBlock(block, params);
-  filters.CwPreFilterBlock(block, params);
-  EXPECT_EQ(filters.NotchPeakState().Taps(), 25);
-  EXPECT_EQ(filters.NotchPeakState().Delay(), 8);
-  EXPECT_FLOAT_EQ(filters.NotchPeakState().Mu(), 0.002f / 25.0f);
+  filter.Process(block, params);
+  EXPECT_FLOAT_EQ(filter.State().Mu(), 0.0007f / 25.0f);
 }
 
 TEST(AdaptiveFilters, ResetRequestWaitsForItsMember) {
@@ -242,7 +229,7 @@ TEST(AdaptiveFilters, ResetRequestWaitsForItsMember) {
 
 struct MemberCase {
   std::string name;
-  MemberBlock run;
+  MemberRun run;
   uint8_t ReceiveParameters::*request;
   float silenceSeconds;  // past the underflow of an unguarded P (about 64 s for noise reduction)
 };
@@ -258,23 +245,23 @@ TEST_P(AdaptiveMember, ResetEqualsAFreshState) {
   ReceiveParameters params;
   params.lmsTaps = 40;
   params.lmsDelay = 13;
-  AdaptiveFilters used;
+  AdaptiveHomes used;
   used.Reset();
   params.*c.request = 1;
   for (int b = 0; b < 3; ++b) {
     BlockData block = Voice(b);
-    (used.*c.run)(block, params);
+    c.run(used, block, params);
   }
   params.*c.request = 1;
   BlockData afterReset = Voice(10);
-  (used.*c.run)(afterReset, params);
+  c.run(used, afterReset, params);
   EXPECT_EQ(params.*c.request, 0);
 
-  AdaptiveFilters fresh;
+  AdaptiveHomes fresh;
   fresh.Reset();
   params.*c.request = 1;
   BlockData fromFresh = Voice(10);
-  (fresh.*c.run)(fromFresh, params);
+  c.run(fresh, fromFresh, params);
   EXPECT_EQ(afterReset, fromFresh);
 }
 
@@ -284,21 +271,21 @@ TEST_P(AdaptiveMember, ResetEqualsAFreshState) {
 TEST_P(AdaptiveMember, AToneAfterLongSilenceComesThrough) {
   const MemberCase& c = GetParam();
   const ScopedDenormalFlush flush;
-  AdaptiveFilters filters;
+  AdaptiveHomes homes;
   ReceiveParameters params;
   params.lmsTaps = 75;
   params.lmsDelay = 25;
-  filters.Reset();
+  homes.Reset();
   params.*c.request = 1;
   const int silentBlocks = static_cast<int>(c.silenceSeconds * kRate / kBlockSize) + 1;
   for (int b = 0; b < silentBlocks; ++b) {
     BlockData block{};
-    (filters.*c.run)(block, params);
+    c.run(homes, block, params);
   }
   float loudest = 0.0f;
   for (int b = 0; b < 3; ++b) {
     BlockData block = Sine(b, 10000.0f, 700.0f);
-    (filters.*c.run)(block, params);
+    c.run(homes, block, params);
     ASSERT_TRUE(std::ranges::all_of(block, [](float x) { return std::isfinite(x); }))
         << "block " << b;
     loudest = std::max(loudest, Peak(block));
@@ -308,13 +295,13 @@ TEST_P(AdaptiveMember, AToneAfterLongSilenceComesThrough) {
 
 INSTANTIATE_TEST_SUITE_P(
     Members, AdaptiveMember,
-    testing::Values(MemberCase{"NoiseReduction", &AdaptiveFilters::NoiseReductionBlock,
+    testing::Values(MemberCase{"NoiseReduction", RunMember<&AdaptiveFilters::NoiseReductionBlock>,
                                &ReceiveParameters::lmsReset, 75.0f},
-                    MemberCase{"AutoPeak", &AdaptiveFilters::AutoPeakBlock,
+                    MemberCase{"AutoPeak", RunMember<&AdaptiveFilters::AutoPeakBlock>,
                                &ReceiveParameters::adaptiveReset, 5.0f},
-                    MemberCase{"AutoNotch", &AdaptiveFilters::AutoNotchBlock,
+                    MemberCase{"AutoNotch", RunMember<&AdaptiveFilters::AutoNotchBlock>,
                                &ReceiveParameters::adaptiveReset, 5.0f},
-                    MemberCase{"CwPreFilter", &AdaptiveFilters::CwPreFilterBlock,
+                    MemberCase{"CwPreFilter", RunMember<&CwPreFilter::Process>,
                                &ReceiveParameters::adaptiveReset, 1.0f}),
     [](const auto& row) { return row.param.name; });
 
@@ -322,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
 // gain block by block). Each block opens with the previous block's last
 // samples; the predictor sees every sample once, in order, and the overlap
 // keeps the output it had then.
-TEST(AdaptiveFilters, CwPreFilterKeepsThePredictionOfEachSampleOnce) {
+TEST(CwPreFilter, KeepsThePredictionOfEachSampleOnce) {
   for (const float amplitude : {3000.0f, 12000.0f}) {
     SCOPED_TRACE(amplitude);
     constexpr int kBlocks = 3;
@@ -347,36 +334,38 @@ TEST(AdaptiveFilters, CwPreFilterKeepsThePredictionOfEachSampleOnce) {
                        LmsOutput::kPrediction);
     }
 
-    AdaptiveFilters filters;
+    CwPreFilter filter;
     ReceiveParameters params;
-    filters.Reset();
+    filter.Reset();
     params.adaptiveReset = 1;
     for (int b = 0; b < kBlocks; ++b) {
       BlockData block;
       const auto first = static_cast<std::ptrdiff_t>(b * kNewSamples);
       std::copy_n(stream.begin() + first, kBlockSize, block.begin());
-      filters.CwPreFilterBlock(block, params);
+      filter.Process(block, params);
       EXPECT_TRUE(std::equal(block.begin(), block.end(), want.begin() + first)) << b;
     }
   }
 }
 
-TEST(AdaptiveFilters, CwPreFilterLeavesASilentBlockSilent) {
-  AdaptiveFilters filters;
+TEST(CwPreFilter, LeavesASilentBlockSilent) {
+  CwPreFilter filter;
   ReceiveParameters params;
-  filters.Reset();
+  filter.Reset();
   params.adaptiveReset = 1;
   BlockData block{};
-  filters.CwPreFilterBlock(block, params);
+  filter.Process(block, params);
   EXPECT_EQ(block, BlockData{});
 }
 
 TEST(AdaptiveFilters, ProcessingAllocatesNothing) {
   AdaptiveFilters filters;
+  CwPreFilter cwPreFilter;
   ReceiveParameters params;
   params.lmsTaps = 75;
   params.lmsDelay = 25;
   filters.Reset();
+  cwPreFilter.Reset();
   BlockData block = Voice(0);
 
   const long before = test_support::AllocationCount();
@@ -388,7 +377,7 @@ TEST(AdaptiveFilters, ProcessingAllocatesNothing) {
   params.adaptiveReset = 1;
   filters.ReceiveStage(block, params);
   params.adaptiveReset = 1;
-  filters.CwPreFilterBlock(block, params);
+  cwPreFilter.Process(block, params);
   EXPECT_EQ(test_support::AllocationCount(), before);
 }
 

@@ -10,15 +10,20 @@
 #include <numbers>
 #include <string>
 
+#include "adaptive_support.h"
 #include "engine/dsp/adaptive_filters.h"
+#include "engine/dsp/cw_pre_filter.h"
 #include "engine/dsp/level_restore.h"
 #include "reference_lms.h"
 
 namespace sonarch {
 namespace {
 
-using BlockData = std::array<float, kBlockSize>;
+using test_support::AdaptiveHomes;
+using test_support::BlockData;
+using test_support::Peak;
 using test_support::ReferencePredictor;
+using test_support::RunMember;
 
 constexpr float kRate = 11025.0f;
 constexpr float kToneHz = 689.0625f;  // on a bin of the 2048-point transform
@@ -39,10 +44,13 @@ BlockData NoisyTone(int index) {
   return block;
 }
 
-float Peak(const BlockData& block) {
-  float peak = 0.0f;
-  for (const float x : block) peak = std::max(peak, std::abs(x));
-  return peak;
+// Noise reduction at its most stages, both states' resets requested.
+ReceiveParameters Heaviest() {
+  ReceiveParameters params;
+  params.lmsTaps = 75;
+  params.lmsDelay = 25;
+  params.lmsReset = params.adaptiveReset = 1;
+  return params;
 }
 
 // Float spacing at the block's peak: the rounding unit of its largest samples.
@@ -99,7 +107,7 @@ struct SnrSum {
 // significant bit, so the samples played and written hardly ever differ.
 struct MemberCase {
   const char* name;
-  void (AdaptiveFilters::*run)(std::span<float, kBlockSize>, ReceiveParameters&);
+  test_support::MemberRun run;
   LmsOutput output;
   float ulps;
 };
@@ -108,14 +116,11 @@ class VectorisedMember : public testing::TestWithParam<MemberCase> {};
 
 TEST_P(VectorisedMember, FollowsTheScalarReference) {
   const MemberCase& c = GetParam();
-  ReceiveParameters params;
-  params.lmsTaps = 75;
-  params.lmsDelay = 25;
-  params.lmsReset = params.adaptiveReset = 1;
-  AdaptiveFilters filters;
-  filters.Reset();
-  const bool cw = c.run == &AdaptiveFilters::CwPreFilterBlock;
-  LmsMember member = c.run == &AdaptiveFilters::NoiseReductionBlock
+  ReceiveParameters params = Heaviest();
+  AdaptiveHomes homes;
+  homes.Reset();
+  const bool cw = c.run == RunMember<&CwPreFilter::Process>;
+  LmsMember member = c.run == RunMember<&AdaptiveFilters::NoiseReductionBlock>
                          ? NoiseReductionMember(params.lmsTaps, params.lmsDelay)
                      : cw ? kCwPreFilterMember
                           : kNotchPeakMember;
@@ -126,7 +131,7 @@ TEST_P(VectorisedMember, FollowsTheScalarReference) {
   std::array<float, kHistory> cwTail{};
   for (int b = 0; b < kBlocks; ++b) {
     BlockData got = NoisyTone(b);
-    (filters.*c.run)(got, params);
+    c.run(homes, got, params);
     BlockData want = NoisyTone(b);
     // The pre-filter runs only over a block's new samples; its overlap
     // repeats the outputs the block before ended with.
@@ -149,11 +154,12 @@ TEST_P(VectorisedMember, FollowsTheScalarReference) {
 INSTANTIATE_TEST_SUITE_P(
     Members, VectorisedMember,
     testing::Values(
-        MemberCase{"NoiseReduction", &AdaptiveFilters::NoiseReductionBlock, LmsOutput::kPrediction,
-                   40},
-        MemberCase{"AutoNotch", &AdaptiveFilters::AutoNotchBlock, LmsOutput::kError, 40},
-        MemberCase{"AutoPeak", &AdaptiveFilters::AutoPeakBlock, LmsOutput::kInputLessError, 40},
-        MemberCase{"CwPreFilter", &AdaptiveFilters::CwPreFilterBlock, LmsOutput::kPrediction, 40}),
+        MemberCase{"NoiseReduction", RunMember<&AdaptiveFilters::NoiseReductionBlock>,
+                   LmsOutput::kPrediction, 40},
+        MemberCase{"AutoNotch", RunMember<&AdaptiveFilters::AutoNotchBlock>, LmsOutput::kError, 40},
+        MemberCase{"AutoPeak", RunMember<&AdaptiveFilters::AutoPeakBlock>,
+                   LmsOutput::kInputLessError, 40},
+        MemberCase{"CwPreFilter", RunMember<&CwPreFilter::Process>, LmsOutput::kPrediction, 40}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The receive chain of the DSP window at its heaviest: noise reduction at 75
@@ -163,10 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 // tone's signal-to-noise ratio after each stage, over the blocks after the
 // first (while the filters learn), is the same to a thousandth of a dB.
 TEST(VectorisedKernels, ReceiveChainFollowsTheReference) {
-  ReceiveParameters params;
-  params.lmsTaps = 75;
-  params.lmsDelay = 25;
-  params.lmsReset = params.adaptiveReset = 1;
+  ReceiveParameters params = Heaviest();
   AdaptiveFilters filters;
   filters.Reset();
   ReferencePredictor noiseReduction(NoiseReductionMember(params.lmsTaps, params.lmsDelay));

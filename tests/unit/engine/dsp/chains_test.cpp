@@ -22,6 +22,7 @@ constexpr float kLimiterScale = 32766.0f / 32768.0f;  // the block limiter's sca
 
 using Samples = std::vector<float>;
 using NewBlock = std::array<float, kNewSamples>;
+using Levels = std::array<uint32_t, kBins>;
 
 Samples Tone(double hz, double amplitude, std::size_t count, uint32_t rate = kRate) {
   Samples x(count);
@@ -44,9 +45,10 @@ Samples RunChain(Chain& chain, Parameters& params, const Samples& x) {
   Samples y;
   NewBlock in{};
   NewBlock out{};
+  Levels levels{};
   for (std::size_t first = 0; first + kNewSamples <= x.size(); first += kNewSamples) {
     std::copy_n(x.begin() + static_cast<std::ptrdiff_t>(first), kNewSamples, in.begin());
-    chain.Process(in, params, out);
+    chain.Process(in, params, out, levels);
     y.insert(y.end(), out.begin(), out.end());
   }
   return y;
@@ -100,29 +102,23 @@ TEST(ReceiveChain, FilteredBlocksJoinWithoutASeam) {
 
 // A reset forgets everything a chain has learnt: afterwards it answers as a
 // chain just made.
-TEST(Chains, ResetAnswersAsANewChain) {
+template <class Chain, class Parameters>
+void ExpectResetAnswersAsANewChain(Parameters (*everyStage)()) {
   const Samples speech = Noise(4000, 8 * kNewSamples, 2);
   const Samples loud = Noise(20000, 8 * kNewSamples, 3);
-  {
-    ReceiveChain used(kRate);
-    ReceiveParameters params = EveryReceiveStage();
-    (void)RunChain(used, params, loud);
-    used.Reset(kRate);
-    ReceiveChain fresh(kRate);
-    ReceiveParameters again = EveryReceiveStage();
-    params = EveryReceiveStage();
-    EXPECT_EQ(RunChain(used, params, speech), RunChain(fresh, again, speech));
-  }
-  {
-    TransmitChain used(kRate);
-    TransmitParameters params = EveryTransmitStage();
-    (void)RunChain(used, params, loud);
-    used.Reset(kRate);
-    TransmitChain fresh(kRate);
-    TransmitParameters again = EveryTransmitStage();
-    params = EveryTransmitStage();
-    EXPECT_EQ(RunChain(used, params, speech), RunChain(fresh, again, speech));
-  }
+  Chain used(kRate);
+  Parameters params = everyStage();
+  (void)RunChain(used, params, loud);
+  used.Reset(kRate);
+  Chain fresh(kRate);
+  Parameters again = everyStage();
+  params = everyStage();
+  EXPECT_EQ(RunChain(used, params, speech), RunChain(fresh, again, speech));
+}
+
+TEST(Chains, ResetAnswersAsANewChain) {
+  ExpectResetAnswersAsANewChain<ReceiveChain>(EveryReceiveStage);
+  ExpectResetAnswersAsANewChain<TransmitChain>(EveryTransmitStage);
 }
 
 // A closed squelch silences what is played, not what the displays show.
@@ -134,7 +130,7 @@ TEST(ReceiveChain, ClosedSquelchMutesTheOutputOnly) {
   const Samples y = RunChain(chain, params, Noise(50, 12 * kNewSamples, 4));
   EXPECT_TRUE(chain.SquelchClosed());
   EXPECT_TRUE(std::all_of(y.end() - kNewSamples, y.end(), [](float s) { return s == 0; }));
-  EXPECT_GT(*std::ranges::max_element(chain.Output()), 0.0f);
+  EXPECT_GT(*std::ranges::max_element(chain.Block().Output()), 0.0f);
 }
 
 // The Morse analysis shows a tone's pitch in its profile: the strongest
@@ -165,13 +161,14 @@ TEST(Chains, AllocateNothingPerBlock) {
   TransmitParameters tx = EveryTransmitStage();
   NewBlock in{};
   NewBlock out{};
+  Levels levels{};
   std::array<float, kCwProfileColumns> profile{};
   for (int i = 0; i < kNewSamples; ++i) in[i] = static_cast<float>(i % 37) * 100.0f;
 
   const long before = test_support::AllocationCount();
   for (int block = 0; block < 3; ++block) {
-    receive.Process(in, rx, out);
-    transmit.Process(in, tx, out);
+    receive.Process(in, rx, out, levels);
+    transmit.Process(in, tx, out, levels);
     cw.Process(in, rx);
     for (int index = 0; index < CwAnalysisChain::kSubBlocks; ++index)
       cw.Profile(index, 10, 200, profile);
