@@ -1,6 +1,7 @@
 #include "data/startup/settings_store.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -73,7 +74,8 @@ bool ParseSetting(const SettingSpec& spec, std::string_view text, SettingValue& 
   if (spec.type == SettingType::kSReal) {
     float v = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || ptr != end) return false;
+    // nan and inf parse, but no setting is either.
+    if (ec != std::errc() || ptr != end || !std::isfinite(v)) return false;
     out = v;
     return true;
   }

@@ -6,8 +6,10 @@
 // The kernels' results never depend on -ffast-math: every reordering is in
 // their source.
 // ThreadSanitizer's runtime is not ready when the loader runs the clones'
-// resolver, so its build keeps the one baseline kernel.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(SONARCH_NO_SIMD_CLONES)
+// resolver, so its build keeps the one baseline kernel. Clang refuses clones
+// of a function declared before, so it builds the baseline too.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(SONARCH_NO_SIMD_CLONES)
 #define SONARCH_SIMD_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define SONARCH_SIMD_CLONES

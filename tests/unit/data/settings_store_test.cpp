@@ -80,6 +80,17 @@ TEST_F(SettingsStoreTest, LoadsRegisteredKeysAndKeepsDefaultsForBadValues) {
   EXPECT_FALSE(store->Has(SettingKey<uint8_t>{"Unregistered"}));
 }
 
+// A hand-edited or damaged file can hold "nan" or "inf", which the number
+// reader takes; no setting of the program may become one.
+TEST_F(SettingsStoreTest, NotANumberOrInfinityKeepsTheDefault) {
+  for (const char* value : {"nan", "-nan", "inf", "-infinity", "1e39"}) {
+    WriteText(file_, std::string("[preserved]\nBufferTime=") + value + "\n");
+    auto store = MakeStore();
+    ASSERT_TRUE(store->Load().ok());
+    EXPECT_EQ(store->Get(kBufferTimeSetting), kBufferTimeSetting.defaultValue) << value;
+  }
+}
+
 // The function keys' names are spelt out in a table the compiler cannot
 // check; the file written by earlier versions holds exactly these.
 TEST_F(SettingsStoreTest, EveryFunctionKeySettingIsRegisteredUnderItsName) {
