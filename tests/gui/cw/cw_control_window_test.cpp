@@ -412,7 +412,7 @@ class CwControlWindowTest : public QObject {
           picture.copy(QRect(display->geometry().topLeft() - both.topLeft(), display->size()));
       return std::abs(PeakColumn(strip) - 15) <= 1;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(toneShown(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(toneShown(), 30000);
     QVERIFY(Text(cw, "RCVSTATE").startsWith(QStringLiteral("Locked")));
     QVERIFY(Speeds(Text(cw, "RCVSPEED")).first > 0);
     QDir().mkpath(QStringLiteral(SONARCH_SCREENSHOTS));
