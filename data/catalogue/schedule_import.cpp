@@ -18,7 +18,9 @@ namespace {
 
 enum Column : size_t { kKhz, kTime, kDays, kItu, kStation, kLanguage, kTarget, kRemarks };
 constexpr size_t kLeastColumns = kStation + 1;
-constexpr double kHighestFrequency = 99999.99;  // the widest value FREQ holds
+// FREQ holds kHz to the hundredth: a smaller frequency would be stored as 0.
+constexpr double kLowestFrequency = 0.01;
+constexpr double kHighestFrequency = 99999.99;
 
 struct DbfCloser {
   void operator()(DBFInfo* handle) const { DBFClose(handle); }
@@ -129,7 +131,7 @@ Status ImportScheduleText(const std::filesystem::path& source, const std::filesy
       continue;
     }
     const std::optional<double> khz = FiniteNumber(fields[kKhz]);
-    if (!khz || *khz <= 0 || *khz > kHighestFrequency) {
+    if (!khz || *khz < kLowestFrequency || *khz > kHighestFrequency) {
       skip("no frequency in kHz");
       continue;
     }

@@ -124,8 +124,9 @@ TEST(ScheduleImportTest, SemicolonListBecomesAScheduleFile) {
   EXPECT_EQ(schedule.Row(schedule.Order("KeyStnName")[0]).Text("STATIONNAME"), "BBC");
 }
 
-// Numbers that parse but mean nothing, and times no clock shows, are refused
-// line by line; a span to 2400 is midnight and stays.
+// Numbers that parse but mean nothing (or nothing once stored in the
+// file's hundredths of a kHz), and times no clock shows, are refused line
+// by line; a span to 2400 is midnight and stays.
 TEST(ScheduleImportTest, ImpossibleFrequenciesAndTimesAreRefused) {
   TempFolder folder;
   const auto source = folder.path() / "hostile.csv";
@@ -134,6 +135,7 @@ TEST(ScheduleImportTest, ImpossibleFrequenciesAndTimesAreRefused) {
     list << "nan;0000-0100;;D;A;E;Eu\n"
          << "inf;0000-0100;;D;B;E;Eu\n"
          << "-6000;0000-0100;;D;C;E;Eu\n"
+         << ".0021;0000-0100;;D;Zero once stored;E;Eu\n"
          << "6000;9999-9999;;D;D;E;Eu\n"
          << "6000;2500-0100;;D;E;E;Eu\n"
          << "6000;0060-0100;;D;F;E;Eu\n"
@@ -142,7 +144,7 @@ TEST(ScheduleImportTest, ImpossibleFrequenciesAndTimesAreRefused) {
   ImportReport report;
   ASSERT_TRUE(ImportScheduleText(source, folder.path() / "ilgshostile.dbf", report).ok());
   EXPECT_EQ(report.written, 1u);
-  EXPECT_EQ(report.skipped.size(), 6u);
+  EXPECT_EQ(report.skipped.size(), 7u);
 }
 
 TEST(ScheduleImportTest, LongTextIsCutAtACharacterAndBadFileNamesAreErrors) {
