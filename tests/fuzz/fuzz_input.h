@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -46,8 +48,11 @@ inline std::string_view Text(const uint8_t* data, size_t size) {
 }
 
 // A property every input must keep; a broken one is a finding like a crash.
-inline void Require(bool holds) {
-  if (!holds) std::abort();
+inline void Require(bool holds, std::source_location where = std::source_location::current()) {
+  if (holds) return;
+  std::fprintf(stderr, "fuzz: the property at %s:%u does not hold\n", where.file_name(),
+               static_cast<unsigned>(where.line()));
+  std::abort();
 }
 
 }  // namespace sonarch::fuzz
