@@ -24,6 +24,7 @@ const std::string_view kBatchUsage =
     "       radio-batch --extract DIR                  install the delivered data files into DIR\n"
     "       radio-batch --dtmf-clip DIGIT OUT.wav      write the keypad clip the DTMF sender "
     "plays\n"
+    "       radio-batch --list-devices                 the sound server's inputs and outputs\n"
     "\n"
     "Frequencies are in Hz; each switch turns its block on.\n"
     "  --rate HZ                 sample rate of the run, 2000..48000 (default 11024)\n"
@@ -244,6 +245,12 @@ const std::map<std::string_view, Switch>& Switches() {
           s.extractFolder = std::string(v);
           return !v.empty();
         }}},
+      {"--list-devices",
+       {{},
+        [](auto, S& s) {
+          s.command = S::Command::kListDevices;
+          return true;
+        }}},
       {"--help",
        {{},
         [](auto, S& s) {
@@ -273,6 +280,7 @@ std::size_t FilesNeeded(BatchSwitches::Command command) {
       return 1;
     case BatchSwitches::Command::kDemo:
     case BatchSwitches::Command::kExtract:
+    case BatchSwitches::Command::kListDevices:
     case BatchSwitches::Command::kHelp:
     case BatchSwitches::Command::kVersion:
       return 0;

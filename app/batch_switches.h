@@ -25,6 +25,7 @@ struct BatchSwitches {
     kExportAdif,
     kExtract,
     kDtmfClip,
+    kListDevices,
     kHelp,
     kVersion
   };
