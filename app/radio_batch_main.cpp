@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
       return sonarch::ProcessDemo();
     case BatchSwitches::Command::kListDevices:
       return sonarch::ListDevices(stdout);
+    case BatchSwitches::Command::kLive:
+      return sonarch::RunLive(parsed.switches);
     case BatchSwitches::Command::kExtract:
       return sonarch::ExtractShippedData(parsed.switches.extractFolder);
     case BatchSwitches::Command::kProcess:

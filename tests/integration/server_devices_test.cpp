@@ -1,5 +1,5 @@
-// The sound server's devices, on the private server of the test fixture: two
-// null sinks, "desk_speakers" (the default) and "rig_out".
+// The sound server's devices, on the private server of the test fixture:
+// null sinks, "desk_speakers" (the default), "rig_out" and "rx_in".
 
 #include "platform/audio/server_devices.h"
 
@@ -37,8 +37,10 @@ TEST(ServerDevices, ListsSourcesThenSinksByTheServersNamesAndDescriptions) {
   const std::vector<ServerDevice> expected = {
       {"desk_speakers.monitor", "Monitor of Desk Speakers", WaveDirection::kCapture, true},
       {"rig_out.monitor", "Monitor of Rig Output", WaveDirection::kCapture, true},
+      {"rx_in.monitor", "Monitor of Receiver Input", WaveDirection::kCapture, true},
       {"desk_speakers", "Desk Speakers", WaveDirection::kPlayback, false},
       {"rig_out", "Rig Output", WaveDirection::kPlayback, false},
+      {"rx_in", "Receiver Input", WaveDirection::kPlayback, false},
   };
   EXPECT_EQ(server.List(), expected);
 }
