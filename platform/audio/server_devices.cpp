@@ -17,10 +17,14 @@ namespace {
 constexpr std::chrono::seconds kDeadline{2};
 constexpr pa_usec_t kDeadlineUsec = 2 * PA_USEC_PER_SEC;
 
+// How long a server that did not answer is left alone.
+constexpr std::chrono::seconds kRetryPause{1};
+
 // Audio moved per transfer, and the playback buffer ahead of the speaker: a
-// small multiple of it keeps the delay one can hear while tuning short.
+// small multiple of it keeps the delay one hears while tuning short; two
+// (40 ms) left gaps in the sound on a busy machine, three did not.
 constexpr pa_usec_t kTransferUsec = 20 * PA_USEC_PER_MSEC;
-constexpr uint32_t kPlaybackTransfers = 2;
+constexpr uint32_t kPlaybackTransfers = 3;
 
 void SignalLoop(pa_threaded_mainloop* loop) {
   pa_threaded_mainloop_signal(loop, 0);
@@ -318,8 +322,13 @@ std::shared_ptr<ServerDevices::Connection> ServerDevices::Connect() const {
     if (connection_->Ready()) return connection_;
   }
   connection_.reset();
+  const auto now = std::chrono::steady_clock::now();
+  if (now < retryAfter_) return nullptr;
   auto fresh = std::make_shared<Connection>(clientName_);
-  if (!fresh->Start()) return nullptr;
+  if (!fresh->Start()) {
+    retryAfter_ = now + kRetryPause;
+    return nullptr;
+  }
   connection_ = fresh;
   return fresh;
 }

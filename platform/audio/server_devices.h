@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,12 +45,15 @@ class ServerDevices final : public WaveDevices {
 
  private:
   // The connection to the server, made afresh when the last one was lost
-  // (the server restarted); null when no server answers.
+  // (the server restarted); null when no server answers. A server that did
+  // not answer is asked again only after a pause: callers that open devices
+  // in a loop would otherwise start a client thread for every attempt.
   std::shared_ptr<Connection> Connect() const;
 
   std::string clientName_;
   mutable std::mutex mutex_;
   mutable std::shared_ptr<Connection> connection_;
+  mutable std::chrono::steady_clock::time_point retryAfter_;
 };
 
 }  // namespace sonarch

@@ -9,6 +9,7 @@ non-default sink "rig_out". What the monitors of "rig_out" and of the default
 sink "desk_speakers" hear is recorded with parecord: the chosen sink gets the
 700 Hz tone with the 2000 Hz one taken down, the default sink gets silence.
 """
+import cmath
 import math
 import os
 import signal
@@ -20,13 +21,14 @@ import wave
 
 RATE = 11025
 LOW_HZ, HIGH_HZ = 700, 2000
+TONE_AMPLITUDE = 6000
 
 
 def write_tones(path, seconds):
     frames = bytearray()
     for i in range(int(seconds * RATE)):
         t = i / RATE
-        value = 6000 * math.sin(2 * math.pi * LOW_HZ * t) + 6000 * math.sin(2 * math.pi * HIGH_HZ * t)
+        value = TONE_AMPLITUDE * (math.sin(2 * math.pi * LOW_HZ * t) + math.sin(2 * math.pi * HIGH_HZ * t))
         frames += struct.pack("<h", int(value))
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
@@ -46,11 +48,44 @@ def rms(samples):
     return math.sqrt(sum(s * s for s in samples) / max(len(samples), 1))
 
 
-def amplitude(samples, hz):
+def amplitude(samples, hz, start=0):
     """The amplitude of a steady tone at hz, by its least-squares fit."""
-    c = sum(s * math.cos(2 * math.pi * hz * i / RATE) for i, s in enumerate(samples))
-    s_ = sum(s * math.sin(2 * math.pi * hz * i / RATE) for i, s in enumerate(samples))
+    c = sum(s * math.cos(2 * math.pi * hz * (start + i) / RATE) for i, s in enumerate(samples))
+    s_ = sum(s * math.sin(2 * math.pi * hz * (start + i) / RATE) for i, s in enumerate(samples))
     return 2 * math.hypot(c, s_) / max(len(samples), 1)
+
+
+def clean_share(samples, hz):
+    """The share of 50 ms windows that hold the tone and little else, at the
+    level most of them have (the server's channel mixing sets the level). A gap
+    or a jump in the stream spoils the windows it falls in; the busy test
+    machine's server may drop a cycle now and then, so the caller lets a few
+    pass."""
+    window = RATE // 20
+    fits = []
+    for at in range(0, len(samples) - window + 1, window):
+        part = samples[at:at + window]
+        fitted = amplitude(part, hz)
+        fits.append((fitted, fitted * fitted / 2 * window > 0.9 * sum(s * s for s in part)))
+    if not fits:
+        return 0
+    level = sorted(f for f, _ in fits)[len(fits) // 2]
+    return sum(1 for f, pure in fits if pure and abs(f - level) < 0.15 * level) / len(fits)
+
+
+def phase_jumps(samples, hz):
+    """How often the tone's phase jumps between consecutive 50 ms windows: each
+    gap in the stream, however short, is one."""
+    window = RATE // 20
+    jumps, previous = 0, None
+    for at in range(0, len(samples) - window + 1, window):
+        z = sum(s * cmath.exp(-2j * math.pi * hz * (at + i) / RATE)
+                for i, s in enumerate(samples[at:at + window]))
+        if previous is not None and (z == 0 or previous == 0 or
+                                     abs(cmath.phase(z / previous)) > math.radians(15)):
+            jumps += 1
+        previous = z
+    return jumps
 
 
 def record(monitor, path):
@@ -87,6 +122,7 @@ def main():
 
     failures = []
     print(live.stdout, end="")
+    print(live.stderr, end="", file=sys.stderr)
     if live.returncode != 0:
         failures.append("radio-batch exited %d: %s" % (live.returncode, live.stderr.strip()))
 
@@ -98,13 +134,23 @@ def main():
     else:
         body = heard[loud[0]:loud[-1] + 1]
         low, high = amplitude(body, LOW_HZ), amplitude(body, HIGH_HZ)
+        clean = clean_share(body, LOW_HZ)
+        jumps = phase_jumps(body, LOW_HZ)
         seconds = len(body) / RATE
-        print("rig_out: %.1f s of sound, %d Hz at %.0f, %d Hz at %.0f (%.1f dB down)"
-              % (seconds, LOW_HZ, low, HIGH_HZ, high, 20 * math.log10(low / max(high, 1e-9))))
+        print("rig_out: %.1f s of sound, %d Hz at %.0f, %d Hz at %.0f (%.1f dB down), "
+              "%.0f %% of it clean, %d gaps"
+              % (seconds, LOW_HZ, low, HIGH_HZ, high,
+                 20 * math.log10(max(low, 1e-9) / max(high, 1e-9)), 100 * clean, jumps))
+        # Without a block in hand the run leaves a gap at nearly every block
+        # (9 in 4 s were seen); a loaded machine's server drops one or two.
+        if jumps > 3:
+            failures.append("rig_out's tone has %d gaps" % jumps)
         if seconds < 3.5:
             failures.append("rig_out sounded for only %.1f s of the 4 s run" % seconds)
-        if low < 2000:
-            failures.append("rig_out did not get the %d Hz tone" % LOW_HZ)
+        if clean < 0.9:
+            failures.append("rig_out did not get the %d Hz tone whole" % LOW_HZ)
+        if low < 1000:
+            failures.append("rig_out got the %d Hz tone faintly (%.0f)" % (LOW_HZ, low))
         if high > low / 10:
             failures.append("the chain did not take the %d Hz tone down by 20 dB" % HIGH_HZ)
 
