@@ -88,6 +88,22 @@ def phase_jumps(samples, hz):
     return jumps
 
 
+def wait_until_playing(sink, seconds):
+    """True once a stream plays into the sink: PipeWire may leave a sink that
+    nothing plays to idle, and its monitor then delivers nothing."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        sinks = subprocess.run(["pactl", "list", "short", "sinks"], capture_output=True, text=True)
+        index = [line.split("\t")[0] for line in sinks.stdout.splitlines()
+                 if line.split("\t")[1:2] == [sink]]
+        inputs = subprocess.run(["pactl", "list", "short", "sink-inputs"],
+                                capture_output=True, text=True)
+        if index and any(line.split("\t")[1:2] == index for line in inputs.stdout.splitlines()):
+            return True
+        time.sleep(0.1)
+    return False
+
+
 def record(monitor, path):
     return subprocess.Popen(
         ["parecord", "--device=" + monitor, "--rate=%d" % RATE, "--channels=1",
@@ -107,7 +123,10 @@ def main():
     player = subprocess.Popen(["paplay", "--device=rx_in", tones],
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
-        time.sleep(0.5)
+        if not wait_until_playing("rx_in", 10):
+            print("FAIL: paplay did not start playing into rx_in")
+            return 1
+        time.sleep(0.5)  # past the player's own start
         live = subprocess.run(
             [program, "--live", "--input", "rx_in.monitor", "--output", "rig_out",
              "--seconds", "4", "--rate", str(RATE), "--reject-above", "1200"],
@@ -141,9 +160,10 @@ def main():
               "%.0f %% of it clean, %d gaps"
               % (seconds, LOW_HZ, low, HIGH_HZ, high,
                  20 * math.log10(max(low, 1e-9) / max(high, 1e-9)), 100 * clean, jumps))
-        # Without a block in hand the run leaves a gap at nearly every block
-        # (9 in 4 s were seen); a loaded machine's server drops one or two.
-        if jumps > 3:
+        # Without a block in hand the run left a gap at nearly every block (9
+        # in 4 s); with it, none on a quiet machine and up to 4 with two cores
+        # loaded tenfold, where the players and the server drop cycles too.
+        if jumps > 5:
             failures.append("rig_out's tone has %d gaps" % jumps)
         if seconds < 3.5:
             failures.append("rig_out sounded for only %.1f s of the 4 s run" % seconds)
