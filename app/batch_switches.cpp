@@ -24,6 +24,9 @@ const std::string_view kBatchUsage =
     "       radio-batch --extract DIR                  install the delivered data files into DIR\n"
     "       radio-batch --dtmf-clip DIGIT OUT.wav      write the keypad clip the DTMF sender "
     "plays\n"
+    "       radio-batch --list-devices                 the sound server's inputs and outputs\n"
+    "       radio-batch --live --input NAME --output NAME [--seconds N] [switches]\n"
+    "                                      process live audio from one device to another\n"
     "\n"
     "Frequencies are in Hz; each switch turns its block on.\n"
     "  --rate HZ                 sample rate of the run, 2000..48000 (default 11024)\n"
@@ -235,6 +238,36 @@ const std::map<std::string_view, Switch>& Switches() {
           s.extractFolder = std::string(v);
           return !v.empty();
         }}},
+      {"--list-devices",
+       {{},
+        [](auto, S& s) {
+          s.command = S::Command::kListDevices;
+          return true;
+        }}},
+      {"--live",
+       {{},
+        [](auto, S& s) {
+          s.command = S::Command::kLive;
+          return true;
+        }}},
+      {"--input",
+       {"a device NAME",
+        [](auto v, S& s) {
+          s.input = v;
+          return !v.empty();
+        }}},
+      {"--output",
+       {"a device NAME",
+        [](auto v, S& s) {
+          s.output = v;
+          return !v.empty();
+        }}},
+      {"--seconds",
+       {"N from 1 to 86400",
+        [](auto v, S& s) {
+          s.seconds = Integer(v, 1, 86400);
+          return s.seconds.has_value();
+        }}},
       {"--help",
        {{},
         [](auto, S& s) {
@@ -264,6 +297,8 @@ std::size_t FilesNeeded(BatchSwitches::Command command) {
       return 1;
     case BatchSwitches::Command::kDemo:
     case BatchSwitches::Command::kExtract:
+    case BatchSwitches::Command::kListDevices:
+    case BatchSwitches::Command::kLive:
     case BatchSwitches::Command::kHelp:
     case BatchSwitches::Command::kVersion:
       return 0;
@@ -306,6 +341,11 @@ ParsedSwitches ParseBatchSwitches(std::span<const std::string_view> args) {
     parsed.error = "--peak excludes --notch and --nr, as the DSP window's switches do";
   } else if (s.detector && (s.command != BatchSwitches::Command::kDecode || s.decode == "cw")) {
     parsed.error = "--detector goes with --decode dtmf or --decode ctcss";
+  } else if (s.command == BatchSwitches::Command::kLive && (s.input.empty() || s.output.empty())) {
+    parsed.error = "--live takes --input NAME and --output NAME";
+  } else if (s.command != BatchSwitches::Command::kLive &&
+             (!s.input.empty() || !s.output.empty() || s.seconds)) {
+    parsed.error = "--input, --output and --seconds go with --live";
   } else if (s.files.size() != FilesNeeded(s.command)) {
     parsed.error = s.command == BatchSwitches::Command::kProcess
                        ? "give an input and an output wave file"

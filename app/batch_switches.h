@@ -25,6 +25,8 @@ struct BatchSwitches {
     kExportAdif,
     kExtract,
     kDtmfClip,
+    kListDevices,
+    kLive,
     kHelp,
     kVersion
   };
@@ -42,6 +44,8 @@ struct BatchSwitches {
   std::optional<DetectorKind> detector;  // for dtmf and ctcss; classic when not given
   std::string sendText;                  // --send-cw's text, --dtmf-clip's digit
   std::string extractFolder;             // where --extract installs the delivered data files
+  std::string input, output;             // --live's devices, by the names --list-devices shows
+  std::optional<int> seconds;            // how long --live runs; until Ctrl+C when not given
   uint8_t charWpm = 18;                  // the keyer's speeds for --send-cw
   uint8_t wordWpm = 13;
   bool agc = false, eq = false, notch = false, peak = false;

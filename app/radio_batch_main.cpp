@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/batch_adif.h"
+#include "app/batch_devices.h"
 #include "app/batch_run.h"
 #include "app/batch_switches.h"
 #include "app/batch_tones.h"
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
       return EXIT_SUCCESS;
     case BatchSwitches::Command::kDemo:
       return sonarch::ProcessDemo();
+    case BatchSwitches::Command::kListDevices:
+      return sonarch::ListDevices(stdout);
+    case BatchSwitches::Command::kLive:
+      return sonarch::RunLive(parsed.switches);
     case BatchSwitches::Command::kExtract:
       return sonarch::ExtractShippedData(parsed.switches.extractFolder);
     case BatchSwitches::Command::kProcess:

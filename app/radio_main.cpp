@@ -18,6 +18,7 @@
 #include "engine/audio_engine.h"
 #include "platform/audio/demo_signal.h"
 #include "platform/audio/portaudio_devices.h"
+#include "platform/audio/server_devices.h"
 #include "platform/audio/sound_cards.h"
 #include "platform/audio/virtual_sound_card.h"
 #include "platform/mixer/mixer_devices.h"
@@ -31,8 +32,9 @@
 namespace sonarch {
 namespace {
 
-// The engine with the sound cards it plays through: every real card, and the
-// virtual one, which plays the demo recording in a loop.
+// The engine with the devices it plays through: the sound server's, else
+// every real card, and the virtual card, which plays the demo recording in a
+// loop.
 struct EngineParts {
   EngineParts(FrameEngineHost& host, PortAudioDevices::Diagnostics diagnostics)
       : realCards(std::move(diagnostics)), engine(cards, mixers, clients, host) {
@@ -41,9 +43,10 @@ struct EngineParts {
     virtualCard.SetInputGain(mixers.VirtualCard().CaptureGain());
   }
 
+  ServerDevices serverDevices{std::string(StartupSequence::kProductName)};
   PortAudioDevices realCards;
   VirtualSoundCard virtualCard{VirtualSoundCard::Pacing::kRealTime};
-  SoundCards cards{realCards, virtualCard};
+  SoundCards cards{serverDevices, realCards, virtualCard};
   MixerDevices mixers{MixerDevices::Scope::kSystem};
   ClientSlots clients;
   AudioEngine engine;

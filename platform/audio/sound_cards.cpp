@@ -5,7 +5,8 @@
 namespace sonarch {
 
 std::vector<std::string> SoundCards::DeviceNames() const {
-  std::vector<std::string> names = real_.DeviceNames();
+  std::vector<std::string> names = server_.DeviceNames();
+  if (names.empty()) names = cards_.DeviceNames();
   for (std::string& name : virtual_.DeviceNames()) names.push_back(std::move(name));
   return names;
 }
@@ -13,11 +14,23 @@ std::vector<std::string> SoundCards::DeviceNames() const {
 WaveStatus SoundCards::Open(std::string_view device, WaveDirection direction,
                             const WaveFormat& format, BufferQueue::DoneHandler onDone,
                             std::unique_ptr<WaveStream>& stream) {
-  const std::vector<std::string> virtualNames = virtual_.DeviceNames();
-  const bool isVirtual = std::ranges::find(virtualNames, device) != virtualNames.end();
-  const bool noRealCard = device.empty() && real_.DeviceNames().empty();
-  WaveDevices& card = isVirtual || noRealCard ? virtual_ : real_;
-  return card.Open(device, direction, format, std::move(onDone), stream);
+  const auto lists = [device](const WaveDevices& devices) {
+    const std::vector<std::string> names = devices.DeviceNames();
+    return std::ranges::find(names, device) != names.end();
+  };
+  WaveDevices* chosen = &cards_;  // a card's ALSA name, as the mixer names it
+  if (lists(virtual_)) {
+    chosen = &virtual_;
+  } else if (device.empty()) {
+    if (!server_.DeviceNames().empty()) {
+      chosen = &server_;
+    } else if (cards_.DeviceNames().empty()) {
+      chosen = &virtual_;
+    }
+  } else if (lists(server_)) {
+    chosen = &server_;
+  }
+  return chosen->Open(device, direction, format, std::move(onDone), stream);
 }
 
 }  // namespace sonarch

@@ -4,19 +4,23 @@
 
 namespace sonarch {
 
-// Every sound card of the machine plus the virtual one, which is always
-// listed. A device name picks the card; an empty name is the real default
-// card when there is one, else the virtual card.
+// The devices the operator chooses from: the sound server's inputs and
+// outputs when a server answers, else the machine's sound cards; then the
+// virtual card, which is always listed. A device name picks the device; an
+// empty name is the server's or the cards' default when there is one, else
+// the virtual card.
 class SoundCards final : public WaveDevices {
  public:
-  SoundCards(WaveDevices& real, WaveDevices& virtualCard) : real_(real), virtual_(virtualCard) {}
+  SoundCards(WaveDevices& server, WaveDevices& cards, WaveDevices& virtualCard)
+      : server_(server), cards_(cards), virtual_(virtualCard) {}
 
   [[nodiscard]] std::vector<std::string> DeviceNames() const override;
   WaveStatus Open(std::string_view device, WaveDirection direction, const WaveFormat& format,
                   BufferQueue::DoneHandler onDone, std::unique_ptr<WaveStream>& stream) override;
 
  private:
-  WaveDevices& real_;
+  WaveDevices& server_;
+  WaveDevices& cards_;
   WaveDevices& virtual_;
 };
 

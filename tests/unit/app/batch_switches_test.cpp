@@ -93,6 +93,17 @@ TEST(BatchSwitches, AdifCommandsTakeALogBookAndAFile) {
   }
 }
 
+TEST(BatchSwitches, LiveTakesItsDevicesByName) {
+  const ParsedSwitches parsed = Parse({"--live", "--input", "rx_in.monitor", "--output",
+                                       "alsa_output.usb-codec", "--seconds", "30", "--agc"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.switches.command, BatchSwitches::Command::kLive);
+  EXPECT_EQ(parsed.switches.input, "rx_in.monitor");
+  EXPECT_EQ(parsed.switches.output, "alsa_output.usb-codec");
+  EXPECT_EQ(parsed.switches.seconds, 30);
+  EXPECT_TRUE(parsed.switches.agc);
+}
+
 TEST(BatchSwitches, DetectorChoosesTheToneDetector) {
   EXPECT_FALSE(Parse({"--decode", "dtmf", "a.wav"}).switches.detector.has_value());
   const ParsedSwitches parsed = Parse({"--decode", "ctcss", "--detector", "Standard", "a.wav"});
@@ -130,6 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--wpm", "18:51", "a"},
                 "--wpm takes CHAR 3..50 with an optional :WORD 3..50, not \"18:51\""},
         Refusal{{"--volume", "3"}, "unknown switch --volume"},
+        Refusal{{"--live", "--input", "rx_in.monitor"},
+                "--live takes --input NAME and --output NAME"},
+        Refusal{{"--output", "rig_out", "a", "b"},
+                "--input, --output and --seconds go with --live"},
+        Refusal{{"--seconds", "5", "a", "b"}, "--input, --output and --seconds go with --live"},
+        Refusal{{"--live", "--input", "a", "--output", "b", "--seconds", "0"},
+                "--seconds takes N from 1 to 86400, not \"0\""},
+        Refusal{{"--live", "--input", "a", "--output", "b", "c.wav"}, "wrong number of files"},
         Refusal{{"--dtmf-clip", "E", "a"}, "--dtmf-clip takes one of 0-9, A-D, * or #, not \"E\""},
         Refusal{{"--dtmf-clip", "12", "a"},
                 "--dtmf-clip takes one of 0-9, A-D, * or #, not \"12\""},

@@ -10,6 +10,7 @@
 
 #include "platform/audio/demo_signal.h"
 #include "platform/audio/portaudio_devices.h"
+#include "platform/audio/server_devices.h"
 #include "platform/audio/sound_cards.h"
 #include "platform/audio/virtual_sound_card.h"
 
@@ -96,12 +97,23 @@ TEST(VirtualSoundCard, RealTimeClockCompletesCaptureBuffers) {
   EXPECT_EQ(completed, 3);
 }
 
-TEST(SoundCards, AlwaysListsTheVirtualCard) {
+// The unit tests reach no sound server (see their environment), as on a
+// machine without one: the cards are listed, and an empty name is their default.
+TEST(SoundCards, WithoutAServerListsTheCardsThenTheVirtualCard) {
+  ServerDevices server("unit test");
   PortAudioDevices real;
   VirtualSoundCard virtualCard(VirtualSoundCard::Pacing::kStepped);
-  SoundCards cards(real, virtualCard);
-  const auto names = cards.DeviceNames();
-  EXPECT_EQ(names.back(), "Virtual Sound Card");
+  SoundCards cards(server, real, virtualCard);
+  EXPECT_TRUE(server.DeviceNames().empty());
+  std::vector<std::string> expected = real.DeviceNames();
+  expected.emplace_back(VirtualSoundCard::kName);
+  EXPECT_EQ(cards.DeviceNames(), expected);
+  std::unique_ptr<WaveStream> card;
+  EXPECT_TRUE(cards.Open("", WaveDirection::kPlayback, {11024, 16}, {}, card).Ok());
+  EXPECT_EQ(virtualCard.OpenStreamCount(), 0);
+  std::unique_ptr<WaveStream> refused;
+  EXPECT_EQ(server.Open("", WaveDirection::kPlayback, {}, {}, refused).code,
+            WaveResult::kBadDevice);
   std::unique_ptr<WaveStream> stream;
   ASSERT_TRUE(cards.Open("Virtual Sound Card", WaveDirection::kPlayback, {}, {}, stream).Ok());
   EXPECT_EQ(virtualCard.OpenStreamCount(), 1);
