@@ -7,11 +7,10 @@
 namespace sonarch {
 namespace {
 
-// The CW capture always runs at kCwSampleRate, and each block is analysed in
-// four sub-blocks, so one tick stands for a quarter of the block's samples.
-long double TickMs(int blockSamples) {
-  return 1000.0L * blockSamples / 4 / kCwSampleRate;
-}
+// The CW analysis takes blocks of kNewSamples at kCwSampleRate, whatever
+// the card's or the file's rate, in four sub-blocks: one tick stands for a
+// quarter of the block's new samples.
+constexpr long double kTickMs = 1000.0L * kNewSamples / 4 / kCwSampleRate;
 constexpr long double kMaxSpeed = 75;
 constexpr uint8_t kNoiseTicksNeeded = 4;
 constexpr uint8_t kUnclassifiedLimit = 16;
@@ -474,8 +473,8 @@ void MorseDecoder::RefreshStatus() {
 // the first few elements and gaps; refreshed at every word space, the readout
 // comes to the sender's true speed as the averages settle.
 bool MorseDecoder::ShowReceiveSpeed() {
-  const long double word = statistics_.WordSpeed(TickMs(blockSamples_));
-  const long double letter = statistics_.LetterSpeed(TickMs(blockSamples_));
+  const long double word = statistics_.WordSpeed(kTickMs);
+  const long double letter = statistics_.LetterSpeed(kTickMs);
   if (!SpeedUsable(word) || !SpeedUsable(letter)) return false;
   FormatSpeeds(rcvSpeed_, word, letter);
   return true;

@@ -49,10 +49,6 @@ class MorseDecoder {
   // display's height H (0 = not drawn yet: nothing happens); sending: the
   // keyer is playing characters.
   void Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height, bool sending);
-  // The signal samples each block of four ticks stands for, which the speeds
-  // are timed by: a file brings kNewSamples a block, a live capture buffer
-  // kBlockSize.
-  void SetBlockSamples(int samples) { blockSamples_ = samples; }
 
   void Relock();
   // The receive pane's Clear: the received text only.
@@ -160,7 +156,6 @@ class MorseDecoder {
   State shownReceive_ = kUnshown;
   State shownSend_ = kUnshown;
   bool paused_ = true;
-  int blockSamples_ = kNewSamples;
   uint8_t keyerWordSpeed_ = 13;
   uint8_t keyerCharSpeed_ = 18;
 

@@ -252,9 +252,47 @@ std::pair<int, int> Speeds(std::string_view text) {
   return {word, letter};
 }
 
-// A live capture buffer brings 2048 samples of which a block reads 1759, a
-// file block 1759: the speed the decoder reads must be the keyer's either way.
-// Timed by the wrong count it would read 17 or 23. The readout is truncated
+// Recordings at every rate a card or a recorder offers copy alike: the
+// engine brings them to the analysis rate, so pitch and speed stay true.
+struct RateCase {
+  uint32_t rate;
+  double wpm;
+  double hz;
+  std::string_view text;
+};
+
+class CwAtEveryRate : public BatchTonesTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(CwAtEveryRate, CopiesWithTheTrueSpeed) {
+  const RateCase c = GetParam();
+  // +10 dB in 3 kHz.
+  const test_support::CwSignal signal{.wpm = c.wpm,
+                                      .hz = c.hz,
+                                      .snrDb = 10 + 10 * std::log10(3000.0 / 2500.0),
+                                      .rate = c.rate,
+                                      .seed = c.rate};
+  const std::string sent = std::string(kPreamble) + std::string(c.text);
+  const Decoded decoded =
+      Decode(DecodeKind::kCw, Write("rate.wav", c.rate, test_support::MakeCwSignal(sent, signal)));
+  ASSERT_EQ(decoded.result, 0);
+  const std::string text = FirstLine(decoded.text);
+  EXPECT_LE(test_support::CharacterErrorRate(c.text, text), 0.02) << text;
+  const auto [word, letter] = Speeds(decoded.text);
+  EXPECT_NEAR(letter, c.wpm, 3) << decoded.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, CwAtEveryRate,
+    ::testing::Values(RateCase{8000, 20, 700, "CQ CQ DE VS1DEMO VS1DEMO K"},
+                      RateCase{11025, 20, 700, "QRL? DE G4ABC PSE QSY 73 TU"},
+                      RateCase{22050, 28, 550, "TEST DE OH2BR OH2BR UP 2 K"},
+                      RateCase{44100, 15, 900, "VK3XYZ DE W1AW GE NAME BOB 73"},
+                      RateCase{48000, 25, 650, "RST 579 QTH LYON WX FB HR 73 SK"}),
+    [](const auto& row) { return std::to_string(row.param.rate); });
+
+// The keyer's recording from a file and from a card at 22050 Hz, which the
+// engine brings to the analysis rate: the speed the decoder reads must be the
+// keyer's either way. The readout is truncated
 // from averages the ticks measure to about a tick, so it may read up to two
 // words per minute low.
 TEST_F(BatchTonesTest, TheSpeedReadsTrueFromAFileAndFromLiveCapture) {
@@ -269,7 +307,12 @@ TEST_F(BatchTonesTest, TheSpeedReadsTrueFromAFileAndFromLiveCapture) {
 
   test_support::EngineHarness h;
   h.card.SetCollectPlayback(false);
-  const std::vector<int16_t> signal = ReadWaveFile(wav).samples;
+  // Every other sample: the recording as a card at half its rate hears it
+  // (the sidetone lies far below either band edge).
+  std::vector<int16_t> signal;
+  const std::vector<int16_t> recorded = ReadWaveFile(wav).samples;
+  for (std::size_t i = 0; i < recorded.size(); i += 2) signal.push_back(recorded[i]);
+  h.engine.Edit().Settings().sampleRate = 22050;
   h.card.SetSource(std::make_unique<RecordingSource>(signal, false));
   h.Register(Client::CwControl);
   VirtualSoundCard sidetoneCard(VirtualSoundCard::Pacing::kStepped);
