@@ -372,10 +372,10 @@ void MorseDecoder::StartKeepingMarks() {
 // The characters heard before the first letter gap was learned, read with
 // the averages learned since: a mark is a dot or a dash by its length, a gap
 // of one and a half element gaps ends a character (as the gap timers have
-// it), one of five dots ends a word (the letter gap is not yet to be
-// trusted: its first sample is often a word gap). A mark that fits neither element within half
-// of it was noise or a fragment, and the character holding it is dropped, as
-// every character before the lock used to be.
+// it), and a word gap is told from the kept gaps (the letter gap average is
+// not yet to be trusted: its first sample is often a word gap). A mark that fits neither element
+// within half of it was noise or a fragment, and the character holding it is dropped, as every
+// character before the lock used to be.
 void MorseDecoder::ReplayEarlyMarks(uint32_t nextOn) {
   const MorseStatistics& s = statistics_;
   keepingMarks_ = false;
@@ -401,6 +401,16 @@ void MorseDecoder::ReplayEarlyMarks(uint32_t nextOn) {
   }
   constexpr long double kWordGapDots = 5;
   constexpr long double kMisfitLimit = 0.5L;
+  // A word gap is seven units to a letter gap's three: a gap five thirds of
+  // the shortest that ended a character ends a word, and at least five dots,
+  // which holds where the sender stretches the gaps between characters.
+  long double shortestEnd = 0;
+  for (uint8_t i = 0; i < earlyCount_; ++i) {
+    const uint32_t next = i + 1 < earlyCount_ ? earlyMarks_[i + 1].on : nextOn;
+    const auto gap = static_cast<long double>(next - earlyMarks_[i].off);
+    if (gap >= 1.5L * unit && (shortestEnd == 0 || gap < shortestEnd)) shortestEnd = gap;
+  }
+  const long double wordGap = std::max(kWordGapDots * dot, 5 * shortestEnd / 3);
   MorseCharacter<10> character;
   bool sound = true;
   bool emitted = false;
@@ -419,7 +429,7 @@ void MorseDecoder::ReplayEarlyMarks(uint32_t nextOn) {
       emitted = true;
     }
     sound = true;
-    if (emitted && gap >= kWordGapDots * dot) Emit(0);
+    if (emitted && gap >= wordGap) Emit(0);
   }
   earlyCount_ = 0;
 }
