@@ -325,7 +325,10 @@ INSTANTIATE_TEST_SUITE_P(SpeedsAndLevels, CwFirstWord,
                                            FirstWordCase{20, 5, -20, "QRZ? DE DL1ABC K"},
                                            FirstWordCase{25, 10, -6, "CQ TEST EA3QP EA3QP TEST"},
                                            FirstWordCase{32, 5, -30, "TU 5NN 14 BK"},
-                                           FirstWordCase{40, 20, -20, "CQ DX DE JH1ZZ JH1ZZ DX"}));
+                                           FirstWordCase{40, 20, -20, "CQ DX DE JH1ZZ JH1ZZ DX"},
+                                           // Wideband noise near full scale, and a faint input.
+                                           FirstWordCase{15, 5, -3, "SY3FQW 3DX4J RZA X8 ONCS 51"},
+                                           FirstWordCase{25, 5, -40, "9V LXY7E GR K4SP 27 Z5T"}));
 
 TEST_F(BatchTonesTest, TheKeyersCallIsCopiedFromItsFirstCharacter) {
   const fs::path wav = folder_ / "cq25.wav";
