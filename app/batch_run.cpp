@@ -160,8 +160,9 @@ int PrintReport(const BatchReport& report) {
   }
   const WaveFileData input = ReadWaveFile(report.input);
   const WaveFileData output = ReadWaveFile(report.output);
-  const double seconds = static_cast<double>(report.frames) / report.rate;
-  std::printf("Input: %s, %u-bit %s PCM at %u Hz, %u frames (%.1f s at %u Hz)\n",
+  const double seconds =
+      static_cast<double>(report.frames) / std::max(report.format.samplesPerSec, 1u);
+  std::printf("Input: %s, %u-bit %s PCM at %u Hz, %u frames (%.1f s, processed at %u Hz)\n",
               report.input.c_str(), report.format.bitsPerSample, FormatName(report.format),
               report.format.samplesPerSec, report.frames, seconds, report.rate);
   std::printf("Output: %s, %zu samples\n", report.output.c_str(), output.samples.size());

@@ -131,21 +131,34 @@ void PrintText(std::string_view text, std::FILE* out) {
   std::fputc('\n', out);
 }
 
-// The strongest profile column over the whole file: where the signal is.
+// Where the Morse is: the profile column whose level swings most over the
+// whole file. A keyed tone comes and goes; a steady carrier, however strong,
+// and the noise around it hardly move.
 class ColumnFinder final : public CwReceiver {
  public:
-  void Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height,
-            int /*blockSamples*/) override {
-    for (std::size_t j = 0; j < profile.size(); ++j) strength_[j] += height - profile[j];
+  void Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height) override {
+    ++ticks_;
+    for (std::size_t j = 0; j < profile.size(); ++j) {
+      const double level = height - profile[j];
+      sum_[j] += level;
+      squares_[j] += level * level;
+    }
   }
-  [[nodiscard]] uint16_t Strongest() const {
+  [[nodiscard]] uint16_t Keyed() const {
+    std::array<double, kCwProfileColumns> spread{};
+    for (std::size_t j = 0; j < spread.size(); ++j) {
+      const double mean = sum_[j] / std::max(ticks_, 1.0);
+      spread[j] = squares_[j] / std::max(ticks_, 1.0) - mean * mean;
+    }
     // Column 0 holds the DC of the sub-block, never a Morse tone.
-    return static_cast<uint16_t>(std::max_element(strength_.begin() + 1, strength_.end()) -
-                                 strength_.begin());
+    return static_cast<uint16_t>(std::max_element(spread.begin() + 1, spread.end()) -
+                                 spread.begin());
   }
 
  private:
-  std::array<double, kCwProfileColumns> strength_{};
+  double ticks_ = 0;
+  std::array<double, kCwProfileColumns> sum_{};
+  std::array<double, kCwProfileColumns> squares_{};
 };
 
 // The decoder keeps only the latest text; this collects all of it.
@@ -182,7 +195,7 @@ int DecodeCw(const fs::path& in, std::size_t fileSamples, std::FILE* out) {
     first.UseInputFile(in);
     if (!first.engine.InitEngine() || !first.Run(fileSamples, [] {})) return 1;
     first.engine.SetCwReceiver(nullptr);
-    column = finder.Strongest();
+    column = finder.Keyed();
   }
 
   BatchEngine second(Client::CwControl);
@@ -272,12 +285,10 @@ int DecodeFile(DecodeKind kind, const fs::path& in, std::FILE* out, DetectorKind
     return 1;
   }
   if (kind != DecodeKind::kCw) return DecodeTones(kind, in, file, out, detector);
-  if (file.format.samplesPerSec != kCwSampleRate)
-    std::fprintf(stderr,
-                 "radio-batch: %s is at %u Hz; CW is analysed as %u Hz, so its pitch and "
-                 "speed readout are scaled\n",
-                 in.string().c_str(), file.format.samplesPerSec, kCwSampleRate);
-  return DecodeCw(in, file.samples.size(), out);
+  // The engine reads the file at the analysis rate.
+  const auto analysed = static_cast<std::size_t>(static_cast<double>(file.samples.size()) *
+                                                 kCwSampleRate / file.format.samplesPerSec);
+  return DecodeCw(in, analysed, out);
 }
 
 int SendCw(std::string_view text, const fs::path& out, uint8_t charWpm, uint8_t wordWpm,

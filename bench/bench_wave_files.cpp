@@ -50,7 +50,7 @@ void BM_ReadAndAppendBlock(benchmark::State& state) {
   auto restart = [&] {
     (void)files.CloseWaveFiles();
     files.ResetDspFiles(dir / "in.wav", dir / "out.wav");
-    if (files.OpenInputWave().errorRecorded) state.SkipWithError("input refused");
+    if (files.OpenInputWave(11024).errorRecorded) state.SkipWithError("input refused");
   };
   restart();
   for (auto _ : state) {

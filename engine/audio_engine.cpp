@@ -63,7 +63,7 @@ std::string AudioEngine::SoundCard() {
   return ChooseWaveDevice();
 }
 
-uint32_t AudioEngine::DeviceRate() const {
+uint32_t AudioEngine::ChainRate() const {
   return Has(Client::CwControl) ? kCwSampleRate : settings_.sampleRate;
 }
 
@@ -182,7 +182,7 @@ bool AudioEngine::OpenCapture() {
     return false;
   }
   if (params_.fileInputMode && !Has(Client::WizardLevel) && !Has(Client::Recorder)) {
-    const WaveFileNotice notice = files_.OpenInputWave();
+    const WaveFileNotice notice = files_.OpenInputWave(ChainRate());
     Handle(notice);
     if (notice.errorRecorded) return false;
     captureOpen_ = true;
@@ -255,6 +255,16 @@ bool AudioEngine::StartCapture() {
   const bool cw = Has(Client::CwControl);
   if (cw) {
     cw_.Reset();
+    cwInput_.reset();
+    if (!fileInput) {
+      cwInput_ = std::make_unique<RateConverter>(settings_.sampleRate, kCwSampleRate, kBlockSize,
+                                                 kNewSamples);
+      if (!cwInput_->Ok()) {
+        RecordError(ErrorKind::kStreamStart, kUnsupportedRateMessage);
+        PostEngineError();
+        return false;
+      }
+    }
   } else {
     ResetBlockState();
   }
@@ -483,9 +493,8 @@ uint32_t AudioEngine::SearchSampleRate(uint32_t from, RateDirection direction) {
     }
   }
   RecordError(ErrorKind::kDeviceOpen,
-              failure.code == WaveResult::kBadFormat
-                  ? "Sound card drivers cannot support selected sample rate"
-                  : std::string_view(failure.text),
+              failure.code == WaveResult::kBadFormat ? kUnsupportedRateMessage
+                                                     : std::string_view(failure.text),
               failure);
   return 0;
 }

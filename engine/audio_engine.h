@@ -9,6 +9,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "engine/auto_reset_event.h"
@@ -16,6 +17,7 @@
 #include "engine/client_slots.h"
 #include "engine/cw_receiver.h"
 #include "engine/dsp/cw_analysis_chain.h"
+#include "engine/dsp/rate_converter.h"
 #include "engine/dsp/receive_chain.h"
 #include "engine/dsp/squelch.h"
 #include "engine/dsp/transforms.h"
@@ -40,6 +42,9 @@ enum class StreamStart : uint8_t {
   kStop,    // close both and hold the processing step until they start again
   kReopen,  // (re)open and start them
 };
+
+inline constexpr std::string_view kUnsupportedRateMessage =
+    "Sound card drivers cannot support selected sample rate";
 
 enum class RateDirection : int8_t { kDown = -1, kUp = +1 };
 
@@ -151,7 +156,9 @@ class AudioEngine {
   bool DevicesAccept(uint32_t rate, WaveStatus& failure);
   // The capture and playback buffer lengths for the clients now present.
   void SizeBuffers();
-  uint32_t DeviceRate() const;
+  uint32_t DeviceRate() const { return settings_.sampleRate; }
+  // The rate the mode's chain works at, which file input is brought to.
+  uint32_t ChainRate() const;
   void RecordError(ErrorKind kind, std::string_view text, const WaveStatus& status = {});
   void PostEngineError();
   // The key the marked buffer asked for, once it has played.
@@ -189,6 +196,8 @@ class AudioEngine {
   void Overrun();
   bool ModeWizardLevel(WaveBuffer& capture);
   bool ModeCw(WaveBuffer& capture);
+  // The Morse analysis of the block of new samples in captured_.
+  void AnalyseCw();
   bool ModeDsp(WaveBuffer& capture);
   bool ModeRecord(WaveBuffer& capture);
   // Analyses RE/IM, fills binLevel[0, length/2) and returns its maximum.
@@ -222,6 +231,10 @@ class AudioEngine {
   ReceiveChain receive_{settings_.sampleRate};
   TransmitChain transmit_{settings_.sampleRate};
   CwAnalysisChain cw_;
+  // The CW mode's capture, from the card's rate to the analysis rate; made
+  // when the capture starts.
+  std::unique_ptr<RateConverter> cwInput_;
+  std::array<float, kBlockSize> deviceBlock_{};
   bool transmitting_ = false;  // the chain that ran last
   std::array<float, kNewSamples> captured_{};
   std::array<float, kNewSamples> processed_{};

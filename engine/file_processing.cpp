@@ -55,7 +55,7 @@ FileRun ProcessWaveFile(const std::filesystem::path& input, const std::filesyste
   EngineError error;
   WaveFiles files(error);
   files.ResetDspFiles(input, output);
-  if (!files.OpenInputWave().errorRecorded) {
+  if (!files.OpenInputWave(rateHz).errorRecorded) {
     run.format = files.inputFormat();
     run.frames = files.inputFrames();
     if (params.txMode) {

@@ -179,20 +179,34 @@ void AudioEngine::ReadNewSamples(WaveBuffer& capture) {
 }
 
 bool AudioEngine::ModeCw(WaveBuffer& capture) {
-  // A live capture buffer brings whole blocks, of which the step reads the
-  // new samples and drops the rest; a file brings only the new samples. The
-  // decoder times its speeds by what the block stood for.
-  const bool fromFile = params_.fileIoActive && params_.fileInputMode;
-  const int blockSamples =
-      fromFile ? kNewSamples : static_cast<int>(captureBytes_ / (settings_.record16 ? 2 : 1));
-  ReadNewSamples(capture);
+  // A file is read at the analysis rate already, one block at a time. A
+  // capture buffer holds a whole block at the card's rate, which the
+  // converter brings to the analysis rate: it yields a block of new samples
+  // most of the time, sometimes none or two.
+  if (params_.fileIoActive && params_.fileInputMode) {
+    ReadNewSamples(capture);
+    AnalyseCw();
+    return true;
+  }
+  const int count = static_cast<int>(captureBytes_ / (settings_.record16 ? 2 : 1));
+  ConvertCapture(capture, deviceBlock_.data(), count);
+  GiveBack(capture);
+  if (!cwInput_ ||
+      !cwInput_->Push(std::span(deviceBlock_).first(static_cast<std::size_t>(count)))) {
+    RecordError(ErrorKind::kStreamStart, kUnsupportedRateMessage);
+    PostEngineError();
+    return false;
+  }
+  while (cwInput_->Take(captured_)) AnalyseCw();
+  return true;
+}
+
+void AudioEngine::AnalyseCw() {
   cw_.Process(captured_, params_);
   for (int index = 0; index < CwAnalysisChain::kSubBlocks; ++index) {
     cw_.Profile(index, params_.displayStartBin, params_.cwProfileHeight, results_.cwProfile);
-    if (cwReceiver_ != nullptr)
-      cwReceiver_->Tick(results_.cwProfile, params_.cwProfileHeight, blockSamples);
+    if (cwReceiver_ != nullptr) cwReceiver_->Tick(results_.cwProfile, params_.cwProfileHeight);
   }
-  return true;
 }
 
 void AudioEngine::FollowDirection(bool transmit) {

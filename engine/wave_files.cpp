@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace sonarch {
@@ -12,6 +13,8 @@ namespace sonarch {
 namespace {
 
 constexpr std::size_t kFileBufferBytes = 131072;
+// File frames that go into the rate converter at a time.
+constexpr std::size_t kConvertFrames = 1024;
 
 constexpr std::string_view kCreateOutputMessage = "Error creating output wave file!";
 constexpr std::string_view kSetUpOutputMessage = "Unable to initialize wave file output!";
@@ -110,7 +113,7 @@ bool WaveFiles::OpenLocked(UniqueFd& file, const std::filesystem::path& path, in
   return true;
 }
 
-WaveFileNotice WaveFiles::OpenInputWave() {
+WaveFileNotice WaveFiles::OpenInputWave(uint32_t rateHz) {
   WaveFileNotice notice;
   (void)input_.Close();
   inputBegin_ = inputEnd_ = 0;
@@ -129,6 +132,16 @@ WaveFileNotice WaveFiles::OpenInputWave() {
   inputRead_ = 0;
   inputFilePos_ = layout.dataOffset;
   inputDataEnd_ = layout.dataEnd;
+  inputDrained_ = false;
+  converter_.reset();
+  if (inputFormat_.samplesPerSec != rateHz) {
+    converter_ = std::make_unique<RateConverter>(inputFormat_.samplesPerSec, rateHz, kConvertFrames,
+                                                 convertOut_.size());
+    if (!converter_->Ok()) {
+      (void)input_.Close();
+      return Fail(ErrorKind::kInputFile, kSetUpInputMessage, 0);
+    }
+  }
   return notice;
 }
 
@@ -155,10 +168,15 @@ WaveFileNotice WaveFiles::ReadInputFrames(std::span<uint8_t> capture, uint32_t n
   if (capture.size() < n * width)
     return Fail(ErrorKind::kCallOrder, "Capture buffer too short for the input block!", 0);
 
+  WaveFileNotice notice;
+  uint32_t delivered = 0;
+  if (converter_) {
+    delivered = ReadConverted(capture, n, record16, notice);
+    if (notice.errorRecorded) return notice;
+  }
   const int sampleBytes = SampleBytes(inputFormat_);
   const std::size_t frameBytes = inputFormat_.blockAlign;
-  uint32_t delivered = 0;
-  while (delivered < n) {
+  while (!converter_ && delivered < n) {
     const auto take =
         static_cast<uint32_t>(std::min<std::size_t>(n - delivered, BufferedInputFrames()));
     if (take == 0) break;
@@ -175,7 +193,6 @@ WaveFileNotice WaveFiles::ReadInputFrames(std::span<uint8_t> capture, uint32_t n
     delivered += take;
   }
   inputRead_ += n;
-  WaveFileNotice notice;
   if (delivered == n) return notice;
 
   // The file's last frames stay; the rest of the block is silence.
@@ -184,6 +201,46 @@ WaveFileNotice WaveFiles::ReadInputFrames(std::span<uint8_t> capture, uint32_t n
   endMarker_ = inputRead_;
   notice.inputEnded = true;
   return notice;
+}
+
+uint32_t WaveFiles::ReadConverted(std::span<uint8_t> capture, uint32_t n, bool record16,
+                                  WaveFileNotice& notice) {
+  const int sampleBytes = SampleBytes(inputFormat_);
+  const std::size_t frameBytes = inputFormat_.blockAlign;
+  uint32_t delivered = 0;
+  while (delivered < n) {
+    const auto want =
+        static_cast<uint32_t>(std::min<std::size_t>(n - delivered, convertOut_.size()));
+    while (converter_->Queued() < want && !inputDrained_) {
+      const std::size_t take = std::min(kConvertFrames, BufferedInputFrames());
+      const uint8_t* frame = inputBuffer_.data() + inputBegin_;
+      for (std::size_t i = 0; i < take; ++i, frame += frameBytes)
+        convertIn_[i] = FileSampleTo16(frame, sampleBytes);
+      inputBegin_ += take * frameBytes;
+      inputDrained_ = take == 0;
+      const bool converted = inputDrained_ ? converter_->Finish()
+                                           : converter_->Push(std::span(convertIn_).first(take));
+      if (!converted) {
+        notice = Fail(ErrorKind::kInputFile, kSetUpInputMessage, 0);
+        return delivered;
+      }
+    }
+    const auto got = static_cast<uint32_t>(std::min<std::size_t>(want, converter_->Queued()));
+    if (got == 0) break;
+    (void)converter_->Take(std::span(convertOut_).first(got));
+    uint8_t* out = capture.data() + delivered * (record16 ? 2 : 1);
+    for (uint32_t i = 0; i < got; ++i) {
+      const auto sample =
+          static_cast<int16_t>(std::clamp(std::lround(convertOut_[i]), -32768L, 32767L));
+      if (record16) {
+        PutLe16(out + 2 * i, static_cast<uint16_t>(sample));
+      } else {
+        out[i] = static_cast<uint8_t>((sample >> 8) + 128);
+      }
+    }
+    delivered += got;
+  }
+  return delivered;
 }
 
 WaveFileNotice WaveFiles::CreateOutput(uint32_t sampleRate) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "engine/block_geometry.h"
+#include "engine/dsp/rate_converter.h"
 #include "engine/engine_error.h"
 #include "engine/unique_fd.h"
 #include "engine/wave_file_format.h"
@@ -36,8 +40,8 @@ enum class BlockWriter { kDsp, kRecorder };
 
 // The engine's wave files: the processing input, and the processed output or
 // the recording. The caller holds EngineLock around every call. After
-// construction only the path copies of ResetDspFiles and StartRecording and the
-// recording of an error allocate.
+// construction only the path copies of ResetDspFiles and StartRecording,
+// OpenInputWave and the recording of an error allocate.
 class WaveFiles {
  public:
   explicit WaveFiles(EngineError& error);
@@ -61,11 +65,14 @@ class WaveFiles {
   // stopped while a file is being processed.
   WaveFileNotice CloseOutput();
 
-  // Opens and checks the input path set by ResetDspFiles.
-  WaveFileNotice OpenInputWave();
+  // Opens and checks the input path set by ResetDspFiles. Its samples are
+  // delivered at `rateHz`, the rate the engine processes at, resampled when
+  // the file was recorded at another, so its pitch and timing stay true.
+  WaveFileNotice OpenInputWave(uint32_t rateHz);
   // Writes n samples of the input's first channel into `capture` in the capture
   // format: 16-bit signed little-endian when record16, else 8-bit unsigned
   // around 128. At the end of the data the rest of the n is silence.
+  // inputRead() and endMarker() count delivered samples, at the engine's rate.
   WaveFileNotice ReadInputFrames(std::span<uint8_t> capture, uint32_t n, bool record16);
 
   // Appends a converted output block when `record` is set (the DSP writer passes
@@ -82,6 +89,7 @@ class WaveFiles {
   [[nodiscard]] bool InputOpen() const { return input_.IsOpen(); }
   [[nodiscard]] bool OutputOpen() const { return output_.IsOpen(); }
   [[nodiscard]] const WaveFileFormat& inputFormat() const { return inputFormat_; }
+  // Frames in the file, at its own rate.
   [[nodiscard]] uint32_t inputFrames() const { return inputFrames_; }
   [[nodiscard]] uint32_t inputRead() const { return inputRead_; }
   [[nodiscard]] uint32_t outputWritten() const { return outputWritten_; }
@@ -107,6 +115,10 @@ class WaveFiles {
   // Whole input frames in the buffer, read ahead from the file when none is
   // left; 0 at the end of the data.
   std::size_t BufferedInputFrames();
+  // The next n samples from the file through the rate converter, in the
+  // capture format as ReadInputFrames has them; the count delivered.
+  [[nodiscard]] uint32_t ReadConverted(std::span<uint8_t> capture, uint32_t n, bool record16,
+                                       WaveFileNotice& notice);
 
   EngineError& error_;
   std::filesystem::path inputPath_;
@@ -121,6 +133,11 @@ class WaveFiles {
   std::size_t inputEnd_ = 0;
   uint64_t inputFilePos_ = 0;  // file offset of the byte after inputEnd_
   uint64_t inputDataEnd_ = 0;
+  // From the file's rate to the engine's; null when they are the same.
+  std::unique_ptr<RateConverter> converter_;
+  bool inputDrained_ = false;  // every file frame has gone into the converter
+  std::array<float, kBlockSize> convertIn_{};
+  std::array<float, kBlockSize> convertOut_{};
 
   UniqueFd output_;
   uint32_t outputWritten_ = 0;

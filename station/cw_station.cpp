@@ -138,9 +138,7 @@ bool CwStation::Busy() {
   return keyer_.Sending() || sendBuffer_.Pending();
 }
 
-void CwStation::Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height,
-                     int blockSamples) {
-  decoder_.SetBlockSamples(blockSamples);
+void CwStation::Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height) {
   decoder_.Tick(profile, height, keyer_.Sending());
 }
 

@@ -93,8 +93,7 @@ class CwStation final : public CwReceiver, private CwSideEffects, private KeyerT
   [[nodiscard]] const MorseKeyer& Keyer() const { return keyer_; }
 
   // CwReceiver: the engine, EngineLock held.
-  void Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height,
-            int blockSamples) override;
+  void Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height) override;
 
  private:
   // CwSideEffects.

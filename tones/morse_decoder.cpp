@@ -7,11 +7,10 @@
 namespace sonarch {
 namespace {
 
-// The CW capture always runs at kCwSampleRate, and each block is analysed in
-// four sub-blocks, so one tick stands for a quarter of the block's samples.
-long double TickMs(int blockSamples) {
-  return 1000.0L * blockSamples / 4 / kCwSampleRate;
-}
+// The CW analysis takes blocks of kNewSamples at kCwSampleRate, whatever
+// the card's or the file's rate, in four sub-blocks: one tick stands for a
+// quarter of the block's new samples.
+constexpr long double kTickMs = 1000.0L * kNewSamples / 4 / kCwSampleRate;
 constexpr long double kMaxSpeed = 75;
 constexpr uint8_t kNoiseTicksNeeded = 4;
 constexpr uint8_t kUnclassifiedLimit = 16;
@@ -107,6 +106,7 @@ void MorseDecoder::DetectEdges(std::span<const float, kCwProfileColumns> profile
       toneOnSince_ = tick_;
       return;
     }
+    markOn_ = toneOnSince_;
     if (skipFirstEdge_) {
       detector_ = Detector::kTonePresent;
     } else {
@@ -129,6 +129,7 @@ void MorseDecoder::DetectEdges(std::span<const float, kCwProfileColumns> profile
     } else {
       detector_ = ToneOff(toneOffSince_);
     }
+    if (detector_ == Detector::kToneAbsent) KeepEarlyMark(markOn_, toneOffSince_);
     toneOffSince_ = 0;
   } else if (level >= threshold) {
     toneOnSince_ = 0;
@@ -171,7 +172,11 @@ MorseDecoder::Detector MorseDecoder::ToneOn(uint32_t at) {
   // Before the first tone-off there is no gap, only the time since a reset;
   // taken as a gap it could fix the longest space below the letter gap
   // and keep the letter gap from ever being learned.
-  if (lastToneOff_ != 0) MeasureGap(static_cast<long double>(at - lastToneOff_));
+  if (lastToneOff_ != 0) {
+    MeasureGap(static_cast<long double>(at - lastToneOff_));
+    // From this mark on, the gap timers end every character.
+    if (keepingMarks_ && !statistics_.letterGap.Empty()) ReplayEarlyMarks(at);
+  }
   rcvChar_.Assign(kEscape);
   toneOn_ = true;
   return Detector::kTonePresent;
@@ -350,6 +355,85 @@ void MorseDecoder::GapTimers(bool sending) {
   inGapTimers_ = false;
 }
 
+void MorseDecoder::KeepEarlyMark(uint32_t on, uint32_t off) {
+  if (!keepingMarks_) return;
+  if (earlyCount_ == earlyMarks_.size()) {
+    keepingMarks_ = false;  // too long unlocked for its start to matter
+    return;
+  }
+  earlyMarks_[earlyCount_++] = {on, off};
+}
+
+void MorseDecoder::StartKeepingMarks() {
+  earlyCount_ = 0;
+  keepingMarks_ = true;
+}
+
+// The characters heard before the first letter gap was learned, read with
+// the averages learned since: a mark is a dot or a dash by its length, a gap
+// of one and a half element gaps ends a character (as the gap timers have
+// it), and a word gap is told from the kept gaps (the letter gap average is
+// not yet to be trusted: its first sample is often a word gap). A mark that fits neither element
+// within half of it was noise or a fragment, and the character holding it is dropped, as every
+// character before the lock used to be.
+void MorseDecoder::ReplayEarlyMarks(uint32_t nextOn) {
+  const MorseStatistics& s = statistics_;
+  keepingMarks_ = false;
+  const long double dot = s.dot.Empty() ? s.markMin : s.dot.Average();
+  const long double dash = s.dash.Empty() ? s.markMax : s.dash.Average();
+  if (s.elementGap.Empty() || !(dot > 0 && dash > dot)) return;
+  const long double unit = s.elementGap.Average();
+  // The kept marks themselves tell dots from dashes better than the first
+  // few averaged: the split between the two, refined from the averages'
+  // midpoint as two means are.
+  long double split = (dot + dash) / 2;
+  for (int round = 0; round < 4; ++round) {
+    long double sums[2] = {0, 0};
+    int counts[2] = {0, 0};
+    for (uint8_t i = 0; i < earlyCount_; ++i) {
+      const auto d = static_cast<long double>(earlyMarks_[i].off - earlyMarks_[i].on);
+      const int type = d < split ? 0 : 1;
+      sums[type] += d;
+      ++counts[type];
+    }
+    if (counts[0] == 0 || counts[1] == 0) break;
+    split = (sums[0] / counts[0] + sums[1] / counts[1]) / 2;
+  }
+  constexpr long double kWordGapDots = 5;
+  constexpr long double kMisfitLimit = 0.5L;
+  // A word gap is seven units to a letter gap's three: a gap five thirds of
+  // the shortest that ended a character ends a word, and at least five dots,
+  // which holds where the sender stretches the gaps between characters.
+  long double shortestEnd = 0;
+  for (uint8_t i = 0; i < earlyCount_; ++i) {
+    const uint32_t next = i + 1 < earlyCount_ ? earlyMarks_[i + 1].on : nextOn;
+    const auto gap = static_cast<long double>(next - earlyMarks_[i].off);
+    if (gap >= 1.5L * unit && (shortestEnd == 0 || gap < shortestEnd)) shortestEnd = gap;
+  }
+  const long double wordGap = std::max(kWordGapDots * dot, 5 * shortestEnd / 3);
+  MorseCharacter<10> character;
+  bool sound = true;
+  bool emitted = false;
+  for (uint8_t i = 0; i < earlyCount_; ++i) {
+    const auto d = static_cast<long double>(earlyMarks_[i].off - earlyMarks_[i].on);
+    const long double misfit = std::min(std::fabs(d - dot) / dot, std::fabs(d - dash) / dash);
+    sound = sound && misfit <= kMisfitLimit;
+    character.Classify(d < split ? 0 : 1, true);
+    sound = !character.Next() && sound;
+    const uint32_t next = i + 1 < earlyCount_ ? earlyMarks_[i + 1].on : nextOn;
+    const auto gap = static_cast<long double>(next - earlyMarks_[i].off);
+    if (gap < 1.5L * unit) continue;
+    const uint32_t code = character.End(true);
+    if (sound && code != 0) {
+      Emit(code);
+      emitted = true;
+    }
+    sound = true;
+    if (emitted && gap >= wordGap) Emit(0);
+  }
+  earlyCount_ = 0;
+}
+
 void MorseDecoder::Emit(uint32_t code) {
   display_.Append(tables_.Decode(code));
   if (display_.Size() > kDisplayKeep) display_.EraseFront(kDisplayDrop);
@@ -364,6 +448,7 @@ void MorseDecoder::ClearCharacter() {
 }
 
 void MorseDecoder::Relock() {
+  StartKeepingMarks();
   statistics_.ClearAverages();
   statistics_.markMin = 0;
   statistics_.markMax = 0;
@@ -383,6 +468,7 @@ void MorseDecoder::RelearnTiming() {
 }
 
 void MorseDecoder::RestartReceiving() {
+  StartKeepingMarks();
   ClearCharacter();
   lastToneOn_ = 0;
   lastToneOff_ = 0;
@@ -474,8 +560,8 @@ void MorseDecoder::RefreshStatus() {
 // the first few elements and gaps; refreshed at every word space, the readout
 // comes to the sender's true speed as the averages settle.
 bool MorseDecoder::ShowReceiveSpeed() {
-  const long double word = statistics_.WordSpeed(TickMs(blockSamples_));
-  const long double letter = statistics_.LetterSpeed(TickMs(blockSamples_));
+  const long double word = statistics_.WordSpeed(kTickMs);
+  const long double letter = statistics_.LetterSpeed(kTickMs);
   if (!SpeedUsable(word) || !SpeedUsable(letter)) return false;
   FormatSpeeds(rcvSpeed_, word, letter);
   return true;

@@ -49,10 +49,6 @@ class MorseDecoder {
   // display's height H (0 = not drawn yet: nothing happens); sending: the
   // keyer is playing characters.
   void Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height, bool sending);
-  // The signal samples each block of four ticks stands for, which the speeds
-  // are timed by: a file brings kNewSamples a block, a live capture buffer
-  // kBlockSize.
-  void SetBlockSamples(int samples) { blockSamples_ = samples; }
 
   void Relock();
   // The receive pane's Clear: the received text only.
@@ -114,6 +110,13 @@ class MorseDecoder {
   // A gap that ended a character; `considered` by the trust rules.
   void MeasureLetterGap(long double g, bool considered);
   void Emit(uint32_t code);
+  // Keeps a mark heard while the timing is still being learned.
+  void KeepEarlyMark(uint32_t on, uint32_t off);
+  // Once a letter gap is known, decodes the kept marks with what has been
+  // learned; `nextOn` ends the gap after the last of them.
+  void ReplayEarlyMarks(uint32_t nextOn);
+  // Keeps the marks from now until the timing is known again.
+  void StartKeepingMarks();
   void ClearCharacter();
   // Relock, and the space extremes are learned again too.
   void RelearnTiming();
@@ -148,6 +151,19 @@ class MorseDecoder {
   std::array<uint32_t, 6> dropouts_{};  // single ticks without the tone inside the mark
   uint8_t dropoutCount_ = 0;
 
+  // The marks since the timing was last learned afresh. The rules that
+  // learn it take no character until a dot, a dash and both gaps are
+  // averaged, and the first marks after a reset are not timed at all; these
+  // let the characters heard meanwhile be read once the timing is known.
+  struct EarlyMark {
+    uint32_t on;
+    uint32_t off;
+  };
+  std::array<EarlyMark, 96> earlyMarks_{};
+  uint8_t earlyCount_ = 0;
+  bool keepingMarks_ = true;
+  uint32_t markOn_ = 0;  // the tick the mark now sounding began
+
   MorseCharacter<10> character_;
   uint8_t unclassified_ = 0;
   uint8_t lettersUnmeasured_ = 0;  // character ends in a row no letter gap was taken from
@@ -160,7 +176,6 @@ class MorseDecoder {
   State shownReceive_ = kUnshown;
   State shownSend_ = kUnshown;
   bool paused_ = true;
-  int blockSamples_ = kNewSamples;
   uint8_t keyerWordSpeed_ = 13;
   uint8_t keyerCharSpeed_ = 18;
 

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <cmath>
+#include <vector>
 
 #include "app/batch_tones.h"
 #include "common/unvoiced_controls.h"
@@ -29,6 +31,7 @@
 #include "platform/audio/signal_source.h"
 #include "platform/midi/alsa_sequencer_output.h"
 #include "platform/midi/sidetone.h"
+#include "tones/analysis_frame.h"
 #include "ui/cw/cw_display.h"
 
 namespace sonarch {
@@ -387,6 +390,26 @@ class CwControlWindowTest : public QObject {
     QTRY_VERIFY(!rig.engine.Running());
   }
 
+  // The demo recording on the virtual card, as the program plays it on a
+  // machine without a sound card: tuned to its 700 Hz call, the window reads
+  // the call at its own speed, whatever rate the card runs at.
+  void DecodesTheDemoOnTheVirtualCard() {
+    FrameRig rig;
+    QVERIFY(rig.Open());
+    CwControlWindow* cw = OpenCw(rig);
+    QVERIFY(cw != nullptr);
+    const int column = static_cast<int>(std::lround(700.0 * kCwBlockSize / kCwSampleRate));
+    ClickDisplay(rig.windows.Window(WindowSlot::CwDisplay), QPoint(4 * column + 1, 40));
+    QTRY_VERIFY2_WITH_TIMEOUT(Text(cw, "RCVDISPLAY").contains(QStringLiteral("CQ CQ DE VS1DEMO")),
+                              qPrintable(Text(cw, "RCVDISPLAY") + " | " + Text(cw, "RCVSPEED")),
+                              40000);
+    QTRY_VERIFY(Speeds(Text(cw, "RCVSPEED")).second > 0);
+    const int letter = Speeds(Text(cw, "RCVSPEED")).second;
+    QVERIFY2(std::abs(letter - 18) <= 4, qPrintable(Text(cw, "RCVSPEED")));
+    cw->close();
+    QTRY_VERIFY(!rig.engine.Running());
+  }
+
   // Live audio: the recording plays on the sound card over and over; the
   // picture shows the window decoding it and the display with its peak.
   void Screenshot() {
@@ -394,7 +417,12 @@ class CwControlWindowTest : public QObject {
     QVERIFY(rig.Open());
     const std::filesystem::path wav = KeyedMessage(rig);
     QVERIFY(!wav.empty());
-    rig.card.SetSource(std::make_unique<RecordingSource>(ReadWaveFile(wav).samples, true));
+    // The card runs at the operator's 11024 Hz: every fourth sample of the
+    // 44100 Hz recording (its tone lies far below either band edge).
+    const std::vector<int16_t> keyed = ReadWaveFile(wav).samples;
+    std::vector<int16_t> heard;
+    for (std::size_t i = 0; i < keyed.size(); i += 4) heard.push_back(keyed[i]);
+    rig.card.SetSource(std::make_unique<RecordingSource>(std::move(heard), true));
     rig.frame->resize(800, 720);
     CwControlWindow* cw = OpenCw(rig);
     QVERIFY(cw != nullptr);

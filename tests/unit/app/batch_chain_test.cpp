@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,31 @@ TEST_F(BatchChainTest, EveryDeliveredPresetMatchesTheEngineSampleForSample) {
   speech.compressRatio = 4;
   speech.limit = 5;
   ExpectBothPathsAgree(speech, "every transmit stage");
+}
+
+// A recording made at another rate than the chain's is resampled on both
+// paths: the DSP window's file mode and radio-batch still agree sample for
+// sample, and the output lasts as long as the input at the same pitch.
+TEST_F(BatchChainTest, AFileAtAnotherRateKeepsItsLengthAndPitch) {
+  constexpr uint32_t kFileRate = 44100;
+  constexpr double kToneHz = 1000;
+  std::vector<int16_t> tone(kFileRate);  // one second
+  for (std::size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<int16_t>(
+        8000 * std::sin(2 * std::numbers::pi * kToneHz * static_cast<double>(i) / kFileRate));
+  in_ = folder_ / "tone44100.wav";
+  std::string error;
+  ASSERT_TRUE(WriteMonoWaveFile(in_, kFileRate, tone, error)) << error;
+  ExpectBothPathsAgree(BatchSwitches{}, "no stage");
+
+  const WaveFileData out = ReadWaveFile(folder_ / "chain.wav");
+  EXPECT_EQ(out.format.samplesPerSec, kDemoSampleRate);
+  EXPECT_GE(out.samples.size(), kDemoSampleRate);
+  EXPECT_LT(out.samples.size(), kDemoSampleRate + kNewSamples);
+  int crossings = 0;
+  for (std::size_t i = kDemoSampleRate / 4; i < 3 * kDemoSampleRate / 4; ++i)
+    crossings += (out.samples[i - 1] < 0) != (out.samples[i] < 0);
+  EXPECT_NEAR(crossings, kToneHz, 3);  // twice a cycle over half a second
 }
 
 // The output replaces its file when complete: never the input, never what is

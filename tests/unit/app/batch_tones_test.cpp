@@ -252,9 +252,95 @@ std::pair<int, int> Speeds(std::string_view text) {
   return {word, letter};
 }
 
-// A live capture buffer brings 2048 samples of which a block reads 1759, a
-// file block 1759: the speed the decoder reads must be the keyer's either way.
-// Timed by the wrong count it would read 17 or 23. The readout is truncated
+// Recordings at every rate a card or a recorder offers copy alike, from the
+// first character: the engine brings them to the analysis rate, so pitch and
+// speed stay true.
+struct RateCase {
+  uint32_t rate;
+  double wpm;
+  double hz;
+  std::string_view text;
+  double maxErrorRate = 0.02;
+};
+
+class CwAtEveryRate : public BatchTonesTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(CwAtEveryRate, CopiesWithTheTrueSpeed) {
+  const RateCase c = GetParam();
+  // +10 dB in 3 kHz.
+  const test_support::CwSignal signal{.wpm = c.wpm,
+                                      .hz = c.hz,
+                                      .snrDb = 10 + 10 * std::log10(3000.0 / 2500.0),
+                                      .rate = c.rate,
+                                      .seed = c.rate};
+  const Decoded decoded = Decode(
+      DecodeKind::kCw, Write("rate.wav", c.rate, test_support::MakeCwSignal(c.text, signal)));
+  ASSERT_EQ(decoded.result, 0);
+  const std::string text = FirstLine(decoded.text);
+  EXPECT_LE(test_support::CharacterErrorRate(c.text, text), c.maxErrorRate) << text;
+  const auto [word, letter] = Speeds(decoded.text);
+  EXPECT_NEAR(letter, c.wpm, 3) << decoded.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, CwAtEveryRate,
+    ::testing::Values(RateCase{8000, 20, 700, "CQ CQ DE VS1DEMO VS1DEMO K"},
+                      RateCase{11025, 20, 700, "QRL? DE G4ABC PSE QSY 73 TU"},
+                      // At this speed a character of the second word may
+                      // be read while the timing still settles (one in 26).
+                      RateCase{22050, 28, 550, "TEST DE OH2BR OH2BR UP 2 K", 0.04},
+                      RateCase{44100, 15, 900, "VK3XYZ DE W1AW GE NAME BOB 73"},
+                      RateCase{48000, 25, 650, "RST 579 QTH LYON WX FB HR 73 SK"}),
+    [](const auto& row) { return std::to_string(row.param.rate); });
+
+// The characters heard while the decoder learns the timing are read once it
+// knows it: the first word of a call comes out, from the keyer and from a
+// sender of other timing, at +5 dB in 3 kHz or better.
+struct FirstWordCase {
+  double wpm;
+  double snrDb;  // in 3 kHz
+  double levelDbfs;
+  std::string_view text;
+};
+
+class CwFirstWord : public BatchTonesTest, public ::testing::WithParamInterface<FirstWordCase> {};
+
+TEST_P(CwFirstWord, IsCopied) {
+  const FirstWordCase c = GetParam();
+  const test_support::CwSignal signal{.wpm = c.wpm,
+                                      .levelDbfs = c.levelDbfs,
+                                      .snrDb = c.snrDb + 10 * std::log10(3000.0 / 2500.0),
+                                      .seed = static_cast<uint32_t>(c.wpm)};
+  const Decoded decoded = Decode(
+      DecodeKind::kCw, Write("first.wav", 44100, test_support::MakeCwSignal(c.text, signal)));
+  ASSERT_EQ(decoded.result, 0);
+  const std::string text = FirstLine(decoded.text);
+  const std::string_view firstWord = c.text.substr(0, c.text.find(' ') + 1);
+  EXPECT_TRUE(text.starts_with(firstWord)) << text;
+  EXPECT_LE(test_support::CharacterErrorRate(c.text, text), 0.05) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(SpeedsAndLevels, CwFirstWord,
+                         ::testing::Values(FirstWordCase{15, 20, -20, "CQ CQ DE F5XYZ F5XYZ K"},
+                                           FirstWordCase{20, 5, -20, "QRZ? DE DL1ABC K"},
+                                           FirstWordCase{25, 10, -6, "CQ TEST EA3QP EA3QP TEST"},
+                                           FirstWordCase{32, 5, -30, "TU 5NN 14 BK"},
+                                           FirstWordCase{40, 20, -20, "CQ DX DE JH1ZZ JH1ZZ DX"},
+                                           // Wideband noise near full scale, and a faint input.
+                                           FirstWordCase{15, 5, -3, "SY3FQW 3DX4J RZA X8 ONCS 51"},
+                                           FirstWordCase{25, 5, -40, "9V LXY7E GR K4SP 27 Z5T"}));
+
+TEST_F(BatchTonesTest, TheKeyersCallIsCopiedFromItsFirstCharacter) {
+  const fs::path wav = folder_ / "cq25.wav";
+  ASSERT_EQ(SendCw("CQ DE VS1DEMO K", wav, 25, 25), 0);
+  const Decoded decoded = Decode(DecodeKind::kCw, wav);
+  ASSERT_EQ(decoded.result, 0);
+  EXPECT_EQ(FirstLine(decoded.text), "CQ DE VS1DEMO K ");
+}
+
+// The keyer's recording from a file and from a card at 22050 Hz, which the
+// engine brings to the analysis rate: the speed the decoder reads must be the
+// keyer's either way. The readout is truncated
 // from averages the ticks measure to about a tick, so it may read up to two
 // words per minute low.
 TEST_F(BatchTonesTest, TheSpeedReadsTrueFromAFileAndFromLiveCapture) {
@@ -269,7 +355,12 @@ TEST_F(BatchTonesTest, TheSpeedReadsTrueFromAFileAndFromLiveCapture) {
 
   test_support::EngineHarness h;
   h.card.SetCollectPlayback(false);
-  const std::vector<int16_t> signal = ReadWaveFile(wav).samples;
+  // Every other sample: the recording as a card at half its rate hears it
+  // (the sidetone lies far below either band edge).
+  std::vector<int16_t> signal;
+  const std::vector<int16_t> recorded = ReadWaveFile(wav).samples;
+  for (std::size_t i = 0; i < recorded.size(); i += 2) signal.push_back(recorded[i]);
+  h.engine.Edit().Settings().sampleRate = 22050;
   h.card.SetSource(std::make_unique<RecordingSource>(signal, false));
   h.Register(Client::CwControl);
   VirtualSoundCard sidetoneCard(VirtualSoundCard::Pacing::kStepped);

@@ -292,17 +292,50 @@ TEST(AudioEngine, StartStreamsWithoutStreamClientDoesNothing) {
   EXPECT_EQ(h.card.OpenStreamCount(), 0);
 }
 
-TEST(AudioEngine, CwModeOpensTheCaptureAt44100AndPlaysNothing) {
-  EngineHarness h;
-  uint32_t openedRate = 0;
-  h.card.SetFormatFilter([&](WaveDirection, const WaveFormat& f) {
-    openedRate = f.sampleRate;
-    return true;
-  });
-  h.Register(Client::CwControl);
-  ASSERT_TRUE(h.engine.InitEngine());
-  EXPECT_EQ(openedRate, 44100u);
-  EXPECT_EQ(h.card.OpenStreamCount(), 1);
+// The strongest profile column of every sub-block the CW mode analyses.
+class PeakColumns final : public CwReceiver {
+ public:
+  void Tick(std::span<const float, kCwProfileColumns> profile, uint16_t) override {
+    columns.push_back(static_cast<int>(std::ranges::min_element(profile) - profile.begin()));
+  }
+  std::vector<int> columns;
+};
+
+// The CW mode opens the card at the operator's rate and hears a tone at its
+// true pitch whatever that rate: the analysis runs at 44100 Hz, where a
+// column is 44100 / 512 Hz wide. It plays nothing.
+TEST(AudioEngine, CwModeHearsTheTruePitchAtEveryCardRate) {
+  constexpr double kToneHz = 1000;
+  const int column = static_cast<int>(std::lround(kToneHz * kCwBlockSize / kCwSampleRate));
+  for (const uint32_t rate : {8000u, 11025u, 22050u, 44100u, 48000u}) {
+    EngineHarness h;
+    h.engine.Edit().Settings().sampleRate = rate;
+    uint32_t openedRate = 0;
+    h.card.SetFormatFilter([&](WaveDirection, const WaveFormat& f) {
+      openedRate = f.sampleRate;
+      return true;
+    });
+    h.card.SetSource(std::make_unique<ToneSource>(kToneHz, 8000, rate));
+    PeakColumns peaks;
+    h.engine.SetCwReceiver(&peaks);
+    h.Register(Client::CwControl);
+    ASSERT_TRUE(h.engine.InitEngine());
+    EXPECT_EQ(openedRate, rate);
+    EXPECT_EQ(h.card.OpenStreamCount(), 1);
+    // A second of the card's time becomes a second of analysis, four ticks a
+    // block of new samples, less what is still on its way: up to a capture
+    // buffer and a block.
+    uint32_t captured = 0;
+    for (; captured < rate; captured += kBlockSize) h.Step(kBlockSize);
+    const double analysed = static_cast<double>(peaks.columns.size()) / 4 * kNewSamples;
+    const double expected = static_cast<double>(captured) * kCwSampleRate / rate;
+    EXPECT_LE(analysed, expected) << rate;
+    EXPECT_GE(analysed, expected - kBlockSize * kCwSampleRate / rate - kNewSamples) << rate;
+    ASSERT_GT(peaks.columns.size(), 8u) << rate;
+    // Past the converter's filter delay and the pre-filter's first block.
+    EXPECT_EQ(peaks.columns.back(), column) << rate;
+    h.engine.SetCwReceiver(nullptr);
+  }
 }
 
 TEST(AudioEngine, FailedOpenShowsTheErrorBoxAtShutdown) {

@@ -35,9 +35,7 @@ class CountingTarget final : public EventTarget {
 class DecoderFeed final : public CwReceiver, private CwSideEffects {
  public:
   DecoderFeed() { decoder_.FullReset(); }
-  void Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height,
-            int blockSamples) override {
-    decoder_.SetBlockSamples(blockSamples);
+  void Tick(std::span<const float, kCwProfileColumns> profile, uint16_t height) override {
     decoder_.Tick(profile, height, false);
   }
 
@@ -129,12 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
                    ASSERT_TRUE(h.engine.InitEngine());
                  },
                  kBlockSize},
-        // C: keyed Morse through the pre-filter, the profiles and the decoder;
-        // this mode posts only the overrun.
+        // C: keyed Morse from the card's rate to the analysis rate, through
+        // the pre-filter, the profiles and the decoder; this mode posts only
+        // the overrun.
         ModeCase{"Cw",
                  [](EngineHarness& h, CountingTarget& target, DecoderFeed& feed) {
                    h.card.SetSource(std::make_unique<RecordingSource>(
-                       Keyed(800, 44100, 3.0, [](double at) { return std::fmod(at, 0.24) < 0.06; }),
+                       Keyed(800, 11024, 3.0, [](double at) { return std::fmod(at, 0.24) < 0.06; }),
                        true));
                    h.clients.Fill(Client::CwControl, &target);
                    h.engine.SetCwReceiver(&feed);

@@ -6,14 +6,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/allocation_counter.h"
 
 namespace sonarch {
 namespace {
@@ -41,6 +45,8 @@ struct Bytes {
   }
 };
 
+constexpr uint32_t kFixtureRate = 11025;
+
 struct FixtureFormat {
   uint16_t tag = 1;
   uint16_t channels = 1;
@@ -48,7 +54,7 @@ struct FixtureFormat {
   int blockAlign = -1;  // -1: channels × sample bytes
   uint32_t fmtSize = 16;
   uint16_t subFormat = 0;  // with tag 0xFFFE and 40 bytes: the sub-format's code
-  uint32_t rate = 11025;
+  uint32_t rate = kFixtureRate;
 };
 
 constexpr uint16_t kExtensible = 0xFFFE;
@@ -137,9 +143,10 @@ class WaveFilesTest : public ::testing::Test {
     return path;
   }
 
-  void OpenInput(const std::vector<uint8_t>& bytes) {
+  // The input read at `rate`, the file's own unless told.
+  void OpenInput(const std::vector<uint8_t>& bytes, uint32_t rate = kFixtureRate) {
     files_.ResetDspFiles(Write("in.wav", bytes), dir_ / "out.wav");
-    const WaveFileNotice notice = files_.OpenInputWave();
+    const WaveFileNotice notice = files_.OpenInputWave(rate);
     ASSERT_FALSE(notice.errorRecorded) << error_.Get().text;
   }
 
@@ -205,7 +212,7 @@ class OpenInputRefusal : public WaveFilesTest,
 
 TEST_P(OpenInputRefusal, RecordsTheMessageAndClosesTheFile) {
   files_.ResetDspFiles(Write("in.wav", GetParam().bytes), dir_ / "out.wav");
-  EXPECT_TRUE(files_.OpenInputWave().errorRecorded);
+  EXPECT_TRUE(files_.OpenInputWave(kFixtureRate).errorRecorded);
   EXPECT_EQ(error_.Get().kind, ErrorKind::kInputFile);
   EXPECT_EQ(error_.Get().text, GetParam().message);
   EXPECT_FALSE(files_.InputOpen());
@@ -252,7 +259,7 @@ TEST_F(WaveFilesTest, FramesAreCountedFromTheFileNotTheHeader) {
 
 TEST_F(WaveFilesTest, MissingInputIsRefused) {
   files_.ResetDspFiles(dir_ / "absent.wav", dir_ / "out.wav");
-  EXPECT_TRUE(files_.OpenInputWave().errorRecorded);
+  EXPECT_TRUE(files_.OpenInputWave(kFixtureRate).errorRecorded);
   EXPECT_EQ(error_.Get().kind, ErrorKind::kInputFile);
   EXPECT_EQ(error_.Get().text, "Error opening input wave file!");
   EXPECT_EQ(error_.Get().winCode, ENOENT);
@@ -263,7 +270,7 @@ TEST_F(WaveFilesTest, InputLockedElsewhereIsRefused) {
   const fs::path path = Write("in.wav", Wave({}, Pcm16({1, 2})));
   const ForeignLock lock(path);
   files_.ResetDspFiles(path, dir_ / "out.wav");
-  EXPECT_TRUE(files_.OpenInputWave().errorRecorded);
+  EXPECT_TRUE(files_.OpenInputWave(kFixtureRate).errorRecorded);
   EXPECT_EQ(error_.Get().kind, ErrorKind::kInputFile);
   EXPECT_EQ(error_.Get().text, "Error opening input wave file!");
 }
@@ -372,6 +379,58 @@ TEST_F(WaveFilesTest, LastPartialBlockKeepsItsFramesAndCountsAWholeBlock) {
   EXPECT_EQ(files_.outputWritten(), 3518u);
   EXPECT_FALSE(files_.CloseWaveFiles().errorRecorded);
   EXPECT_EQ(ReadWaveFile(dir_ / "out.wav").samples.size(), 3518u);
+}
+
+// Zero crossings per second over the middle half of `samples`: twice the
+// frequency of a sine.
+double CrossingRate(const std::vector<int16_t>& samples, uint32_t rate) {
+  const std::size_t first = samples.size() / 4;
+  const std::size_t last = 3 * samples.size() / 4;
+  int crossings = 0;
+  for (std::size_t i = first + 1; i < last; ++i)
+    crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+  return crossings * static_cast<double>(rate) / static_cast<double>(last - first);
+}
+
+// A file recorded at another rate than the engine's is heard at its own
+// pitch and lasts as long: it is resampled, not played faster or slower.
+TEST_F(WaveFilesTest, InputAtAnotherRateKeepsItsPitchAndLength) {
+  struct Case {
+    uint32_t fileRate;
+    uint32_t engineRate;
+  };
+  constexpr double kToneHz = 700;
+  for (const Case c : {Case{8000, 44100}, Case{11025, 44100}, Case{22050, 44100},
+                       Case{48000, 44100}, Case{44100, 11024}, Case{8000, 11024}}) {
+    std::vector<int16_t> tone(c.fileRate / 2);  // half a second
+    for (std::size_t i = 0; i < tone.size(); ++i)
+      tone[i] = static_cast<int16_t>(std::lround(
+          10000 * std::sin(2 * std::numbers::pi * kToneHz * static_cast<double>(i) / c.fileRate)));
+    OpenInput(Wave({.rate = c.fileRate}, Pcm16(tone)), c.engineRate);
+    // Read as the processing step reads, which allocates nothing.
+    std::vector<uint8_t> capture(2 * kNewSamples);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(c.engineRate + 2 * capture.size());
+    const long allocations = test_support::AllocationCount();
+    WaveFileNotice notice;
+    while (!notice.inputEnded && !notice.errorRecorded) {
+      notice = files_.ReadInputFrames(capture, kNewSamples, true);
+      bytes.insert(bytes.end(), capture.begin(), capture.end());
+    }
+    EXPECT_EQ(test_support::AllocationCount(), allocations) << c.fileRate;
+    const std::vector<int16_t> heard = Decode16(bytes);
+    const double expected = c.engineRate / 2.0;
+    EXPECT_EQ(files_.endMarker(), heard.size()) << c.fileRate;
+    EXPECT_GE(static_cast<double>(heard.size()), expected) << c.fileRate;
+    EXPECT_LT(static_cast<double>(heard.size()), expected + kNewSamples) << c.fileRate;
+    // The sound ends within a few milliseconds of half a second.
+    const auto last = static_cast<double>(std::distance(
+        std::find_if(heard.rbegin(), heard.rend(), [](int16_t s) { return std::abs(s) > 1000; }),
+        heard.rend()));
+    EXPECT_NEAR(last, expected, c.engineRate * 0.005) << c.fileRate;
+    EXPECT_NEAR(CrossingRate(heard, c.engineRate), 2 * kToneHz, 4) << c.fileRate;
+    (void)files_.CloseWaveFiles();
+  }
 }
 
 TEST_F(WaveFilesTest, EndOfDataIsSilenceInTheEightBitCaptureFormat) {

@@ -147,8 +147,9 @@ TEST_P(MorseSpeeds, DecodesWordsAndShowsTrueSpeed) {
   Feed(Keying("MORSE TEST ", GetParam().wpm));
   EXPECT_EQ(decoder.ReceiveStateText(), "Locked...    ");
   const std::string display(decoder.Display());
-  // The first characters go to learning the timing and are not shown.
-  EXPECT_TRUE(display.ends_with("PARIS PARIS MORSE TEST ")) << display;
+  // The characters heard while the timing was learned are read once it is
+  // known: nothing is lost from the start.
+  EXPECT_EQ(display, std::string(kLearn) + "MORSE TEST ");
   char speeds[64];
   std::snprintf(speeds, sizeof speeds, "Word Speed = %02d - Letter Speed = %02d",
                 GetParam().wordSpeed, GetParam().letterSpeed);
@@ -311,8 +312,10 @@ TEST_F(LockedDecoder, SoftResetKeepsTheTiming) {
   EXPECT_TRUE(decoder.Statistics().Locked());
   EXPECT_EQ(decoder.ReceiveStateText(), "Locked...    ");
   Silence(10);
-  Send("EE TEST ");  // the first two marks after the reset are not timed
-  EXPECT_TRUE(decoder.Display().ends_with("PARIS TEST ")) << decoder.Display();
+  // The first two marks after the reset are not timed, but they are read
+  // with the timing kept.
+  Send("EE TEST ");
+  EXPECT_TRUE(decoder.Display().ends_with("PARIS EE TEST ")) << decoder.Display();
 }
 
 TEST_F(MorseDecoderTest, AutoDriftFollowsTheStrongestNearbyColumn) {
