@@ -486,7 +486,7 @@ TableStatus DataTable::Insert() {
     insert_ = std::make_unique<SqliteStatement>(db_, sql + ")");
   }
   insert_->Reset();
-  for (const FieldValue& value : values) insert_->Bind(value);
+  for (const FieldValue& value : values) insert_->BindUncopied(value);
   if (insert_->Step() != SQLITE_DONE) {
     TableStatus failed = WriteFailure("Cannot add to");
     insert_->Reset();

@@ -6,7 +6,7 @@ SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) {
   prepareCode_ = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
 }
 
-void SqliteStatement::Bind(const FieldValue& value) {
+void SqliteStatement::Bind(const FieldValue& value, sqlite3_destructor_type keep) {
   if (stmt_ == nullptr) return;
   const int index = next_++;
   if (const auto* i = std::get_if<int64_t>(&value)) {
@@ -14,7 +14,7 @@ void SqliteStatement::Bind(const FieldValue& value) {
   } else if (const auto* d = std::get_if<double>(&value)) {
     sqlite3_bind_double(stmt_, index, *d);
   } else if (const auto* s = std::get_if<std::string>(&value)) {
-    sqlite3_bind_text(stmt_, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt_, index, s->data(), static_cast<int>(s->size()), keep);
   } else {
     // An empty vector may have no data pointer, which SQLite would bind as
     // NULL; the field holds an empty BLOB instead.
@@ -22,8 +22,7 @@ void SqliteStatement::Bind(const FieldValue& value) {
     if (bytes.empty()) {
       sqlite3_bind_zeroblob(stmt_, index, 0);
     } else {
-      sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
-                        SQLITE_TRANSIENT);
+      sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), keep);
     }
   }
 }

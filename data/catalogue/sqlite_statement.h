@@ -21,7 +21,10 @@ class SqliteStatement {
 
   [[nodiscard]] bool prepared() const { return stmt_ != nullptr; }
   // Binds to the next parameter.
-  void Bind(const FieldValue& value);
+  void Bind(const FieldValue& value) { Bind(value, SQLITE_TRANSIENT); }
+  // Binds to the next parameter without a copy: `value` must stay as it is
+  // until the next Reset.
+  void BindUncopied(const FieldValue& value) { Bind(value, SQLITE_STATIC); }
   // Ready to run again with new values.
   void Reset() {
     if (stmt_ == nullptr) return;
@@ -35,6 +38,8 @@ class SqliteStatement {
   [[nodiscard]] int64_t Integer(int column) const { return sqlite3_column_int64(stmt_, column); }
 
  private:
+  void Bind(const FieldValue& value, sqlite3_destructor_type keep);
+
   sqlite3_stmt* stmt_ = nullptr;
   int prepareCode_ = SQLITE_OK;
   int next_ = 1;
