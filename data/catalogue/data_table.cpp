@@ -309,7 +309,7 @@ TableStatus DataTable::Step(bool forward) {
   }
   buffer_.id_ = cursor_->Integer(0);
   for (size_t i = 0; i < def_.columns.size(); ++i) {
-    buffer_.values_[i] = cursor_->Read(static_cast<int>(i) + 1, def_.columns[i].type);
+    cursor_->ReadInto(static_cast<int>(i) + 1, def_.columns[i].type, buffer_.values_[i]);
   }
   Position position{{}, buffer_.id_, false};
   if (order_ != nullptr) {

@@ -28,18 +28,26 @@ void SqliteStatement::Bind(const FieldValue& value, sqlite3_destructor_type keep
 }
 
 FieldValue SqliteStatement::Read(int column, FieldType type) const {
-  if (IsReal(type)) return sqlite3_column_double(stmt_, column);
-  if (IsText(type)) {
+  FieldValue value = EmptyValue(type);
+  ReadInto(column, type, value);
+  return value;
+}
+
+void SqliteStatement::ReadInto(int column, FieldType type, FieldValue& value) const {
+  if (IsReal(type)) {
+    value = sqlite3_column_double(stmt_, column);
+  } else if (IsText(type)) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return std::string(text == nullptr ? "" : text,
-                       static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
-  }
-  if (type == FieldType::kBlob) {
+    const auto size = static_cast<size_t>(sqlite3_column_bytes(stmt_, column));
+    if (!std::holds_alternative<std::string>(value)) value = std::string();
+    std::get<std::string>(value).assign(text == nullptr ? "" : text, text == nullptr ? 0 : size);
+  } else if (type == FieldType::kBlob) {
     const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, column));
     const int size = sqlite3_column_bytes(stmt_, column);
-    return data == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(data, data + size);
+    value = data == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(data, data + size);
+  } else {
+    value = static_cast<int64_t>(sqlite3_column_int64(stmt_, column));
   }
-  return static_cast<int64_t>(sqlite3_column_int64(stmt_, column));
 }
 
 bool ExecSql(sqlite3* db, const std::string& sql) {
@@ -47,7 +55,11 @@ bool ExecSql(sqlite3* db, const std::string& sql) {
 }
 
 std::string QuoteName(std::string_view name) {
-  return "\"" + std::string(name) + "\"";
+  // Built in place: GCC 12 takes the sum of strings for an overlapping copy.
+  std::string quoted;
+  quoted.reserve(name.size() + 2);
+  quoted.append(1, '"').append(name).append(1, '"');
+  return quoted;
 }
 
 std::string ColumnList(const TableDef& def) {

@@ -35,6 +35,9 @@ class SqliteStatement {
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step() { return stmt_ == nullptr ? prepareCode_ : sqlite3_step(stmt_); }
   [[nodiscard]] FieldValue Read(int column, FieldType type) const;
+  // Read into `value`, whose text keeps its room: reading row after row
+  // into one record then allocates nothing.
+  void ReadInto(int column, FieldType type, FieldValue& value) const;
   [[nodiscard]] int64_t Integer(int column) const { return sqlite3_column_int64(stmt_, column); }
 
  private:
