@@ -164,6 +164,7 @@ TableStatus DataTable::OpenFile(bool create) {
     return failed;
   }
   sqlite3_busy_timeout(db_, 5000);
+  UseQuickNoCase(db_);
 
   int layout = 0;
   {

@@ -1,6 +1,43 @@
 #include "data/catalogue/sqlite_statement.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace sonarch {
+namespace {
+
+int Folded(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+// SQLite's NOCASE: ASCII letters folded, compared within the shorter
+// length up to the first NUL of the first text; when they are alike that
+// far, the longer text comes after.
+int CompareNoCase(void* /*unused*/, int size1, const void* text1, int size2, const void* text2) {
+  const auto* a = static_cast<const unsigned char*>(text1);
+  const auto* b = static_cast<const unsigned char*>(text2);
+  const int common = std::min(size1, size2);
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  int i = 0;
+  for (; i + 8 <= common; i += 8) {
+    uint64_t wordA = 0;
+    uint64_t wordB = 0;
+    std::memcpy(&wordA, a + i, 8);
+    std::memcpy(&wordB, b + i, 8);
+    const bool holdsNul = ((wordA - kOnes) & ~wordA & kHighs) != 0;
+    if (wordA != wordB || holdsNul) break;
+  }
+  int order = 0;
+  for (; i < common && order == 0; ++i) {
+    order = Folded(a[i]) - Folded(b[i]);
+    if (a[i] == 0) break;
+  }
+  return order != 0 ? order : size1 - size2;
+}
+
+}  // namespace
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) {
   prepareCode_ = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
@@ -69,6 +106,10 @@ std::string ColumnList(const TableDef& def) {
     list += QuoteName(column.name);
   }
   return list;
+}
+
+void UseQuickNoCase(sqlite3* db) {
+  sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, CompareNoCase);
 }
 
 }  // namespace sonarch

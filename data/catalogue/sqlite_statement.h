@@ -58,4 +58,11 @@ std::string QuoteName(std::string_view name);
 // The table's columns, quoted and separated by commas, in their order.
 std::string ColumnList(const TableDef& def);
 
+// Gives the connection a NOCASE collation in SQLite's own order that passes
+// over equal stretches eight bytes at a time: key texts are padded with
+// blanks to their width, and building a case-insensitive key compares them
+// millions of times. Where SQLite refuses, its own NOCASE stays, which
+// orders the same.
+void UseQuickNoCase(sqlite3* db);
+
 }  // namespace sonarch
