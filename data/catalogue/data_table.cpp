@@ -452,7 +452,7 @@ TableStatus DataTable::CheckRecord(std::vector<FieldValue>& values) {
 
 TableStatus DataTable::Validate(std::vector<FieldValue>& values) {
   for (const FieldRule& rule : def_.rules) {
-    const std::string value = buffer_.Text(rule.field);
+    const std::string_view value = buffer_.TextView(rule.field);
     bool listed = false;
     for (const std::string_view allowed : rule.allowed) listed = listed || value == allowed;
     if (!listed) {

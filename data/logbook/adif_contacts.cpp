@@ -270,7 +270,8 @@ struct ContactKey {
 
 ContactKey KeyOf(const Record& contact) {
   std::string band(AdifBand(contact.Real("FREQUENCY")));
-  if (band.empty()) band = AdifValue(AdifFields(contact.Text("ADIF")), "BAND");  // logged by band
+  if (band.empty())
+    band = AdifValue(AdifFields(contact.TextView("ADIF")), "BAND");  // logged by band
   std::string callBandMode = Upper(contact.Text("CALLSIGN"));
   callBandMode.append("\t").append(Upper(band)).append("\t").append(Upper(contact.Text("MODE")));
   return {std::move(callBandMode),
