@@ -1,6 +1,7 @@
 #include "data/catalogue/sqlite_statement.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -26,8 +27,14 @@ int CompareNoCase(void* /*unused*/, int size1, const void* text1, int size2, con
     uint64_t wordB = 0;
     std::memcpy(&wordA, a + i, 8);
     std::memcpy(&wordB, b + i, 8);
-    const bool holdsNul = ((wordA - kOnes) & ~wordA & kHighs) != 0;
-    if (wordA != wordB || holdsNul) break;
+    if (((wordA - kOnes) & ~wordA & kHighs) != 0) break;  // a NUL: byte by byte
+    if (wordA != wordB) {
+      // The bytes before the first that differs are alike.
+      if constexpr (std::endian::native == std::endian::little) {
+        i += std::countr_zero(wordA ^ wordB) / 8;
+      }
+      break;
+    }
   }
   int order = 0;
   for (; i < common && order == 0; ++i) {
