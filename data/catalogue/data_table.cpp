@@ -164,6 +164,7 @@ TableStatus DataTable::OpenFile(bool create) {
     return failed;
   }
   sqlite3_busy_timeout(db_, 5000);
+  UseQuickNoCase(db_);
 
   int layout = 0;
   {
@@ -309,7 +310,7 @@ TableStatus DataTable::Step(bool forward) {
   }
   buffer_.id_ = cursor_->Integer(0);
   for (size_t i = 0; i < def_.columns.size(); ++i) {
-    buffer_.values_[i] = cursor_->Read(static_cast<int>(i) + 1, def_.columns[i].type);
+    cursor_->ReadInto(static_cast<int>(i) + 1, def_.columns[i].type, buffer_.values_[i]);
   }
   Position position{{}, buffer_.id_, false};
   if (order_ != nullptr) {
@@ -451,7 +452,7 @@ TableStatus DataTable::CheckRecord(std::vector<FieldValue>& values) {
 
 TableStatus DataTable::Validate(std::vector<FieldValue>& values) {
   for (const FieldRule& rule : def_.rules) {
-    const std::string value = buffer_.Text(rule.field);
+    const std::string_view value = buffer_.TextView(rule.field);
     bool listed = false;
     for (const std::string_view allowed : rule.allowed) listed = listed || value == allowed;
     if (!listed) {
@@ -486,7 +487,7 @@ TableStatus DataTable::Insert() {
     insert_ = std::make_unique<SqliteStatement>(db_, sql + ")");
   }
   insert_->Reset();
-  for (const FieldValue& value : values) insert_->Bind(value);
+  for (const FieldValue& value : values) insert_->BindUncopied(value);
   if (insert_->Step() != SQLITE_DONE) {
     TableStatus failed = WriteFailure("Cannot add to");
     insert_->Reset();

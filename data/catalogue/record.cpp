@@ -17,6 +17,7 @@ Record::Record(const TableDef& def) : def_(&def) {
 
 void Record::Clear() {
   values_.clear();
+  values_.reserve(def_->columns.size());
   for (const Column& column : def_->columns) values_.push_back(EmptyValue(column.type));
   id_ = 0;
 }
@@ -38,11 +39,11 @@ double Record::Real(std::string_view field) const {
   return std::get<double>(values_[Index(field)]);
 }
 
-std::string Record::Text(std::string_view field) const {
+std::string_view Record::TextView(std::string_view field) const {
   const size_t index = Index(field);
-  std::string text = std::get<std::string>(values_[index]);
+  std::string_view text = std::get<std::string>(values_[index]);
   if (def_->columns[index].type == FieldType::kString) {
-    text.erase(text.find_last_not_of(' ') + 1);
+    text = text.substr(0, text.find_last_not_of(' ') + 1);
   }
   return text;
 }

@@ -28,7 +28,11 @@ class Record {
   [[nodiscard]] int64_t Integer(std::string_view field) const;
   [[nodiscard]] double Real(std::string_view field) const;
   // Text without the blanks that pad a STRING field.
-  [[nodiscard]] std::string Text(std::string_view field) const;
+  [[nodiscard]] std::string Text(std::string_view field) const {
+    return std::string(TextView(field));
+  }
+  // The same text as a view into the record, valid until the field changes.
+  [[nodiscard]] std::string_view TextView(std::string_view field) const;
   [[nodiscard]] const std::vector<uint8_t>& Blob(std::string_view field) const;
 
   // Integers are accepted for real fields; any other mismatch of type is a

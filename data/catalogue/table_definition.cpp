@@ -6,6 +6,7 @@ namespace sonarch {
 
 void DeriveColumns(TableDef& def) {
   def.columns.clear();
+  def.columnsByName.clear();
   for (const FieldDef& field : def.fields) {
     if (field.count == 1) {
       def.columns.push_back({std::string(field.name), field.type, field.width});
@@ -16,6 +17,9 @@ void DeriveColumns(TableDef& def) {
           {std::string(field.name) + "_" + std::to_string(i), field.type, field.width});
     }
   }
+  for (size_t i = 0; i < def.columns.size(); ++i) {
+    def.columnsByName.emplace(def.columns[i].name, static_cast<int>(i));
+  }
 }
 
 int TableDef::ColumnIndex(std::string_view field) const {
@@ -25,8 +29,8 @@ int TableDef::ColumnIndex(std::string_view field) const {
   }
   // Fields are almost always named as the catalogue spells them, and every
   // access to a record by name comes here: the exact match goes first.
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].name == field) return static_cast<int>(i);
+  if (const auto found = columnsByName.find(field); found != columnsByName.end()) {
+    return found->second;
   }
   for (size_t i = 0; i < columns.size(); ++i) {
     if (EqualsNoCase(columns[i].name, field)) return static_cast<int>(i);

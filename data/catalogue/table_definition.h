@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -66,6 +67,13 @@ struct RelationDef {
   std::string_view childField;
 };
 
+// Finds a column by a name given as std::string_view without making a
+// std::string of it.
+struct ColumnNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct TableDef {
   std::string_view prefix{};       // "PRE"
   std::string_view name{};         // table name in its file, "Presets"
@@ -79,6 +87,8 @@ struct TableDef {
   std::vector<PrimeValue> primes{};
   std::vector<RelationDef> relations{};
   std::vector<Column> columns{};  // derived from `fields`
+  // Records are read and written by column name many times per record.
+  std::unordered_map<std::string, int, ColumnNameHash, std::equal_to<>> columnsByName{};
   // The layout this program writes the table's files in (PRAGMA
   // user_version); files of an earlier one are converted by the upgrade.
   int layout = 4;

@@ -246,7 +246,7 @@ int GroupOf(std::string_view adif) {
 
 bool SameValue(const Record& a, const Record& b, std::string_view field) {
   const FieldType type = a.def().columns[static_cast<size_t>(a.def().ColumnIndex(field))].type;
-  if (IsText(type)) return a.Text(field) == b.Text(field);
+  if (IsText(type)) return a.TextView(field) == b.TextView(field);
   if (IsReal(type)) return a.Real(field) == b.Real(field);
   return a.Integer(field) == b.Integer(field);
 }
@@ -270,7 +270,8 @@ struct ContactKey {
 
 ContactKey KeyOf(const Record& contact) {
   std::string band(AdifBand(contact.Real("FREQUENCY")));
-  if (band.empty()) band = AdifValue(AdifFields(contact.Text("ADIF")), "BAND");  // logged by band
+  if (band.empty())
+    band = AdifValue(AdifFields(contact.TextView("ADIF")), "BAND");  // logged by band
   std::string callBandMode = Upper(contact.Text("CALLSIGN"));
   callBandMode.append("\t").append(Upper(band)).append("\t").append(Upper(contact.Text("MODE")));
   return {std::move(callBandMode),
@@ -302,58 +303,9 @@ class KnownContacts {
   std::unordered_map<std::string, std::vector<int64_t>> starts_;
 };
 
-}  // namespace
-
-std::string_view AdifBand(double mhz) {
-  for (const Band& band : kBands) {
-    if (mhz >= band.lowMhz && mhz <= band.highMhz) return band.name;
-  }
-  return {};
-}
-
-std::string AdifHeader(std::string_view created) {
-  std::string header = "Log book exported by Veltrane Sonarch\r\n";
-  AppendAdifField(header, "ADIF_VER", "3.1.4");
-  AppendAdifField(header, "PROGRAMID", "Veltrane Sonarch");
-  AppendAdifField(header, "CREATED_TIMESTAMP", created);
-  header += "<EOH>\r\n";
-  return header;
-}
-
-void AppendAdifContact(const Record& contact, std::string& out) {
-  const std::vector<Group>& groups = Groups();
-  const AdifRecord kept = AdifFields(contact.Text("ADIF"));
-  // A group goes out from the log book when the operator changed it since
-  // the import, or when the contact did not come from ADIF.
-  std::vector<bool> fromLog(groups.size(), true);
-  if (!kept.empty()) {
-    Record imported(contact.def());
-    if (!ContactFromAdif(kept, imported)) {
-      for (size_t i = 0; i < groups.size(); ++i) {
-        fromLog[i] = !std::ranges::all_of(groups[i].log, [&](std::string_view field) {
-          return SameValue(contact, imported, field);
-        });
-      }
-    }
-  }
-  for (const AdifField& field : kept) {
-    const int group = GroupOf(field.name);
-    if (group < 0 || !fromLog[static_cast<size_t>(group)]) {
-      AppendAdifField(out, field.name, field.value);
-    }
-  }
-  for (size_t i = 0; i < groups.size(); ++i) {
-    if (!fromLog[i]) continue;
-    if (groups[i].write != nullptr) {
-      groups[i].write(contact, out);
-    } else {
-      AppendAdifField(out, groups[i].adif.front(), contact.Text(groups[i].log.front()));
-    }
-  }
-  out += "<EOR>\r\n";
-}
-
-std::optional<std::string> ContactFromAdif(const AdifRecord& record, Record& contact) {
+// The contact's fields from an ADIF record, all but the record kept whole;
+// why the record cannot become a contact, if it cannot.
+std::optional<std::string> FillContact(const AdifRecord& record, Record& contact) {
   const auto text = [&record](std::string_view name) {
     return AsUtf8(Trimmed(AdifValue(record, name)));
   };
@@ -429,7 +381,62 @@ std::optional<std::string> ContactFromAdif(const AdifRecord& record, Record& con
                            : notes.empty() ? comment
                                            : comment + "\n" + notes;
   contact.Set("INFO", Fitted(info, contact, "INFO"));
+  return std::nullopt;
+}
 
+}  // namespace
+
+std::string_view AdifBand(double mhz) {
+  for (const Band& band : kBands) {
+    if (mhz >= band.lowMhz && mhz <= band.highMhz) return band.name;
+  }
+  return {};
+}
+
+std::string AdifHeader(std::string_view created) {
+  std::string header = "Log book exported by Veltrane Sonarch\r\n";
+  AppendAdifField(header, "ADIF_VER", "3.1.4");
+  AppendAdifField(header, "PROGRAMID", "Veltrane Sonarch");
+  AppendAdifField(header, "CREATED_TIMESTAMP", created);
+  header += "<EOH>\r\n";
+  return header;
+}
+
+void AppendAdifContact(const Record& contact, std::string& out) {
+  const std::vector<Group>& groups = Groups();
+  const AdifRecord kept = AdifFields(contact.TextView("ADIF"));
+  // A group goes out from the log book when the operator changed it since
+  // the import, or when the contact did not come from ADIF.
+  std::vector<bool> fromLog(groups.size(), true);
+  if (!kept.empty()) {
+    Record imported(contact.def());
+    if (!FillContact(kept, imported)) {
+      for (size_t i = 0; i < groups.size(); ++i) {
+        fromLog[i] = !std::ranges::all_of(groups[i].log, [&](std::string_view field) {
+          return SameValue(contact, imported, field);
+        });
+      }
+    }
+  }
+  for (const AdifField& field : kept) {
+    const int group = GroupOf(field.name);
+    if (group < 0 || !fromLog[static_cast<size_t>(group)]) {
+      AppendAdifField(out, field.name, field.value);
+    }
+  }
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (!fromLog[i]) continue;
+    if (groups[i].write != nullptr) {
+      groups[i].write(contact, out);
+    } else {
+      AppendAdifField(out, groups[i].adif.front(), contact.TextView(groups[i].log.front()));
+    }
+  }
+  out += "<EOR>\r\n";
+}
+
+std::optional<std::string> ContactFromAdif(const AdifRecord& record, Record& contact) {
+  if (auto refused = FillContact(record, contact)) return refused;
   std::string whole;
   for (const AdifField& field : record) AppendAdifField(whole, field.name, field.value);
   if (whole.size() > Width(contact, "ADIF")) {

@@ -12,12 +12,6 @@ char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
-  return upper;
-}
-
 size_t FindTag(std::string_view text, std::string_view tag) {
   const auto found = std::search(text.begin(), text.end(), tag.begin(), tag.end(),
                                  [](char a, char b) { return Upper(a) == Upper(b); });
@@ -44,7 +38,8 @@ Tag NextTag(std::string_view text, size_t& at) {
   at = close + 1;
   const size_t colon = tag.find(':');
   Tag next;
-  next.name = UpperCase(Trimmed(tag.substr(0, colon)));
+  next.name = Trimmed(tag.substr(0, colon));
+  std::transform(next.name.begin(), next.name.end(), next.name.begin(), Upper);
   if (colon == std::string_view::npos) {
     next.kind = Tag::Kind::kMark;
     return next;
@@ -79,7 +74,8 @@ std::optional<std::string> ReadAdif(std::string_view text, AdifDocument& documen
   if (hasHeader) at = header + 5;
 
   AdifRecord record;
-  std::string problem;  // why the record being read is broken, if it is
+  size_t fieldsSeen = 0;  // of the last record: the next one likely has as many
+  std::string problem;    // why the record being read is broken, if it is
   bool sawEnd = false;
   const auto broken = [&document](const std::string& why) {
     if (document.broken++ == 0) document.firstProblem = why;
@@ -98,9 +94,11 @@ std::optional<std::string> ReadAdif(std::string_view text, AdifDocument& documen
       if (!problem.empty()) {
         broken(problem);
       } else if (!record.empty()) {
+        fieldsSeen = record.size();
         document.records.push_back(std::move(record));
       }
       record.clear();
+      record.reserve(fieldsSeen);
       problem.clear();
     } else if (tag.kind == Tag::Kind::kBadLength) {
       if (problem.empty()) problem = "the field " + tag.name + " has no valid length";
@@ -124,10 +122,12 @@ AdifRecord AdifFields(std::string_view text) {
 
 void AppendAdifField(std::string& out, std::string_view name, std::string_view value) {
   if (value.empty()) return;
+  char length[24];
+  const char* const lengthEnd = std::to_chars(length, length + sizeof length, value.size()).ptr;
   out += '<';
   out += name;
   out += ':';
-  out += std::to_string(value.size());
+  out.append(length, static_cast<size_t>(lengthEnd - length));
   out += '>';
   out += value;
   out += ' ';

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "data/catalogue/sqlite_statement.h"
 #include "data/catalogue/table_catalogue.h"
 #include "data_test_support.h"
 
@@ -52,6 +53,71 @@ TEST(CatalogueTest, TablesInOrderWithTheirRecordSizes) {
     EXPECT_EQ(catalogue[i].RecordBytes(), expected[i].second) << expected[i].first;
   }
   EXPECT_EQ(CatalogueTable("PRE").fields.size(), 39u);
+}
+
+// Keys built by another program with SQLite's own NOCASE must read the
+// same through ours: every pair orders alike, across the eight-byte steps,
+// blanks, NULs, bytes between the cases and non-ASCII letters.
+TEST(QuickNoCaseTest, OrdersLikeSqlitesOwn) {
+  using namespace std::string_literals;
+  const std::vector<std::string> texts{""s,
+                                       "a"s,
+                                       "A"s,
+                                       "ab"s,
+                                       "abc"s,
+                                       "abc "s,
+                                       "ABD"s,
+                                       "abcdefgh"s,
+                                       "ABCDEFGH"s,
+                                       "abcdefghi"s,
+                                       "ABCDEFGHJ"s,
+                                       "abcdefgh"s + "ijklmnop"s + "Q",
+                                       "ABCDEFGHIJKLMNOPq"s,
+                                       "abcdeFgh1"s,
+                                       "abcdefgh2"s,
+                                       "abcdefgh"s + "ijkLmn"s,
+                                       "City 12"s + std::string(18, ' '),
+                                       "city 12"s + std::string(18, ' '),
+                                       "City 120"s,
+                                       "ab\0c"s,
+                                       "ab\0d"s,
+                                       "ab\0"s,
+                                       "abcdefg\0h"s,
+                                       "ABCDEFG\0i"s,
+                                       "[x"s,
+                                       "zx"s,
+                                       "_x"s,
+                                       "J\xc3\xbcrgen"s,
+                                       "J\xc3\x9cRGEN"s,
+                                       "\xff"s,
+                                       "~"s,
+                                       std::string(40, ' ')};
+  sqlite3* own = nullptr;
+  sqlite3* quick = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &own), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(":memory:", &quick), SQLITE_OK);
+  UseQuickNoCase(quick);
+  const auto order = [](sqlite3* db, const std::string& a, const std::string& b) {
+    sqlite3_stmt* compare = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT CASE WHEN ?1 = ?2 COLLATE NOCASE THEN 0 "
+                       "WHEN ?1 < ?2 COLLATE NOCASE THEN -1 ELSE 1 END",
+                       -1, &compare, nullptr);
+    sqlite3_bind_text(compare, 1, a.data(), static_cast<int>(a.size()), SQLITE_STATIC);
+    sqlite3_bind_text(compare, 2, b.data(), static_cast<int>(b.size()), SQLITE_STATIC);
+    EXPECT_EQ(sqlite3_step(compare), SQLITE_ROW);
+    const int result = sqlite3_column_int(compare, 0);
+    sqlite3_finalize(compare);
+    return result;
+  };
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      EXPECT_EQ(order(quick, a, b), order(own, a, b)) << '"' << a << "\" and \"" << b << '"';
+    }
+  }
+  EXPECT_EQ(order(quick, "Abc", "aBC"), 0);
+  sqlite3_close(own);
+  sqlite3_close(quick);
 }
 
 TEST_F(DataTableTest, MissingFileIsCreatedOnlyWhereTheCatalogueSaysSo) {
