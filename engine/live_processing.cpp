@@ -39,6 +39,7 @@ struct LiveBuffers {
   std::array<WaveBuffer, kBuffers> played;
   std::array<float, kNewSamples> in{};
   std::array<float, kNewSamples> out{};
+  std::array<uint32_t, kBins> levels{};  // measured by the chain, shown nowhere
 };
 
 // Waits until `ready` holds; false when `stop` was set or the limit passed first.
@@ -77,13 +78,9 @@ LiveRun Run(WaveStream& capture, WaveStream& playback, std::string_view input,
       if (!stop) run.error = Named("the input", input) + " delivers no audio";
       break;
     }
-    for (int i = 0; i < kNewSamples; ++i) {
-      int16_t sample;
-      std::memcpy(&sample, captured.data.data() + 2 * i, 2);
-      buffers->in[i] = static_cast<float>(sample);
-    }
+    FromPcm16(captured.data, buffers->in);
     (void)capture.Add(captured);
-    chain->Process(buffers->in, params, buffers->out);
+    chain->Process(buffers->in, params, buffers->out, buffers->levels);
     if (!AwaitBuffer([&] { return !played.queued.load(); }, stop)) {
       if (!stop) run.error = Named("the output", output) + " plays nothing";
       break;
