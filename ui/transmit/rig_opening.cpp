@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <clocale>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,12 @@ struct Opening {
 OpenedPtt OpenUnderProgress(PttLines& lines, const PttChoice& choice, QWidget* parent) {
   if (choice.method == PttMethod::kSerialRts || choice.method == PttMethod::kSerialDtr)
     return lines.Open(choice);  // a serial port answers at once
+  // Hamlib keeps the numeric locale's name, sets "C" and then restores the
+  // name it kept, which setting "C" has freed unless it was "C" already (a
+  // use-after-free under AddressSanitizer). Its rig numbers are C-locale
+  // anyway and ours never depend on the locale; set here, on the GUI
+  // thread, so that no other thread changes the locale under it.
+  std::setlocale(LC_NUMERIC, "C");
   auto opening = std::make_shared<Opening>();
   // Detached, and needing nothing but its own copies: a rig server that drops
   // packets holds the connection attempt for minutes, and nobody waits for it
