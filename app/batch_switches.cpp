@@ -95,6 +95,14 @@ bool BandSwitch(std::string_view value, std::optional<BatchSwitches::Band>& targ
   return true;
 }
 
+// A switch without a value that says what the run does.
+Switch Chooses(BatchSwitches::Command command) {
+  return {{}, [command](auto, BatchSwitches& s) {
+            s.command = command;
+            return true;
+          }};
+}
+
 const std::map<std::string_view, Switch>& Switches() {
   using S = BatchSwitches;
   static const std::map<std::string_view, Switch> table = {
@@ -199,24 +207,9 @@ const std::map<std::string_view, Switch>& Switches() {
           s.wordWpm = static_cast<uint8_t>(*wordWpm);
           return true;
         }}},
-      {"--import-schedule",
-       {{},
-        [](auto, S& s) {
-          s.command = S::Command::kImportSchedule;
-          return true;
-        }}},
-      {"--import-adif",
-       {{},
-        [](auto, S& s) {
-          s.command = S::Command::kImportAdif;
-          return true;
-        }}},
-      {"--export-adif",
-       {{},
-        [](auto, S& s) {
-          s.command = S::Command::kExportAdif;
-          return true;
-        }}},
+      {"--import-schedule", Chooses(S::Command::kImportSchedule)},
+      {"--import-adif", Chooses(S::Command::kImportAdif)},
+      {"--export-adif", Chooses(S::Command::kExportAdif)},
       {"--dtmf-clip",
        {"one of 0-9, A-D, * or #",
         [](auto v, S& s) {
@@ -225,12 +218,7 @@ const std::map<std::string_view, Switch>& Switches() {
           return v.size() == 1 &&
                  std::string_view("0123456789ABCDabcd*#").find(v[0]) != std::string_view::npos;
         }}},
-      {"--demo",
-       {{},
-        [](auto, S& s) {
-          s.command = S::Command::kDemo;
-          return true;
-        }}},
+      {"--demo", Chooses(S::Command::kDemo)},
       {"--extract",
        {"a folder",
         [](auto v, S& s) {
@@ -238,18 +226,8 @@ const std::map<std::string_view, Switch>& Switches() {
           s.extractFolder = std::string(v);
           return !v.empty();
         }}},
-      {"--list-devices",
-       {{},
-        [](auto, S& s) {
-          s.command = S::Command::kListDevices;
-          return true;
-        }}},
-      {"--live",
-       {{},
-        [](auto, S& s) {
-          s.command = S::Command::kLive;
-          return true;
-        }}},
+      {"--list-devices", Chooses(S::Command::kListDevices)},
+      {"--live", Chooses(S::Command::kLive)},
       {"--input",
        {"a device NAME",
         [](auto v, S& s) {
@@ -268,18 +246,8 @@ const std::map<std::string_view, Switch>& Switches() {
           s.seconds = Integer(v, 1, 86400);
           return s.seconds.has_value();
         }}},
-      {"--help",
-       {{},
-        [](auto, S& s) {
-          s.command = S::Command::kHelp;
-          return true;
-        }}},
-      {"--version",
-       {{},
-        [](auto, S& s) {
-          s.command = S::Command::kVersion;
-          return true;
-        }}},
+      {"--help", Chooses(S::Command::kHelp)},
+      {"--version", Chooses(S::Command::kVersion)},
   };
   return table;
 }
