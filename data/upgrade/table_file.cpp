@@ -162,7 +162,7 @@ void SalvageRows(sqlite3* db, const TableDef& def, const std::function<void(Row&
   }
 }
 
-RowWriter::RowWriter(sqlite3* db, const TableDef& def) : db_(db), def_(def) {
+RowWriter::RowWriter(sqlite3* db, const TableDef& def) : db_(db) {
   insertSql_ = "INSERT INTO " + QuoteName(def.name) + " (" + ColumnList(def) + ") VALUES (";
   for (size_t i = 0; i < def.columns.size(); ++i) insertSql_ += i == 0 ? "?" : ", ?";
   insertSql_ += ")";

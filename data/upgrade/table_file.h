@@ -76,7 +76,6 @@ class RowWriter {
 
  private:
   sqlite3* db_;
-  const TableDef& def_;
   std::string insertSql_;
   std::string existsSql_;
   std::vector<size_t> keyColumns_;
