@@ -163,35 +163,29 @@ std::size_t WaveFiles::BufferedInputFrames() {
   return (inputEnd_ - inputBegin_) / frameBytes;
 }
 
+namespace {
+
+// One sample in the capture format: 16-bit signed little-endian when
+// record16, else 8-bit unsigned around 128.
+void PutCaptureSample(uint8_t* capture, uint32_t index, int16_t sample, bool record16) {
+  if (record16) {
+    PutLe16(capture + 2 * index, static_cast<uint16_t>(sample));
+  } else {
+    capture[index] = static_cast<uint8_t>((sample >> 8) + 128);
+  }
+}
+
+}  // namespace
+
 WaveFileNotice WaveFiles::ReadInputFrames(std::span<uint8_t> capture, uint32_t n, bool record16) {
   const std::size_t width = record16 ? 2 : 1;
   if (capture.size() < n * width)
     return Fail(ErrorKind::kCallOrder, "Capture buffer too short for the input block!", 0);
 
   WaveFileNotice notice;
-  uint32_t delivered = 0;
-  if (converter_) {
-    delivered = ReadConverted(capture, n, record16, notice);
-    if (notice.errorRecorded) return notice;
-  }
-  const int sampleBytes = SampleBytes(inputFormat_);
-  const std::size_t frameBytes = inputFormat_.blockAlign;
-  while (!converter_ && delivered < n) {
-    const auto take =
-        static_cast<uint32_t>(std::min<std::size_t>(n - delivered, BufferedInputFrames()));
-    if (take == 0) break;
-    const uint8_t* frame = inputBuffer_.data() + inputBegin_;
-    uint8_t* out = capture.data() + delivered * width;
-    if (record16) {
-      for (uint32_t i = 0; i < take; ++i, frame += frameBytes, out += 2)
-        PutLe16(out, static_cast<uint16_t>(FileSampleTo16(frame, sampleBytes)));
-    } else {
-      for (uint32_t i = 0; i < take; ++i, frame += frameBytes)
-        out[i] = static_cast<uint8_t>((FileSampleTo16(frame, sampleBytes) >> 8) + 128);
-    }
-    inputBegin_ += take * frameBytes;
-    delivered += take;
-  }
+  const uint32_t delivered =
+      converter_ ? ReadConverted(capture, n, record16, notice) : ReadDirect(capture, n, record16);
+  if (notice.errorRecorded) return notice;
   inputRead_ += n;
   if (delivered == n) return notice;
 
@@ -201,6 +195,23 @@ WaveFileNotice WaveFiles::ReadInputFrames(std::span<uint8_t> capture, uint32_t n
   endMarker_ = inputRead_;
   notice.inputEnded = true;
   return notice;
+}
+
+uint32_t WaveFiles::ReadDirect(std::span<uint8_t> capture, uint32_t n, bool record16) {
+  const int sampleBytes = SampleBytes(inputFormat_);
+  const std::size_t frameBytes = inputFormat_.blockAlign;
+  uint32_t delivered = 0;
+  while (delivered < n) {
+    const auto take =
+        static_cast<uint32_t>(std::min<std::size_t>(n - delivered, BufferedInputFrames()));
+    if (take == 0) break;
+    const uint8_t* frame = inputBuffer_.data() + inputBegin_;
+    for (uint32_t i = 0; i < take; ++i, frame += frameBytes)
+      PutCaptureSample(capture.data(), delivered + i, FileSampleTo16(frame, sampleBytes), record16);
+    inputBegin_ += take * frameBytes;
+    delivered += take;
+  }
+  return delivered;
 }
 
 uint32_t WaveFiles::ReadConverted(std::span<uint8_t> capture, uint32_t n, bool record16,
@@ -228,15 +239,10 @@ uint32_t WaveFiles::ReadConverted(std::span<uint8_t> capture, uint32_t n, bool r
     const auto got = static_cast<uint32_t>(std::min<std::size_t>(want, converter_->Queued()));
     if (got == 0) break;
     (void)converter_->Take(std::span(convertOut_).first(got));
-    uint8_t* out = capture.data() + delivered * (record16 ? 2 : 1);
     for (uint32_t i = 0; i < got; ++i) {
       const auto sample =
           static_cast<int16_t>(std::clamp(std::lround(convertOut_[i]), -32768L, 32767L));
-      if (record16) {
-        PutLe16(out + 2 * i, static_cast<uint16_t>(sample));
-      } else {
-        out[i] = static_cast<uint8_t>((sample >> 8) + 128);
-      }
+      PutCaptureSample(capture.data(), delivered + i, sample, record16);
     }
     delivered += got;
   }

@@ -115,8 +115,10 @@ class WaveFiles {
   // Whole input frames in the buffer, read ahead from the file when none is
   // left; 0 at the end of the data.
   std::size_t BufferedInputFrames();
-  // The next n samples from the file through the rate converter, in the
-  // capture format as ReadInputFrames has them; the count delivered.
+  // The next n samples from the file as they are, in the capture format as
+  // ReadInputFrames has them; the count delivered.
+  [[nodiscard]] uint32_t ReadDirect(std::span<uint8_t> capture, uint32_t n, bool record16);
+  // The same through the rate converter.
   [[nodiscard]] uint32_t ReadConverted(std::span<uint8_t> capture, uint32_t n, bool record16,
                                        WaveFileNotice& notice);
 
