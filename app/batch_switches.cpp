@@ -103,6 +103,14 @@ Switch Chooses(BatchSwitches::Command command) {
           }};
 }
 
+// A switch whose value is a name the run looks up later.
+Switch Named(std::string_view range, std::string BatchSwitches::*name) {
+  return {range, [name](auto v, BatchSwitches& s) {
+            s.*name = v;
+            return !v.empty();
+          }};
+}
+
 const std::map<std::string_view, Switch>& Switches() {
   using S = BatchSwitches;
   static const std::map<std::string_view, Switch> table = {
@@ -113,12 +121,7 @@ const std::map<std::string_view, Switch>& Switches() {
           if (rate) s.rate = static_cast<uint32_t>(*rate);
           return rate.has_value();
         }}},
-      {"--preset",
-       {"a preset NAME",
-        [](auto v, S& s) {
-          s.preset = v;
-          return !v.empty();
-        }}},
+      {"--preset", Named("a preset NAME", &S::preset)},
       {"--tx-preset",
        {"a preset NAME",
         [](auto v, S& s) {
@@ -228,18 +231,8 @@ const std::map<std::string_view, Switch>& Switches() {
         }}},
       {"--list-devices", Chooses(S::Command::kListDevices)},
       {"--live", Chooses(S::Command::kLive)},
-      {"--input",
-       {"a device NAME",
-        [](auto v, S& s) {
-          s.input = v;
-          return !v.empty();
-        }}},
-      {"--output",
-       {"a device NAME",
-        [](auto v, S& s) {
-          s.output = v;
-          return !v.empty();
-        }}},
+      {"--input", Named("a device NAME", &S::input)},
+      {"--output", Named("a device NAME", &S::output)},
       {"--seconds",
        {"N from 1 to 86400",
         [](auto v, S& s) {
