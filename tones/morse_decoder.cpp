@@ -373,9 +373,10 @@ void MorseDecoder::StartKeepingMarks() {
 // the averages learned since: a mark is a dot or a dash by its length, a gap
 // of one and a half element gaps ends a character (as the gap timers have
 // it), and a word gap is told from the kept gaps (the letter gap average is
-// not yet to be trusted: its first sample is often a word gap). A mark that fits neither element
-// within half of it was noise or a fragment, and the character holding it is dropped, as every
-// character before the lock used to be.
+// not yet to be trusted: its first sample is often a word gap). A mark that
+// fits neither element within half of it was noise or a fragment, and the
+// character holding it is dropped, as every character before the lock used
+// to be.
 void MorseDecoder::ReplayEarlyMarks(uint32_t nextOn) {
   const MorseStatistics& s = statistics_;
   keepingMarks_ = false;
@@ -383,6 +384,13 @@ void MorseDecoder::ReplayEarlyMarks(uint32_t nextOn) {
   const long double dash = s.dash.Empty() ? s.markMax : s.dash.Average();
   if (s.elementGap.Empty() || !(dot > 0 && dash > dot)) return;
   const long double unit = s.elementGap.Average();
+  const auto markLength = [&](uint8_t i) {
+    return static_cast<long double>(earlyMarks_[i].off - earlyMarks_[i].on);
+  };
+  const auto gapAfter = [&](uint8_t i) {
+    const uint32_t next = i + 1 < earlyCount_ ? earlyMarks_[i + 1].on : nextOn;
+    return static_cast<long double>(next - earlyMarks_[i].off);
+  };
   // The kept marks themselves tell dots from dashes better than the first
   // few averaged: the split between the two, refined from the averages'
   // midpoint as two means are.
@@ -391,7 +399,7 @@ void MorseDecoder::ReplayEarlyMarks(uint32_t nextOn) {
     long double sums[2] = {0, 0};
     int counts[2] = {0, 0};
     for (uint8_t i = 0; i < earlyCount_; ++i) {
-      const auto d = static_cast<long double>(earlyMarks_[i].off - earlyMarks_[i].on);
+      const long double d = markLength(i);
       const int type = d < split ? 0 : 1;
       sums[type] += d;
       ++counts[type];
@@ -406,8 +414,7 @@ void MorseDecoder::ReplayEarlyMarks(uint32_t nextOn) {
   // which holds where the sender stretches the gaps between characters.
   long double shortestEnd = 0;
   for (uint8_t i = 0; i < earlyCount_; ++i) {
-    const uint32_t next = i + 1 < earlyCount_ ? earlyMarks_[i + 1].on : nextOn;
-    const auto gap = static_cast<long double>(next - earlyMarks_[i].off);
+    const long double gap = gapAfter(i);
     if (gap >= 1.5L * unit && (shortestEnd == 0 || gap < shortestEnd)) shortestEnd = gap;
   }
   const long double wordGap = std::max(kWordGapDots * dot, 5 * shortestEnd / 3);
@@ -415,13 +422,12 @@ void MorseDecoder::ReplayEarlyMarks(uint32_t nextOn) {
   bool sound = true;
   bool emitted = false;
   for (uint8_t i = 0; i < earlyCount_; ++i) {
-    const auto d = static_cast<long double>(earlyMarks_[i].off - earlyMarks_[i].on);
+    const long double d = markLength(i);
     const long double misfit = std::min(std::fabs(d - dot) / dot, std::fabs(d - dash) / dash);
     sound = sound && misfit <= kMisfitLimit;
     character.Classify(d < split ? 0 : 1, true);
     sound = !character.Next() && sound;
-    const uint32_t next = i + 1 < earlyCount_ ? earlyMarks_[i + 1].on : nextOn;
-    const auto gap = static_cast<long double>(next - earlyMarks_[i].off);
+    const long double gap = gapAfter(i);
     if (gap < 1.5L * unit) continue;
     const uint32_t code = character.End(true);
     if (sound && code != 0) {
