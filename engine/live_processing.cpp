@@ -2,7 +2,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -85,10 +84,7 @@ LiveRun Run(WaveStream& capture, WaveStream& playback, std::string_view input,
       if (!stop) run.error = Named("the output", output) + " plays nothing";
       break;
     }
-    for (int i = 0; i < kNewSamples; ++i) {
-      const int16_t sample = ToPcm16(buffers->out[i]);
-      std::memcpy(played.data.data() + 2 * i, &sample, 2);
-    }
+    ToPcm16(buffers->out, played.data);
     // A block of silence ahead of the first processed one: blocks arrive
     // exactly as fast as they play, so without a block in hand every late
     // wake-up of this thread would leave a gap in the sound.
